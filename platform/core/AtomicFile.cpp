@@ -1,0 +1,91 @@
+#include "platform/core/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::function<bool(const std::string&)>& BeforeRename() {
+    static std::function<bool(const std::string&)> hook;
+    return hook;
+}
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error != nullptr) *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path);
+    ::fchmod(fd, 0644);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(error, "cannot write " + tmp);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        Fail(error, "cannot flush " + tmp);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    ::close(fd);
+    if (BeforeRename() && !BeforeRename()(path)) {
+        ::unlink(tmp.c_str());
+        if (error != nullptr) *error = "the write of " + path + " was interrupted before the rename";
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        Fail(error, "cannot rename " + tmp + " to " + path);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool AtomicFile::Read(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+void AtomicFile::SetBeforeRenameHook(std::function<bool(const std::string&)> hook) {
+    BeforeRename() = std::move(hook);
+}
+
+}  // namespace platform

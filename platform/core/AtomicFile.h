@@ -1,0 +1,25 @@
+#pragma once
+// Writing a whole file so that a crash leaves either the old or the new content, never a
+// torn one: temporary file in the same folder, write, flush and fsync, rename over the
+// target, fsync the folder.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class AtomicFile {
+public:
+    // Returns false (and fills error when given) if any step failed; the target is then
+    // untouched and the temporary file removed.
+    static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+    // Reads a whole file; false when it cannot be opened.
+    static bool Read(const std::string& path, std::string& out);
+
+    // Test seam: called with the target path just before the rename; returning false makes
+    // the write fail there, as a crash at that point would.
+    static void SetBeforeRenameHook(std::function<bool(const std::string&)> hook);
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return _owner->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled || _destroyed) return;
+    _enabled = enabled;
+    if (_owner == nullptr || !_owner->activeInHierarchy() || !_created) return;
+    Engine& engine = Engine::Current();
+    if (enabled) {
+        engine.AddLive(*this);
+        OnEnable();
+        if (!_firstFrameDone) engine.QueueFirstFrame(*this);
+    } else if (IsLive()) {
+        engine.RemoveLive(*this);
+        OnDisable();
+    }
+}
+
+void Component::StartRoutine(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    if (h.done() || _destroyed || _owner == nullptr || !_owner->activeInHierarchy()) {
+        // Finished before its first wait, or started on a component that cannot run it.
+        h.destroy();
+        return;
+    }
+    Engine::Current().AddRoutine(*this, h);
+}
+
+void Component::StopAllRoutines() {
+    if (Engine::HasCurrent()) Engine::Current().StopRoutines(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// The base of every behaviour attached to a scene object.
+//
+// Lifecycle (hooks are virtual and run on the main thread):
+//  - OnCreate: once, when the object is first active in the hierarchy (during a scene's
+//    activation or an instantiation, or at AddComponent on an active object), whether or
+//    not the component is enabled;
+//  - OnEnable / OnDisable: when the component becomes live (created, enabled, object active
+//    in hierarchy) and when it stops being live;
+//  - OnFirstFrame: once, at the start of the first frame in which the component is live;
+//  - OnPhysicsStep (each fixed step), OnTriggerContact, OnFrame, OnLateFrame: while live;
+//  - OnDestroy: when the object or component is destroyed, if OnCreate ran;
+//  - OnApplicationQuit: when the application quits; OnSpawned: from an object pool.
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Pool;
+class Engine;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    SceneObject& sceneObject() const { return *_owner; }
+    Transform& transform() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Created, enabled and on an object active in the hierarchy.
+    bool IsLive() const { return _liveIndex >= 0; }
+    bool isActiveAndEnabled() const { return IsLive(); }
+
+    // The registered type name (set by the type registry; empty for unregistered types).
+    const std::string& TypeName() const { return _typeName; }
+
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+    int RunningRoutineCount() const;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerContact(Collider& other) {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnSpawned(Pool& pool) {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class TypeRegistry;
+
+    SceneObject* _owner = nullptr;
+    std::string _typeName;
+    bool _enabled = true;
+    bool _created = false;
+    bool _firstFrameDone = false;
+    bool _firstFrameQueued = false;
+    bool _destroyed = false;
+    int _liveIndex = -1;
+};
+
+}  // namespace platform

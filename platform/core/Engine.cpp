@@ -1,0 +1,213 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Application.h"
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+Engine::Engine() : _previous(_current) {
+    _current = this;
+    Time::_time = 0.0;
+    Time::_deltaTime = 0.0f;
+    Time::_frameCount = 0;
+    Time::_inPhysicsStep = false;
+    Application::ResetQuit();
+}
+
+Engine::~Engine() {
+    _scenes.UnloadAllNow();
+    for (auto& r : _routines)
+        if (r.owner != nullptr) r.handle.destroy();
+    _routines.clear();
+    _current = _previous;
+}
+
+Engine& Engine::Current() {
+    assert(_current != nullptr && "no engine has been made");
+    return *_current;
+}
+
+bool Engine::HasCurrent() { return _current != nullptr; }
+
+void Engine::AddLive(Component& c) {
+    if (c._liveIndex >= 0) return;
+    c._liveIndex = static_cast<int>(_live.size());
+    _live.push_back(&c);
+}
+
+void Engine::RemoveLive(Component& c) {
+    if (c._liveIndex < 0) return;
+    _live[c._liveIndex] = nullptr;
+    c._liveIndex = -1;
+    _liveHoles = true;
+}
+
+void Engine::QueueFirstFrame(Component& c) {
+    if (c._firstFrameQueued || c._firstFrameDone) return;
+    c._firstFrameQueued = true;
+    _firstFrame.emplace_back(&c);
+}
+
+void Engine::QueueDestroy(SceneObject& o) { _destroyObjects.emplace_back(&o); }
+void Engine::QueueDestroy(Component& c) { _destroyComponents.emplace_back(&c); }
+
+void Engine::AddRoutine(Component& owner, Routine::Handle h) { _routines.push_back({&owner, h}); }
+
+void Engine::StopRoutines(Component& owner) {
+    for (auto& r : _routines)
+        if (r.owner == &owner) {
+            r.owner = nullptr;
+            if (r.handle != _running) r.handle.destroy();
+            else _runningStopped = true;
+        }
+}
+
+int Component::RunningRoutineCount() const {
+    int n = 0;
+    if (!Engine::HasCurrent()) return 0;
+    for (const auto& r : Engine::Current()._routines)
+        if (r.owner == this) ++n;
+    return n;
+}
+
+template <class F>
+void Engine::ForEachLive(F&& f) {
+    const std::size_t n = _live.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = _live[i];
+        if (c != nullptr && c->_firstFrameDone) f(*c);
+    }
+    if (_liveHoles) {
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < _live.size(); ++i)
+            if (Component* c = _live[i]) {
+                c->_liveIndex = static_cast<int>(w);
+                _live[w++] = c;
+            }
+        _live.resize(w);
+        _liveHoles = false;
+    }
+}
+
+void Engine::RunFirstFrames() {
+    // Components that become live during this step get their first frame in it too.
+    for (std::size_t i = 0; i < _firstFrame.size(); ++i) {
+        Component* c = _firstFrame[i].Get();
+        if (c == nullptr) continue;
+        c->_firstFrameQueued = false;
+        if (c->_firstFrameDone || !c->IsLive()) continue;  // re-queued when enabled again
+        c->_firstFrameDone = true;
+        c->OnFirstFrame();
+    }
+    _firstFrame.clear();
+}
+
+void Engine::RunRoutines() {
+    const std::size_t n = _routines.size();
+    const double now = Time::_time;
+    const std::int64_t frame = Time::_frameCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (_routines[i].owner == nullptr) continue;
+        Routine::Handle h = _routines[i].handle;
+        const auto& p = h.promise();
+        const bool due = p.wakeFrame >= 0 ? frame >= p.wakeFrame : now + 1e-6 >= p.wakeTime;
+        if (!due) continue;
+        _running = h;
+        _runningStopped = false;
+        h.resume();
+        _running = {};
+        if (_runningStopped || h.done()) {
+            h.destroy();
+            // The vector may have grown; find the entry again by handle.
+            for (auto& r : _routines)
+                if (r.handle == h) r.owner = nullptr;
+        }
+    }
+    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const RoutineEntry& r) { return r.owner == nullptr; }),
+                    _routines.end());
+}
+
+void Engine::RunDestruction() {
+    // Destruction may queue more destruction (OnDestroy destroying others): loop until done.
+    while (!_destroyComponents.empty() || !_destroyObjects.empty()) {
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (auto& ref : components) {
+            Component* c = ref.Get();
+            if (c == nullptr || c->_destroyed) continue;
+            SceneObject& o = c->sceneObject();
+            StopRoutines(*c);
+            if (c->IsLive()) {
+                RemoveLive(*c);
+                c->OnDisable();
+            }
+            if (c->_created) c->OnDestroy();
+            c->_destroyed = true;
+            auto& list = o._components;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+        }
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        for (auto& ref : objects) {
+            SceneObject* o = ref.Get();
+            if (o == nullptr) continue;
+            o->TearDown();
+            std::vector<SceneObject*> subtree{o};
+            for (std::size_t i = 0; i < subtree.size(); ++i)
+                for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->sceneObject());
+            o->transform().DetachFromParent();
+            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+                SceneObject* s = *it;
+                s->transform()._children.clear();
+                s->transform()._parent = nullptr;
+                auto owned = s->_scene->Remove(s);  // freed here
+            }
+        }
+    }
+}
+
+void Engine::Tick(float frameTime) {
+    Time::_deltaTime = frameTime;
+    Time::_time += frameTime;
+    ++Time::_frameCount;
+
+    // 1. input
+    _hooks.inputUpdate.Raise();
+    // 2. first frames
+    RunFirstFrames();
+    // 3. fixed physics steps
+    _physicsAccumulator += frameTime;
+    while (_physicsAccumulator >= Time::fixedDeltaTime) {
+        _physicsAccumulator -= Time::fixedDeltaTime;
+        ++_physicsSteps;
+        Time::_inPhysicsStep = true;
+        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+        _hooks.physicsStep.Raise();
+        Time::_inPhysicsStep = false;
+    }
+    // 4. frame work, routines, timers
+    ForEachLive([](Component& c) { c.OnFrame(); });
+    RunRoutines();
+    _hooks.afterFrame.Raise();
+    // 5. late frame
+    ForEachLive([](Component& c) { c.OnLateFrame(); });
+    // 6. destruction and scene loading
+    RunDestruction();
+    _scenes.Update();
+    _hooks.endOfFrame.Raise();
+    // 7. render
+    _hooks.render.Raise();
+}
+
+void Engine::Quit() {
+    ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+    Application::Quit();
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// The frame loop. One Tick(frameTime) runs, in order:
+//  1. input update (the `inputUpdate` hook: device events become action callbacks);
+//  2. pending OnFirstFrame steps;
+//  3. zero or more fixed physics steps of 0.02 s (frame time accumulated in single
+//     precision): OnPhysicsStep of every live component, then the `physicsStep` hook
+//     (world step and trigger contacts);
+//  4. OnFrame; then routines whose time has come and the `afterFrame` hook (rx timers);
+//  5. OnLateFrame;
+//  6. deferred destruction, then scene load progress and activation (`endOfFrame` hook);
+//  7. the `render` hook (only when something draws).
+// Game time advances by the frame time at the start of the tick.
+//
+// One engine is current at a time (the last one made); the static facades (Time, scenes,
+// SceneObject::Create) use it. Destroying the engine destroys every scene.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+
+namespace platform {
+
+class Component;
+class SceneObject;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void Tick(float frameTime);
+    // Runs OnApplicationQuit on every live component.
+    void Quit();
+
+    SceneManager& Scenes() { return _scenes; }
+    std::int64_t PhysicsStepCount() const { return _physicsSteps; }
+    int LiveComponentCount() const { return static_cast<int>(_live.size()); }
+
+    struct Hooks {
+        Notification<> inputUpdate;
+        Notification<> physicsStep;
+        Notification<> afterFrame;
+        Notification<> endOfFrame;
+        Notification<> render;
+    };
+    Hooks& hooks() { return _hooks; }
+
+    // Internal bookkeeping used by SceneObject and Component.
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
+    void QueueFirstFrame(Component& c);
+    void QueueDestroy(SceneObject& o);
+    void QueueDestroy(Component& c);
+    void AddRoutine(Component& owner, Routine::Handle h);
+    void StopRoutines(Component& owner);
+
+private:
+    template <class F>
+    void ForEachLive(F&& f);
+    void RunFirstFrames();
+    void RunRoutines();
+    void RunDestruction();
+
+    static inline Engine* _current = nullptr;
+    Engine* _previous = nullptr;
+    SceneManager _scenes;
+    Hooks _hooks;
+    std::vector<Component*> _live;
+    bool _liveHoles = false;
+    std::vector<Ref<Component>> _firstFrame;
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+    };
+    std::vector<RoutineEntry> _routines;
+    Routine::Handle _running;
+    bool _runningStopped = false;
+    friend class Component;
+    std::vector<Ref<SceneObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+    float _physicsAccumulator = 0.0f;
+    std::int64_t _physicsSteps = 0;
+};
+
+}  // namespace platform

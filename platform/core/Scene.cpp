@@ -1,0 +1,41 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+Scene::~Scene() = default;
+
+std::vector<SceneObject*> Scene::GetRootObjects() const {
+    std::vector<SceneObject*> roots;
+    for (const auto& o : _objects)
+        if (o->transform().parent() == nullptr && !o->DestroyRequested()) roots.push_back(o.get());
+    return roots;
+}
+
+void Scene::Add(std::unique_ptr<SceneObject> o) { _objects.push_back(std::move(o)); }
+
+std::unique_ptr<SceneObject> Scene::Remove(SceneObject* o) {
+    auto it = std::find_if(_objects.begin(), _objects.end(), [o](const auto& p) { return p.get() == o; });
+    if (it == _objects.end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    _objects.erase(it);
+    return owned;
+}
+
+void Scene::DestroyAllNow() {
+    // Roots first: each takes its hierarchy down with it.
+    for (SceneObject* root : GetRootObjects()) root->TearDown();
+    for (const auto& o : _objects)
+        if (!o->DestroyRequested()) o->TearDown();
+    // Detach before freeing so that no transform points at a freed parent.
+    for (const auto& o : _objects) {
+        o->transform()._children.clear();
+        o->transform()._parent = nullptr;
+    }
+    _objects.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+
+namespace platform {
+
+SceneObject::SceneObject(std::string n, Scene* scene) : name(std::move(n)), _scene(scene) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject& SceneObject::Create(const std::string& name, Scene* scene) {
+    SceneObject& o = CreateUnderConstruction(name, scene);
+    o._constructed = true;
+    o.RefreshActivation();
+    return o;
+}
+
+SceneObject& SceneObject::CreateUnderConstruction(const std::string& name, Scene* scene) {
+    if (scene == nullptr) {
+        SceneManager& sm = Engine::Current().Scenes();
+        scene = sm.GetActiveScene();
+        if (scene == nullptr) scene = &sm.CreateScene("Untitled");
+    }
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(name, scene));
+    SceneObject& o = *owned;
+    o._constructed = false;
+    scene->Add(std::move(owned));
+    return o;
+}
+
+void SceneObject::MarkConstructed() {
+    _constructed = true;
+    for (Transform* c : _transform.children()) c->sceneObject().MarkConstructed();
+}
+
+void SceneObject::FinishConstruction() {
+    MarkConstructed();
+    RefreshActivation();
+}
+
+void SceneObject::Destroy(SceneObject* object) {
+    if (object == nullptr || object->DestroyPending()) return;
+    object->MarkDestroyPending();
+    Engine::Current().QueueDestroy(*object);
+}
+
+void SceneObject::Destroy(Component* component) {
+    if (component == nullptr || component->_destroyed) return;
+    Engine::Current().QueueDestroy(*component);
+}
+
+void SceneObject::DontDestroyOnLoad(SceneObject& object) {
+    if (object._transform.parent() != nullptr) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: " + object.name);
+        return;
+    }
+    Scene& persistent = Engine::Current().Scenes().PersistentScene();
+    if (object._scene == &persistent) return;
+    auto owned = object._scene->Remove(&object);
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o != &object) persistent.Add(o->_scene->Remove(o));
+        o->_scene = &persistent;
+        for (Transform* c : o->_transform.children()) stack.push_back(&c->sceneObject());
+    }
+    persistent.Add(std::move(owned));
+}
+
+SceneObject* SceneObject::FindWithTag(const std::string& tag) {
+    for (Scene* s : Engine::Current().Scenes().LoadedScenes())
+        for (const auto& o : s->Objects())
+            if (o->_activeInHierarchy && !o->DestroyPending() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+SceneObject* SceneObject::Find(const std::string& name) {
+    for (Scene* s : Engine::Current().Scenes().LoadedScenes())
+        for (const auto& o : s->Objects())
+            if (o->_activeInHierarchy && !o->DestroyPending() && o->name == name) return o.get();
+    return nullptr;
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    Attach(std::move(component));
+    return ref;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> c) {
+    c->_owner = this;
+    Component* raw = c.get();
+    _components.push_back(std::move(c));
+    if (_constructed && _activeInHierarchy) {
+        raw->_created = true;
+        raw->OnCreate();
+        if (raw->_enabled && _activeInHierarchy && !raw->_destroyed && !raw->IsLive()) {
+            Engine::Current().AddLive(*raw);
+            raw->OnEnable();
+            if (!raw->_firstFrameDone) Engine::Current().QueueFirstFrame(*raw);
+        }
+    }
+}
+
+void SceneObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    RefreshActivation();
+}
+
+void SceneObject::OnParentChanged(bool) { RefreshActivation(); }
+
+void SceneObject::RefreshActivation() {
+    if (!_constructed) return;
+    const Transform* p = _transform.parent();
+    const bool parentActive = p == nullptr || p->sceneObject()._activeInHierarchy;
+    const bool now = _activeSelf && parentActive && !DestroyPending();
+    if (now == _activeInHierarchy) return;
+    if (now)
+        Activate();
+    else
+        Deactivate();
+}
+
+void SceneObject::Activate() {
+    Engine& engine = Engine::Current();
+    _activeInHierarchy = true;
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->_destroyed) continue;
+        if (!c->_created) {
+            c->_created = true;
+            c->OnCreate();
+            if (!_activeInHierarchy) return;  // deactivated by its own creation step
+        }
+        if (c->_enabled && !c->IsLive() && !c->_destroyed) {
+            engine.AddLive(*c);
+            c->OnEnable();
+            if (!c->_firstFrameDone) engine.QueueFirstFrame(*c);
+            if (!_activeInHierarchy) return;
+        }
+    }
+    const std::vector<Transform*> children = _transform.children();
+    for (Transform* child : children) {
+        if (!_activeInHierarchy) return;
+        child->sceneObject().RefreshActivation();
+    }
+}
+
+void SceneObject::Deactivate() {
+    Engine& engine = Engine::Current();
+    _activeInHierarchy = false;
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        engine.StopRoutines(*c);
+        if (c->IsLive()) {
+            engine.RemoveLive(*c);
+            c->OnDisable();
+        }
+    }
+    const std::vector<Transform*> children = _transform.children();
+    for (Transform* child : children) child->sceneObject().RefreshActivation();
+}
+
+void SceneObject::TearDown() {
+    // Disable steps of the whole hierarchy, then destruction steps, children before parents.
+    MarkDestroyPending();
+    if (_activeInHierarchy) Deactivate();
+    const std::vector<Transform*> children = _transform.children();
+    for (Transform* child : children) child->sceneObject().TearDown();
+    Engine& engine = Engine::Current();
+    for (auto& c : _components) {
+        engine.StopRoutines(*c);
+        if (!c->_destroyed && c->_created) c->OnDestroy();
+        c->_destroyed = true;
+    }
+    onDestroyed.Raise();
+}
+
+void SceneObject::SendTriggerContact(Collider& other) {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i].get();
+        if (c->IsLive()) c->OnTriggerContact(other);
+    }
+}
+
+void SceneObject::SendSpawned(Pool& pool) {
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        if (!_components[i]->_destroyed) _components[i]->OnSpawned(pool);
+    const std::vector<Transform*> children = _transform.children();
+    for (Transform* child : children) child->sceneObject().SendSpawned(pool);
+}
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#pragma once
+// An object in a scene: name, tag, layer, active flag, transform and components.
+//
+// A scene owns its objects and an object owns its components. Destroy is deferred to the
+// end of the frame; references (Ref<T>) test false once the object is gone.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+class Scene;
+
+class SceneObject final : public Object {
+public:
+    ~SceneObject() override;
+
+    // Makes an active object in the active scene (or the given one), under no parent.
+    static SceneObject& Create(const std::string& name = "SceneObject", Scene* scene = nullptr);
+    // Deferred destruction of an object (with its children) or of one component.
+    static void Destroy(SceneObject* object);
+    static void Destroy(Component* component);
+    // Moves a root object to the scene that survives scene loads.
+    static void DontDestroyOnLoad(SceneObject& object);
+    // The first active object with this tag in any loaded scene; nullptr when none.
+    static SceneObject* FindWithTag(const std::string& tag);
+    // The first active object with this name in any loaded scene; nullptr when none.
+    static SceneObject* Find(const std::string& name);
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Scene* scene() const { return _scene; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    // Adds a component made elsewhere (the type registry's factories).
+    Component& AddComponent(std::unique_ptr<Component> component);
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (!c->_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components)
+            if (!c->_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // The first component of this type on this object or below it, depth first. Unless
+    // includeInactive, only active objects and enabled components count.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        for (const auto& c : _components)
+            if (!c->_destroyed && (includeInactive || c->_enabled))
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (Transform* child : _transform.children())
+            if (T* t = child->sceneObject().template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        for (const auto& c : _components)
+            if (!c->_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* child : _transform.children())
+            child->sceneObject().template GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o != nullptr;
+             o = o->_transform.parent() ? &o->_transform.parent()->sceneObject() : nullptr)
+            if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // Delivers a trigger contact to every live component of this object.
+    void SendTriggerContact(Collider& other);
+    // Delivers the spawned hook to every component of this object and its children.
+    void SendSpawned(Pool& pool);
+
+    // Raised once, just before the object is destroyed (its components already torn down).
+    Notification<> onDestroyed;
+
+    // Objects built from a file are made "under construction": they run no lifecycle step
+    // until FinishConstruction, which runs the creation steps of the whole hierarchy.
+    static SceneObject& CreateUnderConstruction(const std::string& name, Scene* scene);
+    void FinishConstruction();
+    bool UnderConstruction() const { return !_constructed; }
+    bool DestroyRequested() const { return DestroyPending(); }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Engine;
+    friend class SceneManager;
+    SceneObject(std::string name, Scene* scene);
+    void Attach(std::unique_ptr<Component> c);
+    void OnParentChanged(bool wasActiveInHierarchy);
+    void RefreshActivation();
+    void Activate();
+    void Deactivate();
+    void TearDown();
+    void MarkConstructed();
+
+    Transform _transform{*this};
+    Scene* _scene;
+    std::vector<std::unique_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _constructed = true;
+};
+
+}  // namespace platform
