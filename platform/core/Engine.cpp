@@ -25,6 +25,10 @@ Engine::~Engine() {
     for (auto& r : _routines)
         if (r.owner != nullptr) r.handle.destroy();
     _routines.clear();
+    // Services go in reverse order of making: later ones may use earlier ones.
+    for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it)
+        _services.erase(std::type_index(typeid(**it)));
+    _services.clear();
     _current = _previous;
 }
 

@@ -15,6 +15,8 @@
 // SceneObject::Create) use it. Destroying the engine destroys every scene.
 #include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Notification.h"
@@ -26,6 +28,15 @@ namespace platform {
 
 class Component;
 class SceneObject;
+class Engine;
+
+// A per-engine service (physics world, input system, timers ...). Made on first use by
+// Engine::Service<S>() with the engine as its argument, destroyed with the engine after
+// every scene has been unloaded.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
 
 class Engine {
 public:
@@ -44,6 +55,24 @@ public:
     SceneManager& Scenes() { return _scenes; }
     std::int64_t PhysicsStepCount() const { return _physicsSteps; }
     int LiveComponentCount() const { return static_cast<int>(_live.size()); }
+
+    template <class S>
+    S& Service() {
+        auto it = _services.find(std::type_index(typeid(S)));
+        if (it == _services.end()) {
+            auto made = std::make_unique<S>(*this);
+            S& ref = *made;
+            _services.emplace(std::type_index(typeid(S)), std::move(made));
+            _serviceOrder.push_back(&ref);
+            return ref;
+        }
+        return static_cast<S&>(*it->second);
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = _services.find(std::type_index(typeid(S)));
+        return it == _services.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
 
     struct Hooks {
         Notification<> inputUpdate;
@@ -87,6 +116,8 @@ private:
     friend class Component;
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> _services;
+    std::vector<EngineService*> _serviceOrder;
     float _physicsAccumulator = 0.0f;
     std::int64_t _physicsSteps = 0;
 };
