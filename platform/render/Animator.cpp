@@ -1,0 +1,24 @@
+#include "platform/render/Animator.h"
+
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void Animator::SetFloat(const std::string& name, float value) {
+    for (auto& p : _params)
+        if (p.first == name) {
+            p.second = value;
+            return;
+        }
+    _params.emplace_back(name, value);
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    for (const auto& p : _params)
+        if (p.first == name) return p.second;
+    return 0.0f;
+}
+
+void Animator::OnFrame() { _playTime += Time::deltaTime() * speed; }
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/render/ParticleBurst.h"
+
+#include "platform/core/Time.h"
+
+namespace platform {
+
+void ParticleBurst::OnEnable() {
+    _age = 0.0f;
+    // A counter, not the shared random generator: visuals must not change the game's draws.
+    static unsigned next = 0x9e3779b9u;
+    next = next * 1664525u + 1013904223u;
+    _seed = next;
+}
+
+void ParticleBurst::OnFrame() { _age += Time::deltaTime(); }
+
+}  // namespace platform

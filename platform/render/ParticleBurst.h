@@ -1,0 +1,32 @@
+#pragma once
+// A short burst of coloured particles drawn around its object: sparks for a hit, a
+// splash for a grower that pops. Restarts each time the object is enabled. The particles
+// are computed from the time since the start, so nothing is stored per particle.
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+
+namespace platform {
+
+class ParticleBurst : public Component {
+public:
+    Color color{1.0f, 0.85f, 0.3f, 1.0f};
+    int count = 12;
+    float duration = 0.35f;
+    float speed = 3.0f;
+    float particleSize = 0.12f;
+    float gravity = 4.0f;
+
+    float age() const { return _age; }
+    bool finished() const { return _age >= duration; }
+    // A stable per-start seed so each burst scatters differently.
+    unsigned seed() const { return _seed; }
+
+    void OnEnable() override;
+    void OnFrame() override;
+
+private:
+    float _age = 0.0f;
+    unsigned _seed = 0;
+};
+
+}  // namespace platform
