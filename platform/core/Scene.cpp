@@ -26,10 +26,23 @@ std::unique_ptr<SceneObject> Scene::Remove(SceneObject* o) {
 }
 
 void Scene::DestroyAllNow() {
-    // Roots first: each takes its hierarchy down with it.
-    for (SceneObject* root : GetRootObjects()) root->TearDown();
-    for (const auto& o : _objects)
-        if (!o->DestroyRequested()) o->TearDown();
+    // Roots first: each takes its hierarchy down with it. Teardown steps may make new
+    // objects in this scene (an effect spawned on disable), so repeat until none is left.
+    for (bool tornDown = true; tornDown;) {
+        tornDown = false;
+        for (std::size_t i = 0; i < _objects.size(); ++i) {
+            SceneObject* o = _objects[i].get();
+            if (o->transform().parent() == nullptr && !o->_tornDown) {
+                o->TearDown();
+                tornDown = true;
+            }
+        }
+        for (std::size_t i = 0; i < _objects.size(); ++i)
+            if (!_objects[i]->_tornDown) {
+                _objects[i]->TearDown();
+                tornDown = true;
+            }
+    }
     // Detach before freeing so that no transform points at a freed parent.
     for (const auto& o : _objects) {
         o->transform()._children.clear();

@@ -59,18 +59,18 @@ void SceneObject::DontDestroyOnLoad(SceneObject& object) {
         Log::Warning("DontDestroyOnLoad only works for root objects: " + object.name);
         return;
     }
-    Scene& persistent = Engine::Current().Scenes().PersistentScene();
-    if (object._scene == &persistent) return;
-    auto owned = object._scene->Remove(&object);
-    std::vector<SceneObject*> stack{&object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o != &object) persistent.Add(o->_scene->Remove(o));
-        o->_scene = &persistent;
-        for (Transform* c : o->_transform.children()) stack.push_back(&c->sceneObject());
+    object.MoveToScene(Engine::Current().Scenes().PersistentScene());
+}
+
+void SceneObject::MoveToScene(Scene& target) {
+    if (_scene == &target) return;
+    std::vector<SceneObject*> subtree{this};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* c : subtree[i]->_transform.children()) subtree.push_back(&c->sceneObject());
+    for (SceneObject* o : subtree) {
+        if (auto owned = o->_scene->Remove(o)) target.Add(std::move(owned));
+        o->_scene = &target;
     }
-    persistent.Add(std::move(owned));
 }
 
 SceneObject* SceneObject::FindWithTag(const std::string& tag) {
@@ -170,6 +170,8 @@ void SceneObject::Deactivate() {
 
 void SceneObject::TearDown() {
     // Disable steps of the whole hierarchy, then destruction steps, children before parents.
+    if (_tornDown) return;
+    _tornDown = true;
     MarkDestroyPending();
     if (_activeInHierarchy) Deactivate();
     const std::vector<Transform*> children = _transform.children();

@@ -128,6 +128,8 @@ private:
     void Deactivate();
     void TearDown();
     void MarkConstructed();
+    // Moves this object and everything below it to another scene's ownership.
+    void MoveToScene(Scene& scene);
 
     Transform _transform{*this};
     Scene* _scene;
@@ -135,6 +137,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _constructed = true;
+    bool _tornDown = false;
 };
 
 }  // namespace platform

@@ -99,7 +99,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = _owner->activeInHierarchy();
     DetachFromParent();
     _parent = parent;
-    if (parent != nullptr) parent->_children.push_back(this);
+    if (parent != nullptr) {
+        parent->_children.push_back(this);
+        // A child lives in its parent's scene, so that unloading that scene takes it along.
+        _owner->MoveToScene(*parent->_owner->scene());
+    }
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
