@@ -43,6 +43,7 @@ void Engine::AddLive(Component& c) {
     if (c._liveIndex >= 0) return;
     c._liveIndex = static_cast<int>(_live.size());
     _live.push_back(&c);
+    ++_liveCount;
 }
 
 void Engine::RemoveLive(Component& c) {
@@ -50,6 +51,7 @@ void Engine::RemoveLive(Component& c) {
     _live[c._liveIndex] = nullptr;
     c._liveIndex = -1;
     _liveHoles = true;
+    --_liveCount;
 }
 
 void Engine::QueueFirstFrame(Component& c) {

@@ -54,7 +54,7 @@ public:
 
     SceneManager& Scenes() { return _scenes; }
     std::int64_t PhysicsStepCount() const { return _physicsSteps; }
-    int LiveComponentCount() const { return static_cast<int>(_live.size()); }
+    int LiveComponentCount() const { return _liveCount; }
 
     template <class S>
     S& Service() {
@@ -105,6 +105,7 @@ private:
     Hooks _hooks;
     std::vector<Component*> _live;
     bool _liveHoles = false;
+    int _liveCount = 0;
     std::vector<Ref<Component>> _firstFrame;
     struct RoutineEntry {
         Component* owner;

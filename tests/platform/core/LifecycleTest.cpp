@@ -39,8 +39,8 @@ protected:
         return it == j.end() ? -1 : static_cast<int>(it - j.begin());
     }
 
+    Journal journal;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal journal;
 };
 
 TEST_F(LifecycleTest, SceneRunsCreationThenFirstFrameThenPhysicsThenFrameThenLate) {
