@@ -1,0 +1,217 @@
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+
+#include "platform/input/InputActionMap.h"
+#include "platform/input/InputPath.h"
+
+namespace platform {
+
+namespace {
+constexpr std::size_t initialQueueCapacity = 64;
+}
+
+InputSystem::InputSystem(Engine& engine) : _engine(&engine) {
+    _devices = {&_mouse, &_touchscreen};
+    _queue.reserve(initialQueueCapacity);
+    _applying.reserve(initialQueueCapacity);
+    _maps.reserve(8);
+    _hookToken = engine.hooks().inputUpdate.Join([this] { Update(); });
+}
+
+InputSystem::~InputSystem() {
+    _engine->hooks().inputUpdate.Leave(_hookToken);
+    for (InputActionMap* m : _maps)
+        if (m != nullptr) m->Detach();
+    _maps.clear();
+}
+
+InputSystem& InputSystem::Current() { return Engine::Current().Service<InputSystem>(); }
+
+InputDevice* InputSystem::FindDevice(std::string_view name) const {
+    for (InputDevice* d : _devices)
+        if (inputpath::EqualsIgnoreCase(d->name(), name)) return d;
+    return nullptr;
+}
+
+InputControl* InputSystem::FindControl(std::string_view path) const {
+    const auto parts = inputpath::Split(path);
+    if (!parts.valid) return nullptr;
+    InputDevice* device = FindDevice(parts.device);
+    return device != nullptr ? device->FindControl(parts.control) : nullptr;
+}
+
+// ---- queueing ----
+
+void InputSystem::Queue(const Event& e) { _queue.push_back(e); }
+
+void InputSystem::QueueMouseMove(Vector2 position) { Queue({Event::Kind::MouseMoveTo, position, {}, false, true}); }
+
+void InputSystem::QueueMouseMove(Vector2 position, Vector2 delta) {
+    Queue({Event::Kind::MouseMoveRaw, position, delta, false, true});
+}
+
+void InputSystem::QueueMouseButton(bool down) { Queue({Event::Kind::MouseButton, {}, {}, down, false}); }
+
+void InputSystem::QueueTouch(TouchPhase phase, Vector2 position) {
+    switch (phase) {
+        case TouchPhase::Began: Queue({Event::Kind::TouchBegin, position, {}, false, true}); break;
+        case TouchPhase::Moved: Queue({Event::Kind::TouchMoveTo, position, {}, false, true}); break;
+        case TouchPhase::Ended: Queue({Event::Kind::TouchEnd, position, {}, false, true}); break;
+    }
+}
+
+void InputSystem::QueuePress(Vector2 position) {
+    if (_pointer == PointerDevice::Touchscreen) {
+        QueueTouch(TouchPhase::Began, position);
+    } else {
+        QueueMouseMove(position);
+        QueueMouseButton(true);
+    }
+}
+
+void InputSystem::QueuePress() {
+    if (_pointer == PointerDevice::Touchscreen) Queue({Event::Kind::TouchBegin, {}, {}, false, false});
+    else QueueMouseButton(true);
+}
+
+void InputSystem::QueuePointerMove(Vector2 position) {
+    if (_pointer == PointerDevice::Touchscreen) QueueTouch(TouchPhase::Moved, position);
+    else QueueMouseMove(position);
+}
+
+void InputSystem::QueuePointerMoveBy(Vector2 delta) {
+    Queue({_pointer == PointerDevice::Touchscreen ? Event::Kind::TouchMoveBy : Event::Kind::MouseMoveBy, {}, delta, false,
+           false});
+}
+
+void InputSystem::QueueRelease() {
+    if (_pointer == PointerDevice::Touchscreen) Queue({Event::Kind::TouchEnd, {}, {}, false, false});
+    else QueueMouseButton(false);
+}
+
+// ---- maps ----
+
+void InputSystem::Register(InputActionMap& map) { _maps.push_back(&map); }
+
+void InputSystem::Unregister(InputActionMap& map) {
+    auto it = std::find(_maps.begin(), _maps.end(), &map);
+    if (it == _maps.end()) return;
+    if (_inUpdate || _dispatchDepth > 0) *it = nullptr;
+    else _maps.erase(it);
+}
+
+void InputSystem::Compact() { _maps.erase(std::remove(_maps.begin(), _maps.end(), nullptr), _maps.end()); }
+
+std::size_t InputSystem::EnabledMapCount() const {
+    return static_cast<std::size_t>(std::count_if(_maps.begin(), _maps.end(), [](auto* m) { return m != nullptr; }));
+}
+
+// ---- the update ----
+
+void InputSystem::Update() {
+    if (_inUpdate) return;
+    _inUpdate = true;
+    Compact();
+    _applying.swap(_queue);  // events queued from here on wait for the next update
+    for (InputDevice* d : _devices) d->_pressedThisUpdate = d->_releasedThisUpdate = false;
+    _mouseSum = _touchSum = Vector2(0.0f);
+    _mouseMoved = _touchMoved = false;
+
+    // Maps enabled since the last update act on what is held now.
+    for (std::size_t i = 0, n = _maps.size(); i < n; ++i)
+        if (InputActionMap* m = _maps[i]) m->RunInitialStateChecks();
+
+    for (const Event& e : _applying) Apply(e);
+    FinishDelta(_mouse.deltaControl(), _mouseSum, _mouseMoved);
+    FinishDelta(_touchscreen.deltaControl(), _touchSum, _touchMoved);
+
+    _applying.clear();
+    _inUpdate = false;
+    Compact();
+}
+
+void InputSystem::Apply(const Event& e) {
+    switch (e.kind) {
+        case Event::Kind::MouseMoveTo: MoveMouse(e.position, e.position - _mouse.position()); break;
+        case Event::Kind::MouseMoveRaw: MoveMouse(e.position, e.delta); break;
+        case Event::Kind::MouseMoveBy: MoveMouse(_mouse.position() + e.delta, e.delta); break;
+        case Event::Kind::MouseButton:
+            SetButton(_mouse, _mouse.leftButtonControl(), e.down, _mouse.position());
+            break;
+        case Event::Kind::TouchBegin:
+            if (_touchscreen.pressed()) {
+                if (e.hasPosition) MoveTouch(e.position);
+                break;
+            }
+            if (e.hasPosition && e.position != _touchscreen.position()) {
+                // A new touch lands where it lands: a jump, not a movement.
+                _touchscreen.positionControl().SetValue(e.position);
+                NotifyChanged(_touchscreen.positionControl());
+            }
+            SetButton(_touchscreen, _touchscreen.pressControl(), true, _touchscreen.position());
+            break;
+        case Event::Kind::TouchMoveTo:
+            if (_touchscreen.pressed()) MoveTouch(e.position);
+            break;
+        case Event::Kind::TouchMoveBy:
+            if (_touchscreen.pressed()) MoveTouch(_touchscreen.position() + e.delta);
+            break;
+        case Event::Kind::TouchEnd:
+            if (!_touchscreen.pressed()) break;
+            if (e.hasPosition) MoveTouch(e.position);
+            SetButton(_touchscreen, _touchscreen.pressControl(), false, _touchscreen.position());
+            break;
+    }
+}
+
+void InputSystem::MoveMouse(Vector2 position, Vector2 delta) {
+    if (position != _mouse.position()) {
+        _mouse.positionControl().SetValue(position);
+        RaisePointer(PointerEvent::Kind::Move, _mouse, position);
+        NotifyChanged(_mouse.positionControl());
+    }
+    if (delta != Vector2(0.0f)) {
+        _mouseSum += delta;
+        _mouseMoved = true;
+    }
+}
+
+void InputSystem::MoveTouch(Vector2 position) {
+    const Vector2 delta = position - _touchscreen.position();
+    if (delta == Vector2(0.0f)) return;
+    _touchscreen.positionControl().SetValue(position);
+    _touchSum += delta;
+    _touchMoved = true;
+    RaisePointer(PointerEvent::Kind::Move, _touchscreen, position);
+    NotifyChanged(_touchscreen.positionControl());
+}
+
+void InputSystem::SetButton(InputDevice& device, InputControl& button, bool down, Vector2 position) {
+    if ((button.ReadFloat() > 0.5f) == down) return;
+    button.SetValue(down ? 1.0f : 0.0f);
+    if (down) device._pressedThisUpdate = true;
+    else device._releasedThisUpdate = true;
+    RaisePointer(down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, device, position);
+    NotifyChanged(button);
+}
+
+void InputSystem::FinishDelta(InputControl& delta, Vector2 sum, bool moved) {
+    if (delta.value() == sum && !(moved && sum != Vector2(0.0f))) return;
+    delta.SetValue(sum);
+    NotifyChanged(delta);
+}
+
+void InputSystem::RaisePointer(PointerEvent::Kind kind, const InputDevice& device, Vector2 position) {
+    if (!pointerEvents.HasListeners()) return;
+    pointerEvents.Raise(PointerEvent{kind, &device, position});
+}
+
+void InputSystem::NotifyChanged(const InputControl& control) {
+    ++_dispatchDepth;
+    for (std::size_t i = 0, n = _maps.size(); i < n; ++i)
+        if (InputActionMap* m = _maps[i]) m->OnControlChanged(control);
+    --_dispatchDepth;
+}
+
+}  // namespace platform
