@@ -1,5 +1,8 @@
 #include "platform/core/Prefs.h"
 
+#include <climits>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
@@ -24,12 +27,21 @@ PrefsState& State() {
     return s;
 }
 
-void ReadSection(const json& doc, const char* name, json& into, bool (json::*isKind)() const) {
+// Keeps the entries of one section that hold the section's kind; others are ignored.
+template <class IsKind>
+void ReadSection(const json& doc, const char* name, json& into, IsKind isKind) {
     into = json::object();
     auto it = doc.find(name);
     if (it == doc.end() || !it->is_object()) return;
     for (auto& [k, v] : it->items())
-        if ((v.*isKind)()) into[k] = v;
+        if (isKind(v)) into[k] = v;
+}
+
+bool IsInt(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    if (!v.is_number_integer()) return false;
+    const auto n = v.get<std::int64_t>();
+    return n >= INT_MIN && n <= INT_MAX;
 }
 
 PrefsState& Loaded() {
@@ -44,9 +56,9 @@ PrefsState& Loaded() {
     try {
         json doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
-        ReadSection(doc, "int", s.ints, &json::is_number_integer);
-        ReadSection(doc, "float", s.floats, &json::is_number);
-        ReadSection(doc, "string", s.strings, &json::is_string);
+        ReadSection(doc, "int", s.ints, IsInt);
+        ReadSection(doc, "float", s.floats, [](const json& v) { return v.is_number(); });
+        ReadSection(doc, "string", s.strings, [](const json& v) { return v.is_string(); });
     } catch (const std::exception& e) {
         Log::Warning("The preference file " + path + " could not be read (" + e.what() + "); starting empty");
         s.ints = s.floats = s.strings = json::object();

@@ -1,1 +1,179 @@
+// The preference store and atomic file writes, in a private data folder per test.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleEnabled(false);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("grower-core-" + std::to_string(::getpid())) / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Application::SetPersistentDataPath(dir.string());
+        Prefs::Reload();
+    }
+    void TearDown() override {
+        AtomicFile::SetBeforeRenameHook(nullptr);
+        Prefs::Reload();
+        fs::remove_all(dir);
+    }
+    static std::string ReadAll(const fs::path& p) {
+        std::string s;
+        EXPECT_TRUE(AtomicFile::Read(p.string(), s)) << p;
+        return s;
+    }
+    // Files in the folder other than the one named (temporary files left behind).
+    int StrayFiles(const std::string& keep) const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != keep) ++n;
+        return n;
+    }
+
+    fs::path dir;
+};
+
+using PrefsTest = DataFolderTest;
+using AtomicFileTest = DataFolderTest;
+
+TEST_F(PrefsTest, ValuesRoundTripThroughTheFile) {
+    EXPECT_FALSE(Prefs::HasKey("LVL")) << "a missing file is an empty store";
+    EXPECT_EQ(Prefs::GetInt("LVL", 7), 7);
+    Prefs::SetInt("LVL", 3);
+    Prefs::SetFloat("volume", 0.25f);
+    Prefs::SetString("name", "Zoë \"quoted\"");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(StrayFiles("prefs.json"), 0);
+
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("LVL"), 3);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("volume"), 0.25f);
+    EXPECT_EQ(Prefs::GetString("name"), "Zoë \"quoted\"");
+
+    const auto doc = nlohmann::json::parse(ReadAll(dir / "prefs.json"));
+    EXPECT_EQ(doc["int"]["LVL"], 3);
+    EXPECT_EQ(doc["string"]["name"], "Zoë \"quoted\"");
+}
+
+TEST_F(PrefsTest, KeyHoldsOneKindAndDeleteRemovesIt) {
+    Prefs::SetInt("k", 1);
+    Prefs::SetString("k", "text");
+    EXPECT_EQ(Prefs::GetInt("k", -1), -1) << "the string replaced the integer";
+    EXPECT_EQ(Prefs::GetString("k"), "text");
+    Prefs::DeleteKey("k");
+    EXPECT_FALSE(Prefs::HasKey("k"));
+    Prefs::SetInt("a", 1);
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("a"));
+}
+
+TEST_F(PrefsTest, DataFolderChangeReadsTheOtherFile) {
+    Prefs::SetInt("LVL", 4);
+    ASSERT_TRUE(Prefs::Save());
+    const fs::path other = dir / "other";
+    Application::SetPersistentDataPath(other.string());
+    EXPECT_FALSE(Prefs::HasKey("LVL"));
+    Application::SetPersistentDataPath(dir.string());
+    EXPECT_EQ(Prefs::GetInt("LVL"), 4);
+}
+
+class CorruptPrefsTest : public DataFolderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
+    const std::string path = (dir / "prefs.json").string();
+    ASSERT_TRUE(AtomicFile::Write(path, GetParam()));
+    LogCapture log;
+    EXPECT_FALSE(Prefs::HasKey("LVL"));
+    EXPECT_EQ(Prefs::GetInt("LVL", 0), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log.CountPrefix("The preference file " + path + " could not be read ("), 1);
+
+    Prefs::SetInt("LVL", 1);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("LVL"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsTest,
+                         ::testing::Values("{\"int\": {\"LVL\": 2", "not json at all", "[1, 2, 3]", "\"LVL\"",
+                                           "\xff\xfe\x00garbage"));
+
+TEST_F(PrefsTest, WrongKindsInsideAValidFileAreIgnored) {
+    ASSERT_TRUE(AtomicFile::Write((dir / "prefs.json").string(),
+                                  R"({"int": {"LVL": "two", "ok": 5, "huge": 99999999999}, "string": 3})"));
+    EXPECT_FALSE(Prefs::HasKey("LVL"));
+    EXPECT_EQ(Prefs::GetInt("ok"), 5);
+    EXPECT_FALSE(Prefs::HasKey("huge")) << "an integer outside the int range is not silently truncated";
+}
+
+TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
+    Prefs::SetInt("LVL", 1);
+    ASSERT_TRUE(Prefs::Save());
+    const std::string before = ReadAll(dir / "prefs.json");
+    Prefs::SetInt("LVL", 2);
+    AtomicFile::SetBeforeRenameHook([](const std::string&) { return false; });
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(log.CountPrefix("The preferences could not be saved: "), 1);
+    EXPECT_EQ(ReadAll(dir / "prefs.json"), before);
+    EXPECT_EQ(Prefs::GetInt("LVL"), 2) << "the value is still in memory for a later save";
+}
+
+TEST_F(AtomicFileTest, FailureAtRenameLeavesTheOldFileAndNoTemporary) {
+    const std::string path = (dir / "data.txt").string();
+    ASSERT_TRUE(AtomicFile::Write(path, "old"));
+    std::string seen;
+    AtomicFile::SetBeforeRenameHook([&](const std::string& target) {
+        seen = target;
+        return false;
+    });
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write(path, "new", &error));
+    EXPECT_EQ(seen, path);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(StrayFiles("data.txt"), 0);
+
+    AtomicFile::SetBeforeRenameHook(nullptr);
+    ASSERT_TRUE(AtomicFile::Write(path, std::string("new\0bytes", 9)));
+    EXPECT_EQ(ReadAll(path), std::string("new\0bytes", 9));
+}
+
+TEST_F(AtomicFileTest, MissingFolderFailsWithAMessage) {
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write((dir / "no" / "such" / "file").string(), "x", &error));
+    EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
+    std::string out;
+    EXPECT_FALSE(AtomicFile::Read((dir / "absent").string(), out));
+}
+
+TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    Application::SetPersistentDataPath("");
+    EXPECT_EQ(Application::PersistentDataPath(), (dir / "grower").string());
+    EXPECT_TRUE(fs::is_directory(dir / "grower")) << "made on first use";
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
