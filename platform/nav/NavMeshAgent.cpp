@@ -1,0 +1,139 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include <recastnavigation/DetourCrowd.h>
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavWorld.h"
+
+namespace platform {
+
+namespace {
+
+float Distance(const float* a, const float* b) {
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+void NavMeshAgent::OnEnable() {
+    _world = &Engine::Current().Service<NavWorld>();
+    _world->Register(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (_world != nullptr) _world->Unregister(*this);
+    _hasDestination = false;
+    _moveRequested = false;
+    _arrived = false;
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    _requested = target;
+    _destination = target;
+    _hasDestination = true;
+    _arrived = false;
+    _moveRequested = false;
+    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return false;
+    unsigned int ref = 0;
+    Vector3 nearest;
+    if (!_world->FindStandingPoint(target, _radius, ref, nearest)) return false;
+    _destination = nearest;
+    _destinationRef = ref;
+    if (!_isStopped) RequestMove();
+    return true;
+}
+
+void NavMeshAgent::RequestMove() {
+    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0 || _destinationRef == 0) return;
+    const float p[3] = {_destination.x, _destination.y, _destination.z};
+    _moveRequested = _world->crowd()->requestMoveTarget(_crowdIndex, _destinationRef, p);
+}
+
+void NavMeshAgent::Halt() {
+    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return;
+    dtCrowd& crowd = *_world->crowd();
+    crowd.resetMoveTarget(_crowdIndex);
+    dtCrowdAgent* ag = crowd.getEditableAgent(_crowdIndex);
+    for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0.0f;
+    _moveRequested = false;
+}
+
+void NavMeshAgent::SetStopped(bool stopped) {
+    if (stopped == _isStopped) return;
+    _isStopped = stopped;
+    if (stopped)
+        Halt();
+    else if (_hasDestination && !_arrived)
+        RequestMove();
+}
+
+bool NavMeshAgent::ReachedDestination() const { return _hasDestination && _arrived; }
+
+bool NavMeshAgent::IsOnNavMesh() const {
+    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return false;
+    const dtCrowdAgent* ag = _world->crowd()->getAgent(_crowdIndex);
+    return ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!_hasDestination) return 0.0f;
+    const Vector3 pos = transform().position();
+    if (!_arrived && _moveRequested && _world != nullptr && _world->crowd() != nullptr && _crowdIndex >= 0) {
+        const dtCrowdAgent* ag = _world->crowd()->getAgent(_crowdIndex);
+        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->state == DT_CROWDAGENT_STATE_WALKING) {
+            const float* target = ag->corridor.getTarget();
+            if (ag->ncorners == 0) return Distance(ag->npos, target);
+            float d = 0.0f;
+            const float* prev = ag->npos;
+            for (int i = 0; i < ag->ncorners; ++i) {
+                d += Distance(prev, &ag->cornerVerts[i * 3]);
+                prev = &ag->cornerVerts[i * 3];
+            }
+            // Only the next few corners are known; the rest is counted as a straight line.
+            if ((ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) == 0) d += Distance(prev, target);
+            return d;
+        }
+    }
+    return glm::length(_destination - pos);
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    if (!IsOnNavMesh()) return Vector3(0.0f);
+    const dtCrowdAgent* ag = _world->crowd()->getAgent(_crowdIndex);
+    return Vector3(ag->vel[0], ag->vel[1], ag->vel[2]);
+}
+
+void NavMeshAgent::PushParameters() {
+    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return;
+    dtCrowdAgentParams params = _world->crowd()->getAgent(_crowdIndex)->params;
+    params.radius = _radius;
+    params.height = _height;
+    params.maxAcceleration = _acceleration;
+    params.maxSpeed = _speed;
+    params.collisionQueryRange = _radius * 12.0f;
+    params.pathOptimizationRange = _radius * 30.0f;
+    _world->crowd()->updateAgentParameters(_crowdIndex, &params);
+}
+
+void NavMeshAgent::SetSpeed(float v) {
+    _speed = v;
+    PushParameters();
+}
+void NavMeshAgent::SetAcceleration(float v) {
+    _acceleration = v;
+    PushParameters();
+}
+void NavMeshAgent::SetRadius(float v) {
+    _radius = v;
+    PushParameters();
+}
+void NavMeshAgent::SetHeight(float v) {
+    _height = v;
+    PushParameters();
+}
+
+}  // namespace platform

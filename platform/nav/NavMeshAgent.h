@@ -1,0 +1,90 @@
+#pragma once
+// Walks its object over the navmesh to a destination, avoiding other agents.
+//
+// While live, the agent is part of the NavWorld's crowd: each frame its object's world
+// position follows the crowd (on the navmesh surface). Moving the transform from outside
+// (a pool spawning it elsewhere, say) teleports the agent there. A destination off the
+// navmesh is replaced by the nearest point of the mesh; if that point cannot be reached,
+// the agent walks as close as the mesh allows.
+//
+// Arrival: once the remaining path length is at most max(stoppingDistance, 0.1) the agent
+// halts and ReachedDestination() is true until a new destination is set. The stopped flag
+// halts the agent at once and keeps its destination; clearing it walks on. Leaving the
+// crowd (disable, despawn) forgets the destination.
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+
+namespace platform {
+
+class NavWorld;
+
+class NavMeshAgent final : public Component {
+public:
+    static constexpr float ArrivalTolerance = 0.1f;
+
+    // Sets the destination; returns false when there is no navmesh to walk on yet (the
+    // destination is kept and used once the agent is on a navmesh).
+    bool SetDestination(const Vector3& target);
+    // The point walked to (the nearest navmesh point to the requested one).
+    Vector3 destination() const { return _destination; }
+    bool hasDestination() const { return _hasDestination; }
+
+    bool isStopped() const { return _isStopped; }
+    void SetStopped(bool stopped);
+
+    // Path length left to the destination (straight-line distance while the path is being
+    // planned or when the agent is not on a navmesh; 0 without a destination).
+    float remainingDistance() const;
+    // A destination is set, its path is known, and the agent is within arrival distance.
+    bool ReachedDestination() const;
+    // Whether the agent currently stands on a navmesh (in the crowd, at a valid position).
+    bool IsOnNavMesh() const;
+    Vector3 velocity() const;
+
+    float speed() const { return _speed; }
+    void SetSpeed(float v);
+    float acceleration() const { return _acceleration; }
+    void SetAcceleration(float v);
+    float stoppingDistance() const { return _stoppingDistance; }
+    void SetStoppingDistance(float v) { _stoppingDistance = v; }
+    float radius() const { return _radius; }
+    void SetRadius(float v);
+    float height() const { return _height; }
+    void SetHeight(float v);
+    // Turn the object to face where it walks, at most angularSpeed degrees per second.
+    bool updateRotation() const { return _updateRotation; }
+    void SetUpdateRotation(bool v) { _updateRotation = v; }
+    float angularSpeed() const { return _angularSpeed; }
+    void SetAngularSpeed(float v) { _angularSpeed = v; }
+
+private:
+    friend class NavWorld;
+    void OnEnable() override;
+    void OnDisable() override;
+    void PushParameters();
+    void RequestMove();
+    void Halt();
+
+    float _speed = 3.5f;
+    float _acceleration = 8.0f;
+    float _stoppingDistance = 0.0f;
+    float _radius = 0.5f;
+    float _height = 2.0f;
+    bool _updateRotation = false;
+    float _angularSpeed = 360.0f;
+
+    Vector3 _requested{0, 0, 0};
+    Vector3 _destination{0, 0, 0};
+    unsigned int _destinationRef = 0;
+    bool _hasDestination = false;
+    bool _moveRequested = false;  // the crowd has (or is planning) a path to the destination
+    bool _arrived = false;
+    bool _isStopped = false;
+
+    NavWorld* _world = nullptr;
+    int _crowdIndex = -1;
+    int _worldIndex = -1;
+    unsigned long long _syncedVersion = 0;
+};
+
+}  // namespace platform

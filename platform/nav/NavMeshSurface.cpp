@@ -1,0 +1,55 @@
+#include "platform/nav/NavMeshSurface.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavBoxes.h"
+#include "platform/nav/NavWorld.h"
+
+namespace platform {
+
+namespace {
+
+// Active within the surface's hierarchy: this object and each parent up to the surface
+// are active themselves. (During the level's activation the children are not yet marked
+// active in the hierarchy, so the flags are read directly.)
+bool ActiveBelow(const SceneObject& object, const SceneObject& root) {
+    for (const SceneObject* o = &object; o != nullptr;) {
+        if (!o->activeSelf()) return false;
+        if (o == &root) return true;
+        const Transform* p = o->transform().parent();
+        o = p ? &p->sceneObject() : nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool NavMeshSurface::BuildNavMesh() {
+    std::vector<NavBox*> boxes;
+    sceneObject().GetComponentsInChildren<NavBox>(boxes, true);
+    NavMeshBuilder builder;
+    for (NavBox* box : boxes) {
+        if (!box->enabled() || !ActiveBelow(box->sceneObject(), sceneObject())) continue;
+        const bool blocking = dynamic_cast<NavMeshObstacleVolume*>(box) != nullptr;
+        builder.AddBox(box->transform().localToWorldMatrix(), box->center(), box->size(), blocking);
+    }
+    std::string error;
+    NavMeshPtr mesh = builder.Build(_settings, error);
+    NavWorld& world = Engine::Current().Service<NavWorld>();
+    if (!mesh) {
+        Log::Error("NavMeshSurface '" + sceneObject().name + "': navmesh not built (" + error + ")");
+        world.ClearNavMesh(this);
+        return false;
+    }
+    world.SetNavMesh(std::move(mesh), builder.boundsMin(), builder.boundsMax(), this);
+    return true;
+}
+
+void NavMeshSurface::OnEnable() { BuildNavMesh(); }
+
+void NavMeshSurface::OnDisable() {
+    if (auto* world = Engine::Current().FindService<NavWorld>()) world->ClearNavMesh(this);
+}
+
+}  // namespace platform

@@ -1,0 +1,277 @@
+#include "platform/nav/NavWorld.h"
+
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMeshAgent.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int QueryNodes = 2048;
+constexpr int MinCrowdCapacity = 64;
+constexpr float NearSearchHalfExtents[3] = {2.0f, 4.0f, 2.0f};
+
+// Turns `from` towards `to` by at most maxDegrees.
+Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
+    const float d = std::min(1.0f, std::fabs(glm::dot(from, to)));
+    const float angle = glm::degrees(2.0f * std::acos(d));
+    if (angle <= maxDegrees || angle <= 1e-4f) return to;
+    return glm::slerp(from, to, maxDegrees / angle);
+}
+
+}  // namespace
+
+NavWorld::NavWorld(Engine& engine) : _engine(engine) {
+    _hookToken = _engine.hooks().afterFrame.Join([this] { Update(Time::frameDeltaTime()); });
+}
+
+NavWorld::~NavWorld() {
+    _engine.hooks().afterFrame.Leave(_hookToken);
+    for (NavMeshAgent* a : _agents) {
+        a->_world = nullptr;
+        a->_crowdIndex = -1;
+        a->_worldIndex = -1;
+    }
+    dtFreeCrowd(_crowd);
+    dtFreeNavMeshQuery(_query);
+}
+
+void NavWorld::ConfigureCrowd(dtCrowd& crowd) {
+    dtObstacleAvoidanceParams params;
+    std::copy_n(crowd.getObstacleAvoidanceParams(0), 1, &params);
+    params.velBias = 0.5f;
+    params.adaptiveDivs = 5;
+    params.adaptiveRings = 2;
+    params.adaptiveDepth = 2;
+    crowd.setObstacleAvoidanceParams(0, &params);
+}
+
+void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vector3& boundsMax, const void* owner) {
+    if (_mesh && owner != _owner)
+        Log::Warning("NavWorld: a second navmesh surface replaces the navmesh in use");
+    dtFreeCrowd(_crowd);
+    _crowd = nullptr;
+    for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
+    dtFreeNavMeshQuery(_query);
+    _query = nullptr;
+    _mesh = std::move(mesh);
+    _owner = owner;
+    _boundsMin = boundsMin;
+    _boundsMax = boundsMax;
+    if (!_mesh) return;
+    _query = dtAllocNavMeshQuery();
+    if (_query == nullptr || dtStatusFailed(_query->init(_mesh.get(), QueryNodes))) {
+        Log::Error("NavWorld: the navmesh query could not be made");
+        dtFreeNavMeshQuery(_query);
+        _query = nullptr;
+        _mesh.reset();
+        return;
+    }
+    int capacity = MinCrowdCapacity;
+    while (capacity < static_cast<int>(_agents.size()) * 2) capacity *= 2;
+    RebuildCrowd(capacity);
+}
+
+void NavWorld::ClearNavMesh(const void* owner) {
+    if (owner != _owner || !_mesh) return;
+    dtFreeCrowd(_crowd);
+    _crowd = nullptr;
+    dtFreeNavMeshQuery(_query);
+    _query = nullptr;
+    _mesh.reset();
+    _owner = nullptr;
+    _capacity = 0;
+    for (NavMeshAgent* a : _agents) {
+        a->_crowdIndex = -1;
+        a->_moveRequested = false;
+    }
+}
+
+void NavWorld::RebuildCrowd(int capacity) {
+    dtFreeCrowd(_crowd);
+    _crowd = dtAllocCrowd();
+    _capacity = 0;
+    if (_crowd == nullptr || !_crowd->init(capacity, MaxAgentRadius, _mesh.get())) {
+        Log::Error("NavWorld: the crowd could not be made");
+        dtFreeCrowd(_crowd);
+        _crowd = nullptr;
+        return;
+    }
+    _capacity = capacity;
+    ConfigureCrowd(*_crowd);
+    for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
+    for (NavMeshAgent* a : _agents) AddToCrowd(*a);
+}
+
+bool NavWorld::FindNearestPoly(const Vector3& point, unsigned int& ref, Vector3& nearest) const {
+    if (_query == nullptr) return false;
+    dtQueryFilter filter;
+    const float p[3] = {point.x, point.y, point.z};
+    float out[3];
+    dtPolyRef found = 0;
+    _query->findNearestPoly(p, NearSearchHalfExtents, &filter, &found, out);
+    if (found == 0) {
+        // Far from the mesh: search a box that covers all of it.
+        const Vector3 centre = (_boundsMin + _boundsMax) * 0.5f;
+        const Vector3 he = glm::abs(point - centre) + (_boundsMax - _boundsMin) * 0.5f + Vector3(1.0f);
+        const float extents[3] = {he.x, he.y, he.z};
+        _query->findNearestPoly(p, extents, &filter, &found, out);
+    }
+    if (found == 0) return false;
+    ref = found;
+    nearest = Vector3(out[0], out[1], out[2]);
+    return true;
+}
+
+bool NavWorld::FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const {
+    if (!FindNearestPoly(point, ref, at)) return false;
+    // Crowd steering keeps an agent's centre about its radius away from the mesh border, so
+    // a point closer to the border than that is moved inwards to where the agent can stand.
+    dtQueryFilter filter;
+    for (int pass = 0; pass < 3 && radius > 0.0f; ++pass) {
+        const float p[3] = {at.x, at.y, at.z};
+        float hitDist = 0.0f, hitPos[3], hitNormal[3];
+        if (dtStatusFailed(_query->findDistanceToWall(ref, p, radius, &filter, &hitDist, hitPos, hitNormal)) ||
+            hitDist >= radius - 1e-3f)
+            break;
+        Vector3 away;
+        float step = radius - hitDist + 0.02f;
+        if (hitDist > 1e-3f) {
+            away = Vector3(hitNormal[0], hitNormal[1], hitNormal[2]);
+        } else {
+            // On the border itself the wall gives no direction: head for the polygon's centre.
+            away = PolyCentre(ref) - at;
+            away.y = 0.0f;
+            if (glm::dot(away, away) < 1e-8f) break;
+            away = glm::normalize(away);
+            step = std::min(step, glm::length(PolyCentre(ref) - at));
+        }
+        unsigned int movedRef = 0;
+        Vector3 snapped;
+        if (!FindNearestPoly(at + away * step, movedRef, snapped)) break;
+        ref = movedRef;
+        at = snapped;
+    }
+    return true;
+}
+
+Vector3 NavWorld::PolyCentre(unsigned int ref) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly)) || poly->vertCount == 0) return Vector3(0.0f);
+    Vector3 c(0.0f);
+    for (int i = 0; i < poly->vertCount; ++i) {
+        const float* v = &tile->verts[poly->verts[i] * 3];
+        c += Vector3(v[0], v[1], v[2]);
+    }
+    return c / static_cast<float>(poly->vertCount);
+}
+
+bool NavWorld::FindNearestPoint(const Vector3& point, Vector3& nearest) const {
+    unsigned int ref = 0;
+    return FindNearestPoly(point, ref, nearest);
+}
+
+void NavWorld::Register(NavMeshAgent& agent) {
+    if (agent._worldIndex >= 0) return;
+    agent._worldIndex = static_cast<int>(_agents.size());
+    _agents.push_back(&agent);
+    AddToCrowd(agent);
+}
+
+void NavWorld::Unregister(NavMeshAgent& agent) {
+    const int i = agent._worldIndex;
+    if (i < 0 || i >= static_cast<int>(_agents.size()) || _agents[i] != &agent) return;
+    RemoveFromCrowd(agent);
+    NavMeshAgent* last = _agents.back();
+    _agents[i] = last;
+    last->_worldIndex = i;
+    _agents.pop_back();
+    agent._worldIndex = -1;
+}
+
+bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
+    if (_crowd == nullptr || agent._crowdIndex >= 0) return false;
+    int inCrowd = 0;
+    for (NavMeshAgent* a : _agents) inCrowd += a->_crowdIndex >= 0 ? 1 : 0;
+    if (inCrowd >= _capacity) {
+        RebuildCrowd(_capacity * 2);  // re-adds every agent, this one included
+        return agent._crowdIndex >= 0;
+    }
+    dtCrowdAgentParams params{};
+    const Vector3 pos = agent.transform().position();
+    const float p[3] = {pos.x, pos.y, pos.z};
+    params.radius = agent._radius;
+    params.height = agent._height;
+    params.maxAcceleration = agent._acceleration;
+    params.maxSpeed = agent._speed;
+    params.collisionQueryRange = agent._radius * 12.0f;
+    params.pathOptimizationRange = agent._radius * 30.0f;
+    params.separationWeight = 2.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 0;
+    params.queryFilterType = 0;
+    params.userData = &agent;
+    const int idx = _crowd->addAgent(p, &params);
+    if (idx < 0) {
+        Log::Error("NavMeshAgent '" + agent.sceneObject().name + "': could not join the crowd");
+        return false;
+    }
+    agent._crowdIndex = idx;
+    agent._syncedVersion = agent.transform().Version();
+    if (_crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID)
+        Log::Warning("NavMeshAgent '" + agent.sceneObject().name + "' is not on the navmesh");
+    if (agent._hasDestination) agent.SetDestination(agent._requested);
+    return true;
+}
+
+void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
+    if (_crowd != nullptr && agent._crowdIndex >= 0) _crowd->removeAgent(agent._crowdIndex);
+    agent._crowdIndex = -1;
+}
+
+void NavWorld::Update(float dt) {
+    if (_crowd == nullptr || _agents.empty()) return;
+    // Objects moved from outside since the last frame are teleported.
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        NavMeshAgent& a = *_agents[i];
+        if (a._crowdIndex >= 0 && a.transform().Version() != a._syncedVersion) {
+            RemoveFromCrowd(a);
+            AddToCrowd(a);
+        }
+    }
+    if (dt > 0.0f) _crowd->update(dt, nullptr);
+
+    for (NavMeshAgent* a : _agents) {
+        if (a->_crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        Transform& t = a->transform();
+        t.SetPosition(Vector3(ag->npos[0], ag->npos[1], ag->npos[2]));
+        if (a->_updateRotation) {
+            const Vector3 v(ag->vel[0], 0.0f, ag->vel[2]);
+            if (glm::dot(v, v) > 0.01f) {
+                const Quaternion facing = math::LookRotation(v, math::Up);
+                t.SetRotation(RotateTowards(t.rotation(), facing, a->_angularSpeed * dt));
+            }
+        }
+        if (a->_moveRequested && !a->_arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+            a->remainingDistance() <= std::max(a->_stoppingDistance, NavMeshAgent::ArrivalTolerance)) {
+            a->_arrived = true;
+            a->Halt();
+        }
+        a->_syncedVersion = t.Version();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// The engine's navigation service: the navmesh in use, its query object and the crowd
+// that moves every live NavMeshAgent.
+//
+// Once per frame, after the frame work (the engine's afterFrame step), it applies agents'
+// teleports, advances the crowd by the frame time and writes the agents' positions (and
+// rotations, where asked) back to their transforms. The crowd grows on demand, so any
+// number of agents can be live. Without a navmesh agents stay where they are; when a
+// navmesh arrives every live agent joins it.
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/nav/NavMeshBuilder.h"
+
+class dtNavMeshQuery;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace platform {
+
+class NavMeshAgent;
+
+class NavWorld final : public EngineService {
+public:
+    explicit NavWorld(Engine& engine);
+    ~NavWorld() override;
+
+    // Installs a navmesh (replacing any other); `owner` identifies who may clear it.
+    void SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vector3& boundsMax, const void* owner);
+    // Drops the navmesh if `owner` installed it.
+    void ClearNavMesh(const void* owner);
+    bool HasNavMesh() const { return _mesh != nullptr; }
+
+    // The point of the navmesh nearest to `point`, searched first near it and then over the
+    // whole mesh. False when there is no navmesh.
+    bool FindNearestPoint(const Vector3& point, Vector3& nearest) const;
+
+    // Advances every agent by dt seconds (called by the engine each frame).
+    void Update(float dt);
+
+    int AgentCount() const { return static_cast<int>(_agents.size()); }
+    int CrowdCapacity() const { return _capacity; }
+    dtNavMesh* navMesh() const { return _mesh.get(); }
+    dtNavMeshQuery* query() const { return _query; }
+    dtCrowd* crowd() const { return _crowd; }
+
+    // The crowd settings shared with tools that drive a bare crowd on the same mesh.
+    static void ConfigureCrowd(dtCrowd& crowd);
+    static constexpr float MaxAgentRadius = 2.0f;
+
+private:
+    friend class NavMeshAgent;
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    bool AddToCrowd(NavMeshAgent& agent);
+    void RemoveFromCrowd(NavMeshAgent& agent);
+    bool FindNearestPoly(const Vector3& point, unsigned int& ref, Vector3& nearest) const;
+    // The nearest point to `point` where an agent of this radius can stand.
+    Vector3 PolyCentre(unsigned int ref) const;
+    bool FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const;
+    void RebuildCrowd(int capacity);
+
+    Engine& _engine;
+    unsigned long long _hookToken = 0;
+    NavMeshPtr _mesh;
+    const void* _owner = nullptr;
+    Vector3 _boundsMin{0, 0, 0};
+    Vector3 _boundsMax{0, 0, 0};
+    dtNavMeshQuery* _query = nullptr;
+    dtCrowd* _crowd = nullptr;
+    int _capacity = 0;
+    std::vector<NavMeshAgent*> _agents;
+};
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavBoxes.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavWorld.h"
+
+using namespace platform;
+
+namespace {
+
+// A 20 x 20 floor (top at y = 0) with a wall across the middle, from x = -6 to 6 at z = 0,
+// so that an agent going from z = -6 to z = 6 has to walk round one of its ends.
+class NavTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetConsoleEnabled(false); }
+
+    SceneObject& BuildLevel(bool withWall = true) {
+        SceneObject& level = SceneObject::Create("Level");
+        level.SetActive(false);  // filled first, then instantiated in one go
+        SceneObject& floor = SceneObject::Create("Floor");
+        floor.transform().SetParent(&level.transform());
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<NavGround>().SetSize({20, 1, 20});
+        SceneObject& wall = SceneObject::Create("Wall");
+        wall.transform().SetParent(&level.transform());
+        wall.transform().SetPosition({0, 1.5f, 0});
+        wall.transform().SetLocalScale({12, 3, 1});  // unit box, scaled
+        wall.AddComponent<NavMeshObstacleVolume>();
+        wall.SetActive(withWall);
+        hasWall = withWall;
+        level.AddComponent<NavMeshSurface>();
+        level.SetActive(true);
+        return level;
+    }
+    NavMeshAgent& MakeAgent(Vector3 pos, const std::string& name = "Agent") {
+        SceneObject& o = SceneObject::Create(name);
+        o.transform().SetPosition(pos);
+        return o.AddComponent<NavMeshAgent>();
+    }
+    bool InWall(const Vector3& p) const { return hasWall && std::fabs(p.x) < 6.0f && std::fabs(p.z) < 0.5f; }
+
+    // Steps until every agent has arrived (or the step limit); fails if one walks through the wall.
+    int RunUntilArrived(std::initializer_list<NavMeshAgent*> agents, int maxFrames = 1500) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            engine.Tick(0.02f);
+            bool all = true;
+            for (NavMeshAgent* a : agents) {
+                EXPECT_FALSE(InWall(a->transform().position())) << a->sceneObject().name << " at frame " << frame;
+                all = all && a->ReachedDestination();
+            }
+            if (all) return frame;
+        }
+        return -1;
+    }
+
+    Engine engine;
+    bool hasWall = false;
+};
+
+TEST_F(NavTest, AgentsWalkRoundTheObstacleToTheirDestinations) {
+    BuildLevel();
+    ASSERT_TRUE(engine.Service<NavWorld>().HasNavMesh());
+    // Two agents cross paths through the same gap-free wall, from opposite sides.
+    NavMeshAgent& a = MakeAgent({0, 0, -6}, "A");
+    NavMeshAgent& b = MakeAgent({1, 0, 6}, "B");
+    ASSERT_TRUE(a.SetDestination({0, 0, 6}));
+    ASSERT_TRUE(b.SetDestination({1, 0, -6}));
+    EXPECT_FALSE(a.ReachedDestination());  // path still being planned
+
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    // The path goes round the wall, so it is much longer than the straight 12 units.
+    EXPECT_GT(a.remainingDistance(), 14.0f);
+
+    ASSERT_GE(RunUntilArrived({&a, &b}), 0);
+    EXPECT_LT(glm::length(a.transform().position() - Vector3(0, 0, 6)), 0.2f);
+    EXPECT_LT(glm::length(b.transform().position() - Vector3(1, 0, -6)), 0.2f);
+    EXPECT_NEAR(a.transform().position().y, 0.0f, 0.2f);
+    EXPECT_LE(a.remainingDistance(), NavMeshAgent::ArrivalTolerance);
+
+    // Arrived agents stay put.
+    const Vector3 rest = a.transform().position();
+    for (int i = 0; i < 50; ++i) engine.Tick(0.02f);
+    EXPECT_LT(glm::length(a.transform().position() - rest), 0.05f);
+}
+
+TEST_F(NavTest, StoppedFlagHaltsAndClearingItWalksOn) {
+    BuildLevel();
+    NavMeshAgent& a = MakeAgent({-8, 0, -8});
+    a.SetDestination({8, 0, -8});
+    for (int i = 0; i < 50; ++i) engine.Tick(0.02f);
+    const float walked = a.transform().position().x + 8.0f;
+    EXPECT_GT(walked, 1.0f);
+
+    a.SetStopped(true);
+    const Vector3 halted = a.transform().position();
+    for (int i = 0; i < 100; ++i) engine.Tick(0.02f);
+    EXPECT_LT(glm::length(a.transform().position() - halted), 1e-3f);
+    EXPECT_FALSE(a.ReachedDestination());
+    EXPECT_TRUE(a.hasDestination());
+
+    a.SetStopped(false);
+    ASSERT_GE(RunUntilArrived({&a}), 0);
+    EXPECT_NEAR(a.transform().position().x, 8.0f, 0.2f);
+}
+
+TEST_F(NavTest, StoppingDistanceEndsTheWalkEarly) {
+    BuildLevel(false);
+    NavMeshAgent& a = MakeAgent({-8, 0, 0});
+    a.SetStoppingDistance(3.0f);
+    a.SetDestination({8, 0, 0});
+    ASSERT_GE(RunUntilArrived({&a}), 0);
+    EXPECT_NEAR(a.transform().position().x, 5.0f, 0.5f);
+}
+
+TEST_F(NavTest, DestinationOffTheMeshWalksToTheNearestPoint) {
+    BuildLevel();
+    NavMeshAgent& a = MakeAgent({0, 0, -6});
+    ASSERT_TRUE(a.SetDestination({40, 3, -6}));  // far beyond the floor's +X edge
+    // The nearest point where the agent (radius 0.5) can stand, just inside the floor's edge.
+    EXPECT_GT(a.destination().x, 8.5f);
+    EXPECT_LE(a.destination().x, 10.0f);
+    EXPECT_NEAR(a.destination().z, -6.0f, 1.0f);
+    ASSERT_GE(RunUntilArrived({&a}), 0);
+    EXPECT_GT(a.transform().position().x, 8.4f);
+}
+
+TEST_F(NavTest, MovedTransformTeleportsTheAgent) {
+    BuildLevel();
+    NavMeshAgent& a = MakeAgent({-8, 0, -8});
+    a.SetDestination({-8, 0, -2});
+    engine.Tick(0.02f);
+    a.transform().SetPosition({8, 0, -8});  // e.g. a pool re-spawning it elsewhere
+    engine.Tick(0.02f);
+    EXPECT_NEAR(a.transform().position().x, 8.0f, 0.3f);
+    ASSERT_GE(RunUntilArrived({&a}), 0);
+    EXPECT_NEAR(a.transform().position().x, -8.0f, 0.2f);
+}
+
+TEST_F(NavTest, AgentsWaitForANavMeshAndLoseItWithTheLevel) {
+    NavMeshAgent& a = MakeAgent({0, 0, -6});
+    EXPECT_FALSE(a.SetDestination({0, 0, 6}));
+    for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
+    EXPECT_EQ(a.transform().position(), Vector3(0, 0, -6));
+
+    // The level arrives: the kept destination is used.
+    SceneObject& level = BuildLevel();
+    ASSERT_GE(RunUntilArrived({&a}), 0);
+
+    // Unloading the level drops the mesh: agents stand still, nothing crashes.
+    a.SetDestination({0, 0, -6});
+    SceneObject::Destroy(&level);
+    engine.Tick(0.02f);
+    EXPECT_FALSE(engine.Service<NavWorld>().HasNavMesh());
+    const Vector3 p = a.transform().position();
+    for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
+    EXPECT_EQ(a.transform().position(), p);
+}
+
+TEST_F(NavTest, CrowdGrowsBeyondItsFirstCapacityAndLogsBadBuilds) {
+    BuildLevel(false);
+    NavWorld& world = engine.Service<NavWorld>();
+    const int first = world.CrowdCapacity();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < first + 10; ++i)
+        agents.push_back(&MakeAgent({-9.0f + (i % 19), 0, -9.0f + (i / 19) * 1.2f}));
+    EXPECT_GT(world.CrowdCapacity(), first);
+    for (NavMeshAgent* a : agents) EXPECT_TRUE(a->IsOnNavMesh());
+
+    LogCapture log;
+    SceneObject& empty = SceneObject::Create("Empty");
+    empty.AddComponent<NavMeshSurface>();
+    EXPECT_TRUE(log.Contains("NavMeshSurface 'Empty': navmesh not built (no ground)", LogLevel::Error));
+    EXPECT_TRUE(world.HasNavMesh());  // the level's mesh stays in use
+}
+
+}  // namespace
