@@ -15,7 +15,8 @@
 // (a button down, a position away from zero) acts on that held value at the next input
 // update, unless an event reached it first. Delta controls are not held state.
 //
-// A listener that throws is logged as an error; the other listeners still run.
+// A listener that throws ends that one raise (the listeners after it miss that callback);
+// the error is logged and the input update carries on.
 #include <string>
 #include <string_view>
 
