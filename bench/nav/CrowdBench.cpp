@@ -1,0 +1,140 @@
+// One crowd update of 300 walking agents: through NavWorld (agents as components that
+// move their transforms) beside a bare dtCrowd::update on an identical navmesh.
+// Agents walk back and forth between two points on opposite sides of a field with
+// obstacles, so they keep walking for any number of iterations.
+#include <benchmark/benchmark.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavBoxes.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavWorld.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int AgentCount = 300;
+constexpr float Dt = 1.0f / 60.0f;
+
+struct Box {
+    Vector3 pos, size;
+    bool blocking;
+};
+const std::vector<Box>& Level() {
+    static const std::vector<Box> boxes = {
+        {{0, -0.5f, 0}, {60, 1, 60}, false},     {{0, 1.5f, 0}, {4, 3, 20}, true},
+        {{-12, 1.5f, 12}, {6, 3, 3}, true},      {{12, 1.5f, -12}, {6, 3, 3}, true},
+        {{-12, 1.5f, -12}, {3, 3, 6}, true},     {{12, 1.5f, 12}, {3, 3, 6}, true},
+    };
+    return boxes;
+}
+// Start and end of agent i: a 20 x 15 grid on the left, mirrored on the right.
+Vector3 Start(int i) { return {-27.0f + (i % 20) * 1.2f, 0, -20.0f + (i / 20) * 2.6f}; }
+Vector3 End(int i) { return {27.0f - (i % 20) * 1.2f, 0, 20.0f - (i / 20) * 2.6f}; }
+
+dtCrowdAgentParams Params() {
+    dtCrowdAgentParams p{};
+    p.radius = 0.5f;
+    p.height = 2.0f;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = 3.5f;
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    return p;
+}
+
+void BM_BareCrowdUpdate(benchmark::State& state) {
+    NavMeshBuilder builder;
+    for (const Box& b : Level()) builder.AddBox(glm::mat4(1.0f), b.pos, b.size, b.blocking);
+    std::string error;
+    NavMeshPtr mesh = builder.Build(NavMeshBuildSettings{}, error);
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    query->init(mesh.get(), 2048);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(512, NavWorld::MaxAgentRadius, mesh.get());
+    NavWorld::ConfigureCrowd(*crowd);
+    const dtCrowdAgentParams params = Params();
+    dtQueryFilter filter;
+    const float ext[3] = {2, 4, 2};
+    struct Goal {
+        dtPolyRef ref[2];
+        float pos[2][3];
+        int leg = 1;
+    };
+    std::vector<Goal> goals(AgentCount);
+    for (int i = 0; i < AgentCount; ++i) {
+        const Vector3 s = Start(i), e = End(i);
+        const float sp[3] = {s.x, s.y, s.z}, ep[3] = {e.x, e.y, e.z};
+        query->findNearestPoly(sp, ext, &filter, &goals[i].ref[0], goals[i].pos[0]);
+        query->findNearestPoly(ep, ext, &filter, &goals[i].ref[1], goals[i].pos[1]);
+        const int idx = crowd->addAgent(goals[i].pos[0], &params);
+        crowd->requestMoveTarget(idx, goals[i].ref[1], goals[i].pos[1]);
+    }
+    for (auto _ : state) {
+        crowd->update(Dt, nullptr);
+        for (int i = 0; i < AgentCount; ++i) {
+            const dtCrowdAgent* ag = crowd->getAgent(i);
+            Goal& g = goals[i];
+            const float* t = g.pos[g.leg];
+            const float dx = ag->npos[0] - t[0], dz = ag->npos[2] - t[2];
+            if (dx * dx + dz * dz < 0.25f) {
+                g.leg = 1 - g.leg;
+                crowd->requestMoveTarget(i, g.ref[g.leg], g.pos[g.leg]);
+            }
+        }
+    }
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+}
+
+void BM_NavWorldUpdate(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    SceneObject& level = SceneObject::Create("Level");
+    level.SetActive(false);
+    for (const Box& b : Level()) {
+        SceneObject& o = SceneObject::Create("Box");
+        o.transform().SetParent(&level.transform());
+        o.transform().SetPosition(b.pos);
+        NavBox& box = b.blocking ? static_cast<NavBox&>(o.AddComponent<NavMeshObstacleVolume>())
+                                 : static_cast<NavBox&>(o.AddComponent<NavGround>());
+        box.SetSize(b.size);
+    }
+    level.AddComponent<NavMeshSurface>();
+    level.SetActive(true);
+    NavWorld& world = engine.Service<NavWorld>();
+    std::vector<NavMeshAgent*> agents;
+    std::vector<int> legs(AgentCount, 1);
+    for (int i = 0; i < AgentCount; ++i) {
+        SceneObject& o = SceneObject::Create("Agent");
+        o.transform().SetPosition(Start(i));
+        NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
+        a.SetDestination(End(i));
+        agents.push_back(&a);
+    }
+    for (auto _ : state) {
+        world.Update(Dt);
+        for (int i = 0; i < AgentCount; ++i)
+            if (agents[i]->ReachedDestination()) {
+                legs[i] = 1 - legs[i];
+                agents[i]->SetDestination(legs[i] ? End(i) : Start(i));
+            }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareCrowdUpdate)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NavWorldUpdate)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();
