@@ -1,0 +1,128 @@
+#include "platform/pool/Pool.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/pool/PoolRegistry.h"
+
+namespace platform {
+
+Pool* Pool::Find(const std::string& name) {
+    auto* registry = Engine::Current().FindService<PoolRegistry>();
+    return registry ? registry->Find(name) : nullptr;
+}
+
+void Pool::OnCreate() { Engine::Current().Service<PoolRegistry>().Add(*this); }
+
+void Pool::OnFirstFrame() {
+    for (const PoolPreload& p : _preloads) Preload(p.templateRef, p.count);
+}
+
+void Pool::OnDestroy() {
+    if (auto* registry = Engine::Current().FindService<PoolRegistry>()) registry->Remove(*this);
+}
+
+Pool::Entry& Pool::EntryFor(const TemplateRef& templateRef) {
+    for (Entry& e : _entries)
+        if (e.templateRef == templateRef) return e;
+    _entries.push_back(Entry{templateRef, {}, {}});
+    return _entries.back();
+}
+
+const Pool::Entry* Pool::FindEntry(const TemplateRef& templateRef) const {
+    for (const Entry& e : _entries)
+        if (e.templateRef == templateRef) return &e;
+    return nullptr;
+}
+
+SceneObject* Pool::MakeInstance(Entry& entry) {
+    const auto& instantiate = Engine::Current().Service<PoolRegistry>().instantiator();
+    SceneObject* made = instantiate ? instantiate(entry.templateRef, transform()) : nullptr;
+    if (made == nullptr) {
+        Log::Error("Pool '" + _poolName + "': template '" + entry.templateRef.path + "' could not be instantiated");
+        return nullptr;
+    }
+    made->SetActive(false);
+    std::erase_if(entry.instances, [](const Ref<SceneObject>& r) { return !r; });
+    if (made->transform().parent() != &transform()) made->transform().SetParent(&transform(), true);
+    entry.instances.emplace_back(made);
+    return made;
+}
+
+SceneObject* Pool::Spawn(const TemplateRef& templateRef) {
+    return Spawn(templateRef, transform().position(), transform().rotation());
+}
+
+SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position, const Quaternion& rotation) {
+    Entry& entry = EntryFor(templateRef);
+    SceneObject* object = nullptr;
+    while (object == nullptr && !entry.available.empty()) {
+        SceneObject* candidate = entry.available.back().Get();
+        entry.available.pop_back();
+        // Destroyed meanwhile, or switched on by someone else: not free any more.
+        if (candidate != nullptr && !candidate->DestroyRequested() && !candidate->activeSelf()) object = candidate;
+    }
+    if (object == nullptr) object = MakeInstance(entry);
+    if (object == nullptr) return nullptr;
+    object->transform().SetPositionAndRotation(position, rotation);
+    object->SetActive(true);
+    object->SendSpawned(*this);
+    return object;
+}
+
+void Pool::Despawn(SceneObject& object) {
+    if (!IsSpawned(object)) {
+        bool ours = false;
+        for (const Entry& e : _entries)
+            for (const auto& r : e.instances) ours = ours || r.Get() == &object;
+        if (!ours) Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
+        return;
+    }
+    object.SetActive(false);
+    if (object.transform().parent() != &transform()) object.transform().SetParent(&transform(), true);
+    for (Entry& e : _entries)
+        for (const auto& r : e.instances)
+            if (r.Get() == &object) {
+                e.available.emplace_back(&object);
+                return;
+            }
+}
+
+int Pool::Preload(const TemplateRef& templateRef, int count) {
+    Entry& entry = EntryFor(templateRef);
+    std::erase_if(entry.available, [](const Ref<SceneObject>& r) { return !r || r->DestroyRequested(); });
+    int made = 0;
+    while (static_cast<int>(entry.available.size()) < count) {
+        SceneObject* o = MakeInstance(entry);
+        if (o == nullptr) break;
+        entry.available.emplace_back(o);
+        ++made;
+    }
+    return made;
+}
+
+bool Pool::IsSpawned(const SceneObject& object) const {
+    if (!object.activeSelf() || object.DestroyRequested()) return false;
+    for (const Entry& e : _entries)
+        for (const auto& r : e.instances)
+            if (r.Get() == &object) return true;
+    return false;
+}
+
+int Pool::InstanceCount(const TemplateRef& templateRef) const {
+    const Entry* e = FindEntry(templateRef);
+    if (e == nullptr) return 0;
+    int n = 0;
+    for (const auto& r : e->instances) n += (r && !r->DestroyRequested()) ? 1 : 0;
+    return n;
+}
+
+int Pool::AvailableCount(const TemplateRef& templateRef) const {
+    const Entry* e = FindEntry(templateRef);
+    if (e == nullptr) return 0;
+    int n = 0;
+    for (const auto& r : e->available) n += (r && !r->DestroyRequested() && !r->activeSelf()) ? 1 : 0;
+    return n;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// A named pool of template instances in the scene (projectiles, enemies, effects ...).
+//
+// The pool owns its instances: they are children of the pool's object, so they go with the
+// pool's scene. `Spawn` re-uses an inactive instance of the template, or makes a new one,
+// places it (world position and rotation), activates it (its creation steps on first use,
+// then its enable steps) and then calls `OnSpawned(pool)` on every component of the object
+// and its children. `Despawn` deactivates the object (its disable steps run) and keeps it
+// for re-use. `Preload` makes inactive instances ahead of time; the authored preload list
+// is made on the pool's first frame, after every creation step of its scene.
+//
+// Pools are found by name while they exist (`Pool::Find("Enemy")`); keep the result in a
+// Ref<Pool>, which tests false once the pool's scene is unloaded.
+//
+// New instances come from the engine's instantiator (PoolRegistry::SetInstantiator), which
+// the asset module installs to instantiate template files.
+#include <string>
+#include <vector>
+
+#include "platform/assets/TemplateRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+
+struct PoolPreload {
+    TemplateRef templateRef;
+    int count = 0;
+};
+
+class Pool final : public Component {
+public:
+    // The first existing pool with this name, or nullptr.
+    static Pool* Find(const std::string& name);
+
+    const std::string& poolName() const { return _poolName; }
+    void SetPoolName(std::string name) { _poolName = std::move(name); }
+    const std::vector<PoolPreload>& preloads() const { return _preloads; }
+    void SetPreloads(std::vector<PoolPreload> p) { _preloads = std::move(p); }
+
+    // The spawned object, or nullptr (logged) when the template cannot be instantiated.
+    SceneObject* Spawn(const TemplateRef& templateRef);
+    SceneObject* Spawn(const TemplateRef& templateRef, const Vector3& position, const Quaternion& rotation);
+    // Deactivates an object this pool spawned and keeps it for re-use; anything else is
+    // logged and left alone. Despawning an inactive object does nothing.
+    void Despawn(SceneObject& object);
+    // Makes inactive instances until `count` instances of the template are available.
+    // Returns how many were made.
+    int Preload(const TemplateRef& templateRef, int count);
+
+    bool IsSpawned(const SceneObject& object) const;
+    // Instances of the template that exist (spawned or waiting).
+    int InstanceCount(const TemplateRef& templateRef) const;
+    // Instances of the template waiting for re-use.
+    int AvailableCount(const TemplateRef& templateRef) const;
+
+private:
+    struct Entry {
+        TemplateRef templateRef;
+        std::vector<Ref<SceneObject>> instances;
+        std::vector<Ref<SceneObject>> available;
+    };
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    Entry& EntryFor(const TemplateRef& templateRef);
+    const Entry* FindEntry(const TemplateRef& templateRef) const;
+    SceneObject* MakeInstance(Entry& entry);
+
+    std::string _poolName;
+    std::vector<PoolPreload> _preloads;
+    std::vector<Entry> _entries;
+};
+
+}  // namespace platform
