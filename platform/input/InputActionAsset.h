@@ -17,6 +17,8 @@
 // fail with throwIfNotFound throw std::invalid_argument naming what was missing.
 //
 // A new asset has no map enabled. Destroying an asset disables its maps without callbacks.
+// An asset must outlive the raise of its own callbacks: destroy it outside them (a listener
+// may destroy other assets).
 #include <cstddef>
 #include <memory>
 #include <optional>

@@ -123,8 +123,12 @@ void InputSystem::Update() {
         if (InputActionMap* m = _maps[i]) m->RunInitialStateChecks();
 
     for (const Event& e : _applying) Apply(e);
-    FinishDelta(_mouse.deltaControl(), _mouseSum, _mouseMoved);
-    FinishDelta(_touchscreen.deltaControl(), _touchSum, _touchMoved);
+    // Both movements are set before either is reported, so an action bound to both
+    // compares this update's values.
+    const bool mouseDelta = SetDelta(_mouse.deltaControl(), _mouseSum, _mouseMoved);
+    const bool touchDelta = SetDelta(_touchscreen.deltaControl(), _touchSum, _touchMoved);
+    if (mouseDelta) NotifyChanged(_mouse.deltaControl());
+    if (touchDelta) NotifyChanged(_touchscreen.deltaControl());
 
     _applying.clear();
     _inUpdate = false;
@@ -196,10 +200,10 @@ void InputSystem::SetButton(InputDevice& device, InputControl& button, bool down
     NotifyChanged(button);
 }
 
-void InputSystem::FinishDelta(InputControl& delta, Vector2 sum, bool moved) {
-    if (delta.value() == sum && !(moved && sum != Vector2(0.0f))) return;
+bool InputSystem::SetDelta(InputControl& delta, Vector2 sum, bool moved) {
+    if (delta.value() == sum && !(moved && sum != Vector2(0.0f))) return false;
     delta.SetValue(sum);
-    NotifyChanged(delta);
+    return true;
 }
 
 void InputSystem::RaisePointer(PointerEvent::Kind kind, const InputDevice& device, Vector2 position) {

@@ -18,8 +18,11 @@
 // QueuePointerMove per frame. The touch screen reports movement only while it is touched;
 // the mouse always does.
 //
+// A window that gets mouse events made up from touches should drop them (or feed only the
+// touch screen): both devices moving in one update move an action bound to both twice.
+//
 // Maps enabled from inside a callback see only the changes that follow. Destroying an
-// asset from inside one of its own callbacks is not supported.
+// asset from inside one of its own callbacks is not supported (see InputActionAsset).
 #include <cstddef>
 #include <vector>
 
@@ -106,7 +109,8 @@ private:
     void MoveTouch(Vector2 position);
     void SetButton(InputDevice& device, InputControl& button, bool down, Vector2 position);
     void NotifyChanged(const InputControl& control);
-    void FinishDelta(InputControl& delta, Vector2 sum, bool moved);
+    // Sets a delta control to the update's movement; true when that is a change to report.
+    bool SetDelta(InputControl& delta, Vector2 sum, bool moved);
     void Compact();
     void RaisePointer(PointerEvent::Kind kind, const InputDevice& device, Vector2 position);
 

@@ -359,3 +359,21 @@ TEST(InputActionEngineTest, MapOutlivingItsEngineFallsBackToDisabled) {
     next.Tick(0.02f);
     EXPECT_EQ(starts, 1);
 }
+
+TEST_F(InputActionTest, CallbackMayDestroyAnotherAsset) {
+    // An old action set replaced from inside a callback of the new one.
+    auto old = InputActionAsset::FromJson(ReadFixture("InputActions.json"));
+    old->FindActionMap("Player")->Enable();
+    int oldShots = 0;
+    old->FindAction("Shoot")->performed.Join([&](const auto&) { ++oldShots; });
+    asset->FindAction("ScreenTouch")->started.Join([&](const auto&) { old.reset(); });
+    game.Enable();
+    input.QueuePress({1, 1});
+    input.QueueRelease();
+    Frame();
+    Frame();
+    EXPECT_EQ(old, nullptr);
+    EXPECT_EQ(oldShots, 1) << "the release reached nothing of the destroyed set";
+    EXPECT_EQ(input.EnabledMapCount(), 1u);
+    EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch started 1", "ScreenTouch performed 1", "ScreenTouch canceled 0"}));
+}
