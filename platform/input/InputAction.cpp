@@ -13,9 +13,12 @@ namespace platform {
 
 std::string_view ToString(InputActionType type) {
     switch (type) {
-        case InputActionType::Value: return "Value";
-        case InputActionType::Button: return "Button";
-        case InputActionType::PassThrough: return "PassThrough";
+        case InputActionType::Value:
+            return "Value";
+        case InputActionType::Button:
+            return "Button";
+        case InputActionType::PassThrough:
+            return "PassThrough";
     }
     return "Value";
 }
@@ -30,10 +33,14 @@ namespace {
 
 const char* PhaseName(InputActionPhase phase) {
     switch (phase) {
-        case InputActionPhase::Started: return "started";
-        case InputActionPhase::Performed: return "performed";
-        case InputActionPhase::Canceled: return "canceled";
-        default: return "callback";
+        case InputActionPhase::Started:
+            return "started";
+        case InputActionPhase::Performed:
+            return "performed";
+        case InputActionPhase::Canceled:
+            return "canceled";
+        default:
+            return "callback";
     }
 }
 
@@ -46,8 +53,8 @@ float ReadFloatChecked(const InputControl* control, Vector2 value, const InputAc
 
 Vector2 ReadVector2Checked(const InputControl* control, Vector2 value, const InputAction& action) {
     if (control != nullptr && control->kind() == InputControlKind::Button)
-        throw std::invalid_argument("Cannot read a Vector2 from control '" + control->path() + "' of action '" +
-                                    action.name() + "': it holds a button value");
+        throw std::invalid_argument("Cannot read a Vector2 from control '" + control->path() +
+                                    "' of action '" + action.name() + "': it holds a button value");
     return value;
 }
 
@@ -62,7 +69,8 @@ Vector2 InputAction::CallbackContext::ReadValue<Vector2>() const {
     return ReadVector2Checked(_control, _value, *_action);
 }
 bool InputAction::CallbackContext::ReadValueAsButton() const {
-    const float m = _control != nullptr && _control->kind() == InputControlKind::Vector2 ? glm::length(_value) : _value.x;
+    const float m =
+        _control != nullptr && _control->kind() == InputControlKind::Vector2 ? glm::length(_value) : _value.x;
     return m >= InputAction::pressPoint;
 }
 
@@ -111,8 +119,9 @@ bool InputAction::Fire(InputActionPhase phase, const InputControl* control, Vect
     ctx._phase = phase;
     ctx._value = value;
     ctx._time = Time::timeAsDouble();
-    const Notification<const CallbackContext&>& n =
-        phase == InputActionPhase::Started ? started : phase == InputActionPhase::Performed ? performed : canceled;
+    const Notification<const CallbackContext&>& n = phase == InputActionPhase::Started     ? started
+                                                    : phase == InputActionPhase::Performed ? performed
+                                                                                           : canceled;
     try {
         n.Raise(ctx);
     } catch (const std::exception& e) {

@@ -11,7 +11,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& reason) { throw std::invalid_argument("Invalid input action asset: " + reason); }
+[[noreturn]] void Fail(const std::string& reason) {
+    throw std::invalid_argument("Invalid input action asset: " + reason);
+}
 
 const Json& RequireObject(const Json& j, const std::string& what) {
     if (!j.is_object()) Fail(what + " is not an object");
@@ -134,15 +136,19 @@ std::vector<const InputBinding*> InputActionAsset::bindings() const {
 }
 
 InputActionMap& InputActionAsset::AddActionMap(std::string name, std::string id) {
-    if (name.empty()) throw std::invalid_argument("An action map in input action asset '" + _name + "' has no name");
+    if (name.empty())
+        throw std::invalid_argument("An action map in input action asset '" + _name + "' has no name");
     for (const auto& m : _maps)
         if (inputpath::EqualsIgnoreCase(m->name(), name))
-            throw std::invalid_argument("Duplicate action map '" + name + "' in input action asset '" + _name + "'");
+            throw std::invalid_argument("Duplicate action map '" + name + "' in input action asset '" +
+                                        _name + "'");
     _maps.push_back(std::make_unique<InputActionMap>(std::move(name), std::move(id), this));
     return *_maps.back();
 }
 
-void InputActionAsset::AddControlScheme(InputControlScheme scheme) { _controlSchemes.push_back(std::move(scheme)); }
+void InputActionAsset::AddControlScheme(InputControlScheme scheme) {
+    _controlSchemes.push_back(std::move(scheme));
+}
 
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool throwIfNotFound) const {
     if (!nameOrId.empty()) {
@@ -153,8 +159,8 @@ InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool 
             if (!m->id().empty() && inputpath::StripBraces(m->id()) == id) return m.get();
     }
     if (throwIfNotFound)
-        throw std::invalid_argument("No action map '" + std::string(nameOrId) + "' in input action asset '" + _name +
-                                    "'");
+        throw std::invalid_argument("No action map '" + std::string(nameOrId) + "' in input action asset '" +
+                                    _name + "'");
     return nullptr;
 }
 
@@ -169,7 +175,8 @@ InputAction* InputActionAsset::FindAction(std::string_view nameOrId, bool throwI
             if ((found = m->FindAction(nameOrId)) != nullptr) break;
     }
     if (found == nullptr && throwIfNotFound)
-        throw std::invalid_argument("No action '" + std::string(nameOrId) + "' in input action asset '" + _name + "'");
+        throw std::invalid_argument("No action '" + std::string(nameOrId) + "' in input action asset '" +
+                                    _name + "'");
     return found;
 }
 
@@ -214,7 +221,8 @@ bool InputActionAsset::enabled() const {
     return false;
 }
 
-InputActionAsset::iterator::iterator(const std::vector<std::unique_ptr<InputActionMap>>* maps, std::size_t map)
+InputActionAsset::iterator::iterator(const std::vector<std::unique_ptr<InputActionMap>>* maps,
+                                     std::size_t map)
     : _maps(maps), _map(map) {
     SkipEmpty();
 }

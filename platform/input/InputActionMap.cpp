@@ -21,7 +21,8 @@ InputActionMap::~InputActionMap() {
 
 void InputActionMap::RequireDisabled(const char* what) const {
     if (enabled())
-        throw std::invalid_argument(std::string("Cannot ") + what + " while action map '" + _name + "' is enabled");
+        throw std::invalid_argument(std::string("Cannot ") + what + " while action map '" + _name +
+                                    "' is enabled");
 }
 
 InputAction& InputActionMap::AddAction(std::string name, InputActionType type, std::string id,
@@ -40,8 +41,8 @@ InputAction& InputActionMap::AddAction(std::string name, InputActionType type, s
 InputBinding& InputActionMap::AddBinding(InputBinding binding) {
     RequireDisabled("add a binding");
     if (binding.isComposite || binding.isPartOfComposite)
-        Log::Warning("Composite input bindings are not supported; binding '" + binding.path + "' of action map '" +
-                     _name + "' feeds nothing");
+        Log::Warning("Composite input bindings are not supported; binding '" + binding.path +
+                     "' of action map '" + _name + "' feeds nothing");
     _bindings.push_back(std::move(binding));
     _warnedUnresolved.push_back(0);
     LinkBindings();
@@ -69,8 +70,10 @@ void InputActionMap::Resolve() {
     _resolved.assign(_bindings.size(), nullptr);
     if (_system == nullptr) return;
     const std::vector<const InputDevice*>* devices = nullptr;
-    if (_devices) devices = &*_devices;
-    else if (_asset != nullptr && _asset->devices()) devices = &*_asset->devices();
+    if (_devices)
+        devices = &*_devices;
+    else if (_asset != nullptr && _asset->devices())
+        devices = &*_asset->devices();
     const std::optional<InputBinding>* assetMask = _asset != nullptr ? &_asset->bindingMask() : nullptr;
 
     for (std::size_t i = 0; i < _bindings.size(); ++i) {
@@ -81,11 +84,13 @@ void InputActionMap::Resolve() {
         const InputControl* c = _system->FindControl(b.path);
         if (c == nullptr) {
             if (!_warnedUnresolved[i])
-                Log::Warning("Input binding '" + b.path + "' of action '" + b.action + "' matches no control");
+                Log::Warning("Input binding '" + b.path + "' of action '" + b.action +
+                             "' matches no control");
             _warnedUnresolved[i] = 1;
             continue;
         }
-        if (devices != nullptr && std::find(devices->begin(), devices->end(), &c->device()) == devices->end()) continue;
+        if (devices != nullptr && std::find(devices->begin(), devices->end(), &c->device()) == devices->end())
+            continue;
         _resolved[i] = c;
     }
 }
@@ -167,7 +172,8 @@ InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool throwIfN
             if (!a->id().empty() && inputpath::StripBraces(a->id()) == id) return a.get();
     }
     if (throwIfNotFound)
-        throw std::invalid_argument("No action '" + std::string(nameOrId) + "' in action map '" + _name + "'");
+        throw std::invalid_argument("No action '" + std::string(nameOrId) + "' in action map '" + _name +
+                                    "'");
     return nullptr;
 }
 

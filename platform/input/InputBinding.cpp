@@ -34,7 +34,9 @@ bool InputBinding::Matches(const InputBinding& binding) const {
     if (!name.empty() && !inputpath::EqualsIgnoreCase(name, binding.name)) return false;
     if (!groups.empty()) {
         const bool shared = AnyGroup(groups, [&](std::string_view mine) {
-            return AnyGroup(binding.groups, [&](std::string_view theirs) { return inputpath::EqualsIgnoreCase(mine, theirs); });
+            return AnyGroup(binding.groups, [&](std::string_view theirs) {
+                return inputpath::EqualsIgnoreCase(mine, theirs);
+            });
         });
         if (!shared) return false;
     }

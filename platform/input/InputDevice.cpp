@@ -11,7 +11,9 @@ InputControl& InputDevice::AddControl(std::string name, InputControlKind kind, b
     return *_controls.back();
 }
 
-void InputDevice::AddAlias(std::string alias, InputControl& control) { _aliases.emplace_back(std::move(alias), &control); }
+void InputDevice::AddAlias(std::string alias, InputControl& control) {
+    _aliases.emplace_back(std::move(alias), &control);
+}
 
 InputControl* InputDevice::FindControl(std::string_view controlPath) const {
     for (const auto& c : _controls)

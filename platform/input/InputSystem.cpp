@@ -45,7 +45,9 @@ InputControl* InputSystem::FindControl(std::string_view path) const {
 
 void InputSystem::Queue(const Event& e) { _queue.push_back(e); }
 
-void InputSystem::QueueMouseMove(Vector2 position) { Queue({Event::Kind::MouseMoveTo, position, {}, false, true}); }
+void InputSystem::QueueMouseMove(Vector2 position) {
+    Queue({Event::Kind::MouseMoveTo, position, {}, false, true});
+}
 
 void InputSystem::QueueMouseMove(Vector2 position, Vector2 delta) {
     Queue({Event::Kind::MouseMoveRaw, position, delta, false, true});
@@ -55,9 +57,15 @@ void InputSystem::QueueMouseButton(bool down) { Queue({Event::Kind::MouseButton,
 
 void InputSystem::QueueTouch(TouchPhase phase, Vector2 position) {
     switch (phase) {
-        case TouchPhase::Began: Queue({Event::Kind::TouchBegin, position, {}, false, true}); break;
-        case TouchPhase::Moved: Queue({Event::Kind::TouchMoveTo, position, {}, false, true}); break;
-        case TouchPhase::Ended: Queue({Event::Kind::TouchEnd, position, {}, false, true}); break;
+        case TouchPhase::Began:
+            Queue({Event::Kind::TouchBegin, position, {}, false, true});
+            break;
+        case TouchPhase::Moved:
+            Queue({Event::Kind::TouchMoveTo, position, {}, false, true});
+            break;
+        case TouchPhase::Ended:
+            Queue({Event::Kind::TouchEnd, position, {}, false, true});
+            break;
     }
 }
 
@@ -71,23 +79,32 @@ void InputSystem::QueuePress(Vector2 position) {
 }
 
 void InputSystem::QueuePress() {
-    if (_pointer == PointerDevice::Touchscreen) Queue({Event::Kind::TouchBegin, {}, {}, false, false});
-    else QueueMouseButton(true);
+    if (_pointer == PointerDevice::Touchscreen)
+        Queue({Event::Kind::TouchBegin, {}, {}, false, false});
+    else
+        QueueMouseButton(true);
 }
 
 void InputSystem::QueuePointerMove(Vector2 position) {
-    if (_pointer == PointerDevice::Touchscreen) QueueTouch(TouchPhase::Moved, position);
-    else QueueMouseMove(position);
+    if (_pointer == PointerDevice::Touchscreen)
+        QueueTouch(TouchPhase::Moved, position);
+    else
+        QueueMouseMove(position);
 }
 
 void InputSystem::QueuePointerMoveBy(Vector2 delta) {
-    Queue({_pointer == PointerDevice::Touchscreen ? Event::Kind::TouchMoveBy : Event::Kind::MouseMoveBy, {}, delta, false,
+    Queue({_pointer == PointerDevice::Touchscreen ? Event::Kind::TouchMoveBy : Event::Kind::MouseMoveBy,
+           {},
+           delta,
+           false,
            false});
 }
 
 void InputSystem::QueueRelease() {
-    if (_pointer == PointerDevice::Touchscreen) Queue({Event::Kind::TouchEnd, {}, {}, false, false});
-    else QueueMouseButton(false);
+    if (_pointer == PointerDevice::Touchscreen)
+        Queue({Event::Kind::TouchEnd, {}, {}, false, false});
+    else
+        QueueMouseButton(false);
 }
 
 // ---- maps ----
@@ -97,14 +114,17 @@ void InputSystem::Register(InputActionMap& map) { _maps.push_back(&map); }
 void InputSystem::Unregister(InputActionMap& map) {
     auto it = std::find(_maps.begin(), _maps.end(), &map);
     if (it == _maps.end()) return;
-    if (_inUpdate || _dispatchDepth > 0) *it = nullptr;
-    else _maps.erase(it);
+    if (_inUpdate || _dispatchDepth > 0)
+        *it = nullptr;
+    else
+        _maps.erase(it);
 }
 
 void InputSystem::Compact() { _maps.erase(std::remove(_maps.begin(), _maps.end(), nullptr), _maps.end()); }
 
 std::size_t InputSystem::EnabledMapCount() const {
-    return static_cast<std::size_t>(std::count_if(_maps.begin(), _maps.end(), [](auto* m) { return m != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(_maps.begin(), _maps.end(), [](auto* m) { return m != nullptr; }));
 }
 
 // ---- the update ----
@@ -137,9 +157,15 @@ void InputSystem::Update() {
 
 void InputSystem::Apply(const Event& e) {
     switch (e.kind) {
-        case Event::Kind::MouseMoveTo: MoveMouse(e.position, e.position - _mouse.position()); break;
-        case Event::Kind::MouseMoveRaw: MoveMouse(e.position, e.delta); break;
-        case Event::Kind::MouseMoveBy: MoveMouse(_mouse.position() + e.delta, e.delta); break;
+        case Event::Kind::MouseMoveTo:
+            MoveMouse(e.position, e.position - _mouse.position());
+            break;
+        case Event::Kind::MouseMoveRaw:
+            MoveMouse(e.position, e.delta);
+            break;
+        case Event::Kind::MouseMoveBy:
+            MoveMouse(_mouse.position() + e.delta, e.delta);
+            break;
         case Event::Kind::MouseButton:
             SetButton(_mouse, _mouse.leftButtonControl(), e.down, _mouse.position());
             break;
@@ -194,8 +220,10 @@ void InputSystem::MoveTouch(Vector2 position) {
 void InputSystem::SetButton(InputDevice& device, InputControl& button, bool down, Vector2 position) {
     if ((button.ReadFloat() > 0.5f) == down) return;
     button.SetValue(down ? 1.0f : 0.0f);
-    if (down) device._pressedThisUpdate = true;
-    else device._releasedThisUpdate = true;
+    if (down)
+        device._pressedThisUpdate = true;
+    else
+        device._releasedThisUpdate = true;
     RaisePointer(down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, device, position);
     NotifyChanged(button);
 }

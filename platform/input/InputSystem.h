@@ -94,7 +94,16 @@ public:
 private:
     friend class InputActionMap;
     struct Event {
-        enum class Kind { MouseMoveTo, MouseMoveRaw, MouseMoveBy, MouseButton, TouchBegin, TouchMoveTo, TouchMoveBy, TouchEnd };
+        enum class Kind {
+            MouseMoveTo,
+            MouseMoveRaw,
+            MouseMoveBy,
+            MouseButton,
+            TouchBegin,
+            TouchMoveTo,
+            TouchMoveBy,
+            TouchEnd
+        };
         Kind kind;
         Vector2 position;
         Vector2 delta;

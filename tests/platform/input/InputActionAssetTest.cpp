@@ -78,14 +78,13 @@ TEST_P(GameAssetActions, ActionAsTabled) {
     EXPECT_TRUE(asset->Contains(*action));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, GameAssetActions,
-    ::testing::Values(
-        ActionRow{"Player", "Aim", InputActionType::Value, "Vector2", true, "cc97814d-91f7-4540-8b54-38b6133ad161"},
-        ActionRow{"Player", "Shoot", InputActionType::PassThrough, "Integer", true,
-                  "0d1007f9-1842-4b67-951f-1bfae7e17328"},
-        ActionRow{"Game", "ScreenTouch", InputActionType::Button, "Button", false,
-                  "9a7dd5b8-1800-4dcd-a2a0-069bbfb02616"}));
+INSTANTIATE_TEST_SUITE_P(Table, GameAssetActions,
+                         ::testing::Values(ActionRow{"Player", "Aim", InputActionType::Value, "Vector2", true,
+                                                     "cc97814d-91f7-4540-8b54-38b6133ad161"},
+                                           ActionRow{"Player", "Shoot", InputActionType::PassThrough,
+                                                     "Integer", true, "0d1007f9-1842-4b67-951f-1bfae7e17328"},
+                                           ActionRow{"Game", "ScreenTouch", InputActionType::Button, "Button",
+                                                     false, "9a7dd5b8-1800-4dcd-a2a0-069bbfb02616"}));
 
 TEST_F(GameAssetTest, BindingsAsTabledInOrder) {
     const BindingRow rows[] = {
@@ -148,7 +147,8 @@ TEST_F(GameAssetTest, NotFoundGivesNullOrTheNamedError) {
         }
         return std::string("no error");
     };
-    EXPECT_EQ(message([&] { asset->FindAction("Jump", true); }), "No action 'Jump' in input action asset 'InputActions'");
+    EXPECT_EQ(message([&] { asset->FindAction("Jump", true); }),
+              "No action 'Jump' in input action asset 'InputActions'");
     EXPECT_EQ(message([&] { asset->FindActionMap("Player", true)->FindAction("ScreenTouch", true); }),
               "No action 'ScreenTouch' in action map 'Player'");
     EXPECT_EQ(message([&] { asset->FindActionMap("Menu", true); }),
@@ -177,12 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadAsset{"NotJson", "{\"maps\": [", "Invalid input action asset: not JSON"},
         BadAsset{"NotAnObject", "[1, 2]", "Invalid input action asset: the asset is not an object"},
-        BadAsset{"MapsNotAList", R"({"maps": {}})", "Invalid input action asset: \"maps\" of the asset is not a list"},
-        BadAsset{"MapWithoutName", R"({"maps": [{"actions": []}]})", "Invalid input action asset: a map has no \"name\""},
+        BadAsset{"MapsNotAList", R"({"maps": {}})",
+                 "Invalid input action asset: \"maps\" of the asset is not a list"},
+        BadAsset{"MapWithoutName", R"({"maps": [{"actions": []}]})",
+                 "Invalid input action asset: a map has no \"name\""},
         BadAsset{"UnknownType", R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Hold"}]}]})",
                  "Invalid input action asset: Unknown input action type 'Hold'"},
-        BadAsset{"DuplicateAction",
-                 R"({"maps": [{"name": "M", "actions": [{"name": "A"}, {"name": "a"}]}]})",
+        BadAsset{"DuplicateAction", R"({"maps": [{"name": "M", "actions": [{"name": "A"}, {"name": "a"}]}]})",
                  "Invalid input action asset: Duplicate action 'a' in action map 'M'"},
         BadAsset{"DuplicateMap", R"({"name": "X", "maps": [{"name": "M"}, {"name": "M"}]})",
                  "Invalid input action asset: Duplicate action map 'M' in input action asset 'X'"},

@@ -31,8 +31,10 @@ struct Recorder {
         auto add = [this](const char* what) {
             return [this, what](const InputAction::CallbackContext& ctx) {
                 std::string value;
-                if (ctx.control() == nullptr) value = "-";
-                else if (ctx.control()->kind() == InputControlKind::Button) value = Num(ctx.ReadValue<float>());
+                if (ctx.control() == nullptr)
+                    value = "-";
+                else if (ctx.control()->kind() == InputControlKind::Button)
+                    value = Num(ctx.ReadValue<float>());
                 else {
                     const Vector2 v = ctx.ReadValue<Vector2>();
                     value = "(" + Num(v.x) + "," + Num(v.y) + ")";
@@ -86,7 +88,8 @@ protected:
     void Watch(const char* action) { rec.Watch(*asset->FindAction(action, true)); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, PointerTest, ::testing::Values(PointerDevice::Touchscreen, PointerDevice::Mouse),
+INSTANTIATE_TEST_SUITE_P(Devices, PointerTest,
+                         ::testing::Values(PointerDevice::Touchscreen, PointerDevice::Mouse),
                          [](const auto& info) {
                              return std::string(info.param == PointerDevice::Mouse ? "Mouse" : "Touchscreen");
                          });
@@ -120,7 +123,8 @@ TEST_P(PointerTest, ButtonStartsAndPerformsOnPressAndCancelsOnRelease) {
     input.QueuePress({5, 5});
     input.QueueRelease();
     Frame();
-    EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch started 1", "ScreenTouch performed 1", "ScreenTouch canceled 0"}));
+    EXPECT_EQ(rec.Take(),
+              (Calls{"ScreenTouch started 1", "ScreenTouch performed 1", "ScreenTouch canceled 0"}));
 }
 
 TEST_P(PointerTest, PassThroughPerformsOnEveryChangeWithOneThenZero) {
@@ -301,9 +305,10 @@ TEST_F(InputActionTest, ThrowingListenerIsLoggedAndInputCarriesOn) {
     input.QueuePointerMove({4, 5});
     Frame();
     EXPECT_EQ(rec.Take(), (Calls{"Shoot performed 1", "Aim started (3,4)", "Aim performed (3,4)"}));
-    EXPECT_TRUE(log.Contains("Input action 'Shoot' performed callback failed: Cannot read a Vector2 from control "
-                             "'/Touchscreen/primaryTouch/press' of action 'Shoot': it holds a button value",
-                             LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Input action 'Shoot' performed callback failed: Cannot read a Vector2 from control "
+                     "'/Touchscreen/primaryTouch/press' of action 'Shoot': it holds a button value",
+                     LogLevel::Error));
 }
 
 TEST_F(InputActionTest, EventsQueuedInsideACallbackWaitForTheNextUpdate) {
@@ -375,5 +380,6 @@ TEST_F(InputActionTest, CallbackMayDestroyAnotherAsset) {
     EXPECT_EQ(old, nullptr);
     EXPECT_EQ(oldShots, 1) << "the release reached nothing of the destroyed set";
     EXPECT_EQ(input.EnabledMapCount(), 1u);
-    EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch started 1", "ScreenTouch performed 1", "ScreenTouch canceled 0"}));
+    EXPECT_EQ(rec.Take(),
+              (Calls{"ScreenTouch started 1", "ScreenTouch performed 1", "ScreenTouch canceled 0"}));
 }
