@@ -383,3 +383,25 @@ TEST_F(InputActionTest, CallbackMayDestroyAnotherAsset) {
     EXPECT_EQ(rec.Take(),
               (Calls{"ScreenTouch started 1", "ScreenTouch performed 1", "ScreenTouch canceled 0"}));
 }
+
+TEST_F(InputActionTest, UnknownControlIsWarnedOnceAndAnEnabledMapCannotBeEdited) {
+    LogCapture log;
+    InputActionMap map("Menu");
+    map.AddAction("Select", InputActionType::Button);
+    map.AddBinding("<Keyboard>/space", "Select");
+    map.AddBinding("<Mouse>/leftButton", "select");  // action names ignore case
+    map.Enable();
+    map.Disable();
+    map.Enable();
+    EXPECT_EQ(log.Count("Input binding '<Keyboard>/space' of action 'Select' matches no control"), 1);
+
+    EXPECT_THROW(map.AddBinding("<Mouse>/delta", "Select"), std::invalid_argument);
+    EXPECT_THROW(map.AddAction("Back", InputActionType::Button), std::invalid_argument);
+    EXPECT_EQ(map.bindings().size(), 2u);
+
+    int starts = 0;
+    map.FindAction("Select", true)->started.Join([&](const auto&) { ++starts; });
+    input.QueueMouseButton(true);
+    Frame();
+    EXPECT_EQ(starts, 1);
+}
