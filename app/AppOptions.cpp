@@ -1,0 +1,47 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <iostream>
+
+#include "platform/core/Application.h"
+
+std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptions& out) {
+    CLI::App cli{"grower: an arcade shooter. Drag to aim, hold to fire, tap to start or continue.", "grower"};
+    cli.set_version_flag("--version", platform::Application::Version());
+    cli.add_flag("--headless", out.headless, "Run without a window, at a fixed frame time");
+    cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits");
+    cli.add_option("--frame-time", out.frameTime, "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");
+    const CLI::Validator digitsOnly(
+        [](std::string& text) {
+            std::uint64_t value = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool ok = !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
+            return ok ? std::string() : "must be a whole number from 0 to 18446744073709551615, not " + text;
+        },
+        "UINT");
+    cli.add_option("--seed", out.seed, "Seed of the shared random generator (default: a fresh one, logged)")
+        ->check(digitsOnly);
+    cli.add_option("--data-dir", out.dataDir, "Folder for saved files (default $XDG_DATA_HOME/grower)");
+    cli.add_option("--scene", out.scene, "Build index of the first scene (default 0)");
+    cli.add_option("--assets", out.assetsDir, "Folder of the game's content (default: the built-in one)")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--device-id", out.deviceId, "Device identifier to report instead of /etc/machine-id");
+    cli.add_option("--log-file", out.logFile, "Also append every log line to this file");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);  // prints help, version or the error with a hint
+        return code == 0 ? 0 : 2;
+    }
+    const auto bad = [](const std::string& message) {
+        std::cerr << message << "\nRun with --help for more information.\n";
+        return 2;
+    };
+    if (out.frames < 0) return bad("--frames: must be 0 or more, not " + std::to_string(out.frames));
+    if (!(out.frameTime > 0.0f && out.frameTime <= 1.0f))
+        return bad("--frame-time: must be above 0 and at most 1 second, not " + std::to_string(out.frameTime));
+    if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
+    return std::nullopt;
+}

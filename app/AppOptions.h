@@ -1,0 +1,23 @@
+#pragma once
+// The command line of `grower`: what to run, for how long, with which seed and folders.
+//
+// Parse fills the options from argv. It returns std::nullopt when the program should go on,
+// or the exit code to end with: 0 after --help or --version, 2 after a bad argument (the
+// message has then been printed to stderr).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    std::int64_t frames = 0;  // 0: until something asks to quit
+    float frameTime = 1.0f / 60.0f;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;
+    int scene = 0;
+    std::string assetsDir;  // empty: the compiled-in assets folder
+    std::string deviceId;
+    std::string logFile;
+
+    static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
+};
