@@ -1,0 +1,7 @@
+#include "platform/assets/DataAsset.h"
+
+namespace platform {
+
+DataAsset::~DataAsset() = default;
+
+}  // namespace platform

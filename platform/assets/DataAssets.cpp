@@ -1,0 +1,80 @@
+#include "platform/assets/DataAssets.h"
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/assets/ReadContext.h"
+#include "platform/assets/SceneReader.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+// Loaded assets by path; a failed load is remembered as nullptr so it is reported once.
+std::unordered_map<std::string, std::shared_ptr<DataAsset>>& Cache() {
+    static std::unordered_map<std::string, std::shared_ptr<DataAsset>> cache;
+    return cache;
+}
+
+std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expected) {
+    std::string text;
+    if (!AtomicFile::Read(SceneReader::AssetFile(path), text)) return nullptr;  // missing: the caller decides
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error(path + ": not valid JSON: " + e.what());
+        return nullptr;
+    }
+    if (!root.is_object()) {
+        Log::Error(path + ": a data asset file holds a JSON object");
+        return nullptr;
+    }
+    const TypeInfo* info = &expected;
+    if (root.contains("type")) {
+        if (!root["type"].is_string()) {
+            Log::Error(path + ": type: expected a type name");
+            return nullptr;
+        }
+        const std::string name = root["type"].get<std::string>();
+        info = TypeRegistry::Find(name);
+        if (info == nullptr || info->category != TypeInfo::Category::DataAsset) {
+            Log::Error(path + ": type: unknown data asset type \"" + name + "\"");
+            return nullptr;
+        }
+    }
+    if (!info->createDataAsset) {
+        Log::Error(path + ": " + info->name + " cannot be made from a file (abstract or without a default constructor)");
+        return nullptr;
+    }
+    std::shared_ptr<DataAsset> asset = info->createDataAsset();
+    asset->typeName = info->name;
+    asset->assetPath = path;
+    ReadContext ctx(path, false);
+    info->ReadFields(info->ObjectOf(*asset), root, ctx, {"type"});
+    return asset;
+}
+}  // namespace
+
+std::shared_ptr<DataAsset> DataAssets::LoadAsset(const std::string& path, const TypeInfo& expected) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::shared_ptr<DataAsset> asset = Read(path, expected);
+    // Missing files are not remembered: they may appear later (a tool writing them).
+    if (asset || Exists(path)) cache.emplace(path, asset);
+    return asset;
+}
+
+bool DataAssets::Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(SceneReader::AssetFile(path), ec);
+}
+
+void DataAssets::ClearCache() { Cache().clear(); }
+
+void DataAssets::ReportWrongType(const std::string& path, const DataAsset& asset, const TypeInfo& expected) {
+    Log::Error(path + ": is a " + asset.typeName + ", not a " + expected.name);
+}
+
+}  // namespace platform

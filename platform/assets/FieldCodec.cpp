@@ -1,0 +1,85 @@
+#include "platform/assets/FieldCodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::detail {
+
+void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& value,
+                      ReadContext& ctx, const std::string& typeName, std::initializer_list<const char*> skip) {
+    if (!value.is_object()) {
+        ctx.Warn("expected an object");
+        return;
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;
+        ReadContext::Scope scope(ctx, key);
+        auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
+        if (f == fields.end()) {
+            ctx.Warn("unknown field of " + typeName);
+            continue;
+        }
+        f->Read(object, it.value(), ctx);
+    }
+}
+
+nlohmann::json WriteObjectFields(const std::vector<FieldInfo>& fields, const void* object) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& f : fields) out[f.name] = f.Write(object);
+    return out;
+}
+
+bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount, std::size_t maxCount,
+                const char* expected) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount ||
+        !std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
+        ctx.Warn(expected);
+        return false;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+    return true;
+}
+
+bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component, bool& isNull) {
+    isNull = false;
+    if (j.is_null()) {
+        isNull = true;
+        return true;
+    }
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) {
+        ctx.Warn("expected a reference {\"ref\": id}");
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "ref" && it.key() != "component") {
+            ReadContext::Scope s(ctx, it.key());
+            ctx.Warn("unknown key of a reference");
+        }
+    id = j["ref"].get<std::int64_t>();
+    component.clear();
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) {
+            ReadContext::Scope s(ctx, "component");
+            ctx.Warn("expected a component type name");
+            return false;
+        }
+        component = j["component"].get<std::string>();
+    }
+    return true;
+}
+
+nlohmann::json WriteObjectRef(const SceneObject* o) {
+    if (o == nullptr) return nullptr;
+    return nlohmann::json{{"ref", o->name}};
+}
+
+Component* FindComponentForRef(SceneObject& o, const std::string& typeName, bool (*accept)(Component*)) {
+    for (const auto& c : o.Components()) {
+        if (!typeName.empty() && c->TypeName() != typeName) continue;
+        if (accept(c.get())) return c.get();
+    }
+    return nullptr;
+}
+
+}  // namespace platform::detail

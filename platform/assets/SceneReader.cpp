@@ -1,0 +1,234 @@
+#include "platform/assets/SceneReader.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/assets/FieldCodec.h"
+#include "platform/assets/ProjectSettings.h"
+#include "platform/assets/ReadContext.h"
+#include "platform/assets/Templates.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* BuiltInTags[] = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
+                                       "GameController"};
+
+bool KnownTag(const std::string& tag) {
+    const ProjectSettings& settings = ProjectSettings::Current();
+    if (settings.path.empty()) return true;  // no project settings: nothing to check against
+    return std::find(std::begin(BuiltInTags), std::end(BuiltInTags), tag) != std::end(BuiltInTags) ||
+           settings.HasTag(tag);
+}
+
+void ReadTransform(const nlohmann::json& j, Transform& t, ReadContext& ctx) {
+    if (!j.is_object()) return ctx.Warn("expected an object");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        ReadContext::Scope s(ctx, it.key());
+        if (it.key() == "position") {
+            Vector3 p = t.localPosition();
+            FieldCodec<Vector3>::Read(p, it.value(), ctx);
+            t.SetLocalPosition(p);
+        } else if (it.key() == "rotation") {
+            Quaternion q = t.localRotation();
+            FieldCodec<Quaternion>::Read(q, it.value(), ctx);
+            t.SetLocalRotation(q);
+        } else if (it.key() == "scale") {
+            Vector3 sc = t.localScale();
+            FieldCodec<Vector3>::Read(sc, it.value(), ctx);
+            t.SetLocalScale(sc);
+        } else {
+            ctx.Warn("unknown key of a transform");
+        }
+    }
+}
+
+void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
+    if (!j.is_object()) return ctx.Warn("expected an object");
+    auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) return ctx.Warn("a component needs a \"type\" name");
+    const std::string name = type->get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(name);
+    if (info == nullptr) return ctx.Warn("unknown component type \"" + name + "\"");
+    if (info->category != TypeInfo::Category::Component) return ctx.Warn("\"" + name + "\" is not a component type");
+    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(name);
+    if (!made) return ctx.Warn("\"" + name + "\" cannot be made from a file (no default constructor)");
+    Component& c = o.AddComponent(std::move(made));
+    if (auto e = j.find("enabled"); e != j.end()) {
+        ReadContext::Scope s(ctx, "enabled");
+        bool enabled = true;
+        FieldCodec<bool>::Read(enabled, *e, ctx);
+        c.SetEnabled(enabled);
+    }
+    info->ReadFields(info->ObjectOf(c), j, ctx, {"type", "enabled"});
+}
+
+// The keys an object entry may have, in the order they apply.
+void ReadObjectKeys(const nlohmann::json& entry, SceneObject& o, Scene& scene, ReadContext& ctx, int templateDepth,
+                    bool isTemplateInstance) {
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        ReadContext::Scope s(ctx, key);
+        if (key == "id") {
+            if (!v.is_number_integer())
+                ctx.Warn("expected an integer");
+            else
+                ctx.AddObject(v.get<std::int64_t>(), o);
+        } else if (key == "template") {
+            // Handled by BuildObject.
+        } else if (key == "name") {
+            FieldCodec<std::string>::Read(o.name, v, ctx);
+        } else if (key == "tag") {
+            std::string tag = o.tag;
+            FieldCodec<std::string>::Read(tag, v, ctx);
+            if (tag != o.tag && !KnownTag(tag)) ctx.Warn("tag \"" + tag + "\" is not in the project settings");
+            o.tag = tag;
+        } else if (key == "layer") {
+            if (v.is_string()) {
+                const int layer = Layers::NameToLayer(v.get<std::string>());
+                if (layer < 0)
+                    ctx.Warn("unknown layer \"" + v.get<std::string>() + "\"");
+                else
+                    o.layer = layer;
+            } else if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() < Layers::Count) {
+                o.layer = v.get<int>();
+            } else {
+                ctx.Warn("expected a layer name");
+            }
+        } else if (key == "active") {
+            bool active = o.activeSelf();
+            FieldCodec<bool>::Read(active, v, ctx);
+            o.SetActive(active);
+        } else if (key == "transform") {
+            ReadTransform(v, o.transform(), ctx);
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                ctx.Warn("expected an array");
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                ReadContext::Scope cs(ctx, i);
+                ReadComponent(v[i], o, ctx);
+            }
+        } else if (key == "children") {
+            if (!v.is_array()) {
+                ctx.Warn("expected an array");
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                ReadContext::Scope cs(ctx, i);
+                SceneReader::BuildObject(v[i], scene, &o.transform(), ctx, templateDepth);
+            }
+        } else {
+            ctx.Warn(isTemplateInstance ? "unknown key of a template instance" : "unknown key of an object");
+        }
+    }
+}
+
+}  // namespace
+
+std::string SceneReader::AssetFile(const std::string& path) {
+    if (std::filesystem::path(path).is_absolute()) return path;
+    return (std::filesystem::path(Application::AssetsPath()) / path).string();
+}
+
+SceneObject* SceneReader::BuildObject(const nlohmann::json& entry, Scene& scene, Transform* parent, ReadContext& ctx,
+                                      int templateDepth) {
+    if (!entry.is_object()) {
+        ctx.Warn("expected an object");
+        return nullptr;
+    }
+    SceneObject* o = nullptr;
+    bool isInstance = false;
+    if (auto t = entry.find("template"); t != entry.end()) {
+        ReadContext::Scope s(ctx, "template");
+        if (!t->is_string()) {
+            ctx.Warn("expected a template path");
+            return nullptr;
+        }
+        const std::string where = ctx.File() + ": " + ctx.Path();
+        o = Templates::Build(t->get<std::string>(), scene, parent, where, templateDepth + 1);
+        if (o == nullptr) return nullptr;
+        isInstance = true;
+    } else {
+        o = &SceneObject::CreateUnderConstruction("SceneObject", &scene);
+        if (parent != nullptr) o->transform().SetParent(parent, false);
+    }
+    ReadObjectKeys(entry, *o, scene, ctx, templateDepth, isInstance);
+    return o;
+}
+
+bool SceneReader::ReadJson(const nlohmann::json& root, const std::string& fileName, Scene& scene) {
+    if (!root.is_object()) {
+        Log::Error(fileName + ": a scene file holds a JSON object");
+        return false;
+    }
+    scene.path = fileName;
+    scene.name = std::filesystem::path(fileName).stem().string();
+    ReadContext ctx(fileName, true);
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        ReadContext::Scope s(ctx, key);
+        if (key == "objects") {
+            if (!v.is_array()) {
+                ctx.Warn("expected an array");
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                ReadContext::Scope os(ctx, i);
+                BuildObject(v[i], scene, nullptr, ctx);
+            }
+        } else if (key == "context") {
+            if (!v.is_object()) {
+                ctx.Warn("expected an object");
+                continue;
+            }
+            for (auto c = v.begin(); c != v.end(); ++c) {
+                ReadContext::Scope cs(ctx, c.key());
+                if (c.key() != "installers") {
+                    ctx.Warn("unknown key of a context");
+                    continue;
+                }
+                std::vector<std::string> installers;
+                FieldCodec<std::vector<std::string>>::Read(installers, c.value(), ctx);
+                scene.contextInstallers = std::move(installers);
+            }
+        } else {
+            ctx.Warn("unknown key of a scene");
+        }
+    }
+    ctx.ResolveReferences();
+    return true;
+}
+
+bool SceneReader::ReadText(const std::string& text, const std::string& fileName, Scene& scene) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error(fileName + ": not valid JSON: " + e.what());
+        return false;
+    }
+    return ReadJson(root, fileName, scene);
+}
+
+bool SceneReader::ReadFile(const std::string& path, Scene& scene) {
+    std::string text;
+    if (!AtomicFile::Read(AssetFile(path), text)) {
+        Log::Error(path + ": scene file not found");
+        return false;
+    }
+    return ReadText(text, path, scene);
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// Instantiating templates: files that describe one object with its components and
+// children (the object entry of a scene file, at the top level of its own file).
+//
+// Instantiate builds the objects in the parent's scene (or the active scene), resolves the
+// template's own references, raises ObjectsBuilt (dependency injection), then runs the
+// creation steps of the whole hierarchy before returning. Parsed files are cached.
+#include <string>
+
+#include "platform/assets/TemplateRef.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Notification.h"
+
+namespace platform {
+
+class SceneObject;
+class Scene;
+class Transform;
+class ReadContext;
+
+class Templates {
+public:
+    // At a world position and rotation, under an optional parent. nullptr (logged) when the
+    // reference is unset or its file is missing or bad.
+    static SceneObject* Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation,
+                                    Transform* parent = nullptr);
+    // With the template's own local pose, under an optional parent.
+    static SceneObject* Instantiate(const TemplateRef& t, Transform* parent = nullptr);
+
+    // Raised after a template's objects exist and before their creation steps.
+    static Notification<SceneObject&>& ObjectsBuilt();
+
+    static void ClearCache();
+
+    // Builds a template's objects under construction in `scene` (no creation step, no
+    // ObjectsBuilt); used by the scene reader for template entries. `where` names the
+    // referring entry for messages. nullptr (logged) when the file is missing or bad.
+    static SceneObject* Build(const std::string& path, Scene& scene, Transform* parent, const std::string& where,
+                              int depth = 0);
+};
+
+}  // namespace platform

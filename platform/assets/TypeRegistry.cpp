@@ -1,0 +1,76 @@
+#include "platform/assets/TypeRegistry.h"
+
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+struct Registry {
+    std::vector<std::unique_ptr<TypeInfo>> types;
+    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+};
+// Made on first use: registrations run during static initialisation of other files.
+Registry& TheRegistry() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+const TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+    Registry& r = TheRegistry();
+    auto byName = r.byName.find(info->name);
+    auto byType = r.byType.find(info->type);
+    if (byName != r.byName.end()) {
+        if (byName->second->type == info->type) return *byName->second;
+        throw std::invalid_argument("Type name already registered for another type: " + info->name);
+    }
+    if (byType != r.byType.end())
+        throw std::invalid_argument("Type already registered as " + byType->second->name + ": " + info->name);
+    TypeInfo& ref = *info;
+    r.byName.emplace(ref.name, &ref);
+    r.byType.emplace(ref.type, &ref);
+    r.types.push_back(std::move(info));
+    return ref;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    Registry& r = TheRegistry();
+    auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Of(const std::type_index& type) {
+    Registry& r = TheRegistry();
+    auto it = r.byType.find(type);
+    return it == r.byType.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> TypeRegistry::CreateComponent(const std::string& name) {
+    const TypeInfo* info = Find(name);
+    if (info == nullptr || !info->createComponent) return nullptr;
+    std::unique_ptr<Component> c = info->createComponent();
+    c->_typeName = info->name;
+    return c;
+}
+
+std::unique_ptr<DataAsset> TypeRegistry::CreateDataAsset(const std::string& name) {
+    const TypeInfo* info = Find(name);
+    if (info == nullptr || !info->createDataAsset) return nullptr;
+    std::unique_ptr<DataAsset> a = info->createDataAsset();
+    a->typeName = info->name;
+    return a;
+}
+
+bool TypeRegistry::Invoke(Component& c, const std::string& method) {
+    const TypeInfo* info = Of(c);
+    return info != nullptr && info->Invoke(c, method);
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : TheRegistry().types) out.push_back(t.get());
+    return out;
+}
+
+}  // namespace platform
