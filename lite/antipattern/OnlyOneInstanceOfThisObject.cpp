@@ -1,0 +1,20 @@
+#include "lite/antipattern/OnlyOneInstanceOfThisObject.h"
+
+namespace Ombrevale::Lite::AntiPattern {
+
+std::map<std::string, platform::Ref<platform::SceneObject>>& OnlyOneInstanceOfThisObject::SavedInstances() {
+    static std::map<std::string, platform::Ref<platform::SceneObject>> savedInstances;
+    return savedInstances;
+}
+
+void OnlyOneInstanceOfThisObject::OnCreate() {
+    auto& saved = SavedInstances();
+    const std::string& name = sceneObject().name;
+    if (saved.count(name) > 0) {
+        platform::SceneObject::Destroy(&sceneObject());
+        return;
+    }
+    saved.emplace(name, platform::Ref<platform::SceneObject>(&sceneObject()));
+}
+
+}  // namespace Ombrevale::Lite::AntiPattern

@@ -1,0 +1,292 @@
+#include "lite/utils/SaveSystemJson.h"
+
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Application.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace Ombrevale::Lite::Utils {
+namespace {
+
+constexpr const char* kPrefix = "OMBREVALE LITE: ";
+constexpr const char* kNoHashLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+
+int& DefaultHashKey() {
+    static int number = SaveSystemJson::defaultHashKeyNumber;
+    return number;
+}
+
+void CheckHashKeyNumber(int number) {
+    if (number <= 0) throw std::invalid_argument("The hash key number must be positive");
+}
+
+// Local time as MM/dd/yyyy HH:mm:ss.
+std::string LocalTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
+    return text;
+}
+
+void Notify(const SavedToFileCallback& callback, bool saved) {
+    if (callback) callback(saved);
+}
+
+}  // namespace
+
+SaveSystemJson::SaveSystemJson() : _hashKeyNumber(DefaultHashKey()) {}
+
+SaveSystemJson::SaveSystemJson(std::string fileName) : _fileName(std::move(fileName)), _hashKeyNumber(DefaultHashKey()) {}
+
+SaveSystemJson::SaveSystemJson(std::string fileName, bool useHash)
+    : _fileName(std::move(fileName)), _useHash(useHash), _hashKeyNumber(DefaultHashKey()) {}
+
+SaveSystemJson::SaveSystemJson(std::string fileName, bool saveCooldown, float saveCooldownFrequency, bool useHash)
+    : _fileName(std::move(fileName)),
+      _saveCooldown(saveCooldown),
+      _saveCooldownFrequency(saveCooldownFrequency),
+      _useHash(useHash),
+      _hashKeyNumber(DefaultHashKey()) {}
+
+void SaveSystemJson::SetDefaultHashKeyNumber(int number) {
+    CheckHashKeyNumber(number);
+    DefaultHashKey() = number;
+}
+
+int SaveSystemJson::DefaultHashKeyNumber() { return DefaultHashKey(); }
+
+void SaveSystemJson::SetHashKeyNumber(int number) {
+    CheckHashKeyNumber(number);
+    _hashKeyNumber = number;
+}
+
+std::string SaveSystemJson::Path() const { return platform::Application::PersistentDataPath() + "/" + _fileName; }
+
+void SaveSystemJson::InitSaveData(bool& saveDataValid) { _savedData = LoadData(saveDataValid, true); }
+
+void SaveSystemJson::HashInit() {
+    bool discarded = false;
+    _savedData = LoadData(discarded, false);
+}
+
+std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid, bool log) {
+    namespace fs = std::filesystem;
+    saveDataValid = false;
+    const std::string path = Path();
+    std::error_code ec;
+    bool valid = true;
+    if (!fs::exists(path, ec)) {
+        std::string error;
+        if (!platform::AtomicFile::Write(path, "", &error)) platform::Log::Error(kPrefix + error);
+        _isEmptySave = true;
+        if (log) platform::Log::Info(kNoHashLine);
+    } else if (!_isEmptySave && _useHash) {
+        valid = IsSaveDataValid();
+        if (log) platform::Log::Info(std::string(kPrefix) + "Save data valid: " + (valid ? "True" : "False"));
+    } else if (log) {
+        platform::Log::Info(kNoHashLine);
+    }
+    saveDataValid = valid;
+
+    std::map<std::string, std::string> data;
+    std::string text;
+    if (!platform::AtomicFile::Read(path, text)) {
+        if (fs::exists(path, ec)) platform::Log::Error(kPrefix + ("Could not read the save file " + path));
+        return data;
+    }
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return data;
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        platform::Log::Error(kPrefix + std::string(e.what()));
+        return data;
+    }
+    if (parsed.is_null()) return data;
+    if (!parsed.is_object()) {
+        platform::Log::Error(kPrefix + ("The save file " + path + " does not hold a JSON object"));
+        return data;
+    }
+    // Members are strings; anything else hand-written into the file is kept as its JSON text.
+    for (const auto& [key, value] : parsed.items())
+        data[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return data;
+}
+
+bool SaveSystemJson::IsSaveDataValid() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(Path(), ec);
+    if (!ec && size == 0) return true;
+    std::string bytes;
+    if (!platform::AtomicFile::Read(Path(), bytes)) return false;
+    if (bytes.empty()) return true;
+    // Content with no digest to compare with (hash file missing, empty, unreadable or
+    // without "hash") is not vouched for.
+    const std::vector<std::uint8_t> saved = GetSavedHash();
+    const HmacMd5::Digest current = CreateAndGetHash(bytes);
+    return HmacMd5::ToUpperHex(saved.data(), saved.size()) == HmacMd5::ToUpperHex(current.data(), current.size());
+}
+
+std::vector<std::uint8_t> SaveSystemJson::GetSavedHash() {
+    SaveSystemJson hashStore(_fileName + "_hash", false);
+    hashStore._hashKeyNumber = _hashKeyNumber;
+    hashStore.HashInit();
+    return hashStore.GetValue<std::vector<std::uint8_t>>("hash", {});
+}
+
+void SaveSystemJson::SetHash(const std::string& saveFileBytes) {
+    SaveSystemJson hashStore(_fileName + "_hash", false);
+    hashStore._hashKeyNumber = _hashKeyNumber;
+    hashStore.HashInit();
+    const HmacMd5::Digest digest = CreateAndGetHash(saveFileBytes);
+    hashStore.SetValue("hash", std::vector<std::uint8_t>(digest.begin(), digest.end()), SaveMode::Normal);
+}
+
+HmacMd5::Digest SaveSystemJson::CreateAndGetHash(const std::string& bytes) const {
+    return HmacMd5::Compute(std::to_string(_hashKeyNumber), bytes);
+}
+
+bool SaveSystemJson::IsReservedKey(const std::string& key) const {
+    for (const auto& reserved : _reservedKeys)
+        if (key == reserved) return true;
+    return false;
+}
+
+bool SaveSystemJson::RequireInitialised(const char* operation) const {
+    if (_savedData) return true;
+    platform::Log::Error(kPrefix + std::string(operation) + " on \"" + _fileName +
+                         "\" before InitSaveData; nothing was changed or saved");
+    return false;
+}
+
+std::optional<std::string> SaveSystemJson::GetValueText(const std::string& key) const {
+    if (!_savedData) return std::nullopt;
+    auto it = _savedData->find(key);
+    if (it == _savedData->end()) return std::nullopt;
+    return it->second;
+}
+
+void SaveSystemJson::CheckSetKey(const std::string& key, const SavedToFileCallback& savedToFileCallback) const {
+    if (key.empty()) {
+        Notify(savedToFileCallback, false);
+        throw std::invalid_argument("Key must have a value");
+    }
+    if (IsReservedKey(key)) {
+        Notify(savedToFileCallback, false);
+        throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be set by user");
+    }
+}
+
+void SaveSystemJson::SetValueText(const std::string& key, std::string text, SaveMode saveMode,
+                                  SavedToFileCallback savedToFileCallback) {
+    if (!RequireInitialised("SetValue")) {
+        Notify(savedToFileCallback, false);
+        return;
+    }
+    (*_savedData)[key] = std::move(text);
+    SaveData(saveMode, std::move(savedToFileCallback));
+}
+
+void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode, SavedToFileCallback savedToFileCallback) {
+    if (IsReservedKey(key)) {
+        Notify(savedToFileCallback, false);
+        throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be removed by user");
+    }
+    if (key.empty()) {
+        Notify(savedToFileCallback, false);
+        throw std::invalid_argument("Key must have a value");
+    }
+    if (!RequireInitialised("RemoveKey") || _savedData->erase(key) == 0) {
+        Notify(savedToFileCallback, false);
+        return;
+    }
+    SaveData(saveMode, std::move(savedToFileCallback));
+}
+
+void SaveSystemJson::RemoveKeys(const std::vector<std::string>& keys, SaveMode saveMode,
+                                SavedToFileCallback savedToFileCallback) {
+    if (!keys.empty() && !RequireInitialised("RemoveKeys")) return;
+    bool removed = false;
+    for (const auto& key : keys) {
+        if (key.empty()) throw std::invalid_argument("Key must have a value");
+        if (IsReservedKey(key)) {
+            Notify(savedToFileCallback, false);
+            throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be removed by user");
+        }
+        if (_savedData->erase(key) > 0) removed = true;
+    }
+    if (removed) SaveData(saveMode, std::move(savedToFileCallback));
+}
+
+void SaveSystemJson::RemoveAllData(SavedToFileCallback savedToFileCallback) {
+    if (!RequireInitialised("RemoveAllData")) {
+        Notify(savedToFileCallback, false);
+        return;
+    }
+    _savedData->clear();
+    SaveData(SaveMode::Force, std::move(savedToFileCallback));
+}
+
+bool SaveSystemJson::HasKey(const std::string& key) const {
+    if (key.empty()) throw std::invalid_argument("Key must have a value");
+    return _savedData && _savedData->count(key) > 0;
+}
+
+void SaveSystemJson::NextVersion() {
+    auto& data = *_savedData;
+    auto it = data.find(versionSaveKey);
+    if (it == data.end()) {
+        data[versionSaveKey] = "0";
+        return;
+    }
+    const std::string& text = it->second;
+    std::int32_t version = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+        platform::Log::Warning(kPrefix + ("The save version \"" + text + "\" of \"" + _fileName +
+                                          "\" is not a whole number; counting starts again at 0"));
+        it->second = "0";
+        return;
+    }
+    // 32-bit counter: wraps like the integer it is stored as.
+    it->second = std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(version) + 1u));
+}
+
+void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFileCallback) {
+    if (!RequireInitialised("SaveData")) {
+        Notify(savedToFileCallback, false);
+        return;
+    }
+    const float now = static_cast<float>(platform::Time::realtimeSinceStartup());
+    const bool cooldownActive = _lastSaveTime > 0.0f && _saveCooldown && _lastSaveTime + _saveCooldownFrequency > now;
+    if (cooldownActive ? saveMode != SaveMode::Force : saveMode == SaveMode::Skip) return;
+
+    (*_savedData)[timeStampSaveKey] = LocalTimestamp();
+    NextVersion();
+    _isEmptySave = false;
+
+    const std::string bytes = nlohmann::json(*_savedData).dump();
+    std::string error;
+    if (!platform::AtomicFile::Write(Path(), bytes, &error)) {
+        // The previous file is untouched and the data stays in memory for the next write.
+        platform::Log::Error(kPrefix + error);
+        Notify(savedToFileCallback, false);
+        return;
+    }
+    Notify(savedToFileCallback, true);
+    if (_saveCooldown) _lastSaveTime = static_cast<float>(platform::Time::realtimeSinceStartup());
+    if (_useHash) SetHash(bytes);
+}
+
+}  // namespace Ombrevale::Lite::Utils
