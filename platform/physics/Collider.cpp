@@ -1,0 +1,30 @@
+#include "platform/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (_world != nullptr) _world->Remove(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (Transform* t = &transform(); t != nullptr; t = t->parent())
+        if (Rigidbody* rb = t->sceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive()) return rb;
+    return nullptr;
+}
+
+void Collider::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }
+
+void Collider::OnDisable() {
+    if (_world != nullptr) _world->Remove(*this);
+}
+
+}  // namespace platform

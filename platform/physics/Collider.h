@@ -1,0 +1,78 @@
+#pragma once
+// The base of the sphere, box and capsule colliders.
+//
+// A live collider (enabled, on an object active in the hierarchy) is part of the current
+// engine's PhysicsWorld; a disabled or destroyed one leaves it and takes part in no contact
+// or ray cast. A collider follows its transform (moved or re-parented): the world reads the
+// pose again whenever Transform::Version() changes. `center` is in the object's local space
+// and scales with it. The collider's object layer picks its row of the layer matrix.
+//
+// A trigger (`isTrigger`) has no contact response: it only reports trigger contacts, once
+// when a pair starts touching, to both objects (OnTriggerContact). A pair reports contacts
+// only when at least one side has an attached rigid body, and only when the layer matrix
+// lets the two layers collide.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace platform {
+
+class Rigidbody;
+class PhysicsWorld;
+
+enum class ColliderShape { Sphere, Box, Capsule };
+
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger = false;
+    Vector3 center{0, 0, 0};
+
+    // The live rigid body on this object or the nearest parent that has one; nullptr if none.
+    Rigidbody* attachedRigidbody() const;
+
+    virtual ColliderShape Shape() const = 0;
+    // The shape's authored size: sphere (radius, 0, 0), box (size), capsule (radius, height, 0).
+    virtual Vector3 ShapeParams() const = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+
+    enum class Mode { None, Static, Kinematic, Swept, Body };
+
+    PhysicsWorld* _world = nullptr;
+    std::uint32_t _id = 0;   // fresh on every registration, so a re-enabled collider starts over
+    int _index = -1;         // slot in the world's collider list
+    Rigidbody* _attached = nullptr;
+    Transform* _parentSeen = nullptr;
+    Mode _mode = Mode::None;
+    bool _dirty = false;
+    bool _triggerSeen = false;
+    std::uint64_t _syncedVersion = 0;
+    Vector3 _builtParams{0, 0, 0};
+    Vector3 _builtScale{0, 0, 0};
+    // World-space geometry as last synced: centre, rotation, and size (sphere: radius in x;
+    // box: half extents; capsule: radius in x, half the length of its inner segment in y).
+    Vector3 _geomCenter{0, 0, 0};
+    Quaternion _geomRotation{1, 0, 0, 0};
+    Vector3 _geomSize{0, 0, 0};
+    std::unique_ptr<btCollisionShape> _shape;
+    std::unique_ptr<btCollisionObject> _object;
+    // Swept colliders: ids of the colliders touched in the previous step, and this step's.
+    std::vector<std::uint32_t> _touching;
+    std::vector<std::uint32_t> _touchingNext;
+};
+
+}  // namespace platform

@@ -1,0 +1,580 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "platform/core/Layers.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SweepTest.h"
+
+namespace platform {
+
+namespace {
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+constexpr float MinSize = 1e-4f;
+constexpr float MaxRayDistance = 1e6f;
+
+Collider* ColliderOf(const btCollisionObject* o) {
+    return o != nullptr ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
+Vector3 AbsScale(const Transform& t) {
+    const Vector3 s = t.lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+}  // namespace
+
+// Decides which broadphase pairs the narrowphase looks at: the layer matrix allows them, at
+// least one side has a rigid body, the two sides are not parts of the same body, and the
+// pair can produce something (a trigger contact or a simulated body's contact response).
+class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Collider* a = ColliderOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const Collider* b = ColliderOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (a == nullptr || b == nullptr) return false;
+        if (a->_attached == nullptr && b->_attached == nullptr) return false;
+        if (a->_attached == b->_attached) return false;
+        const bool trigger = a->isTrigger || b->isTrigger;
+        const bool simulated = a->_mode == Collider::Mode::Body || b->_mode == Collider::Mode::Body;
+        if (!trigger && !simulated) return false;
+        return Layers::Collide(a->sceneObject().layer, b->sceneObject().layer);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
+    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _world->setGravity(ToBt(_gravity));
+    // Moved colliders update their own bounds; nothing else needs a per-step refresh.
+    _world->setForceUpdateAllAabbs(false);
+    _filter = std::make_unique<PairFilter>();
+    _world->getPairCache()->setOverlapFilterCallback(_filter.get());
+    _hookToken = engine.hooks().physicsStep.Join([this] { Step(Time::fixedDeltaTime); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    _engine.hooks().physicsStep.Leave(_hookToken);
+    // Normally empty: scenes are unloaded before services go. Detach whatever is left.
+    while (!_colliders.empty()) Remove(*_colliders.back());
+    while (!_bodies.empty()) Remove(*_bodies.back());
+}
+
+int PhysicsWorld::BroadphaseObjectCount() const { return _world->getNumCollisionObjects(); }
+
+// ---- registration -------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c._world == this) return;
+    c._world = this;
+    c._id = ++_nextId;
+    c._index = static_cast<int>(_colliders.size());
+    _colliders.push_back(&c);
+    c._mode = Collider::Mode::None;
+    c._attached = nullptr;
+    c._touching.clear();
+    MarkDirty(c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c._world != this) return;
+    if (c._dirty) EraseValue(_dirtyColliders, &c);
+    EraseValue(_modeDirty, &c);
+    c._dirty = false;
+    if (c._attached != nullptr) Attach(c, nullptr);
+    RemoveObject(c);
+    c._shape.reset();
+    c._mode = Collider::Mode::None;
+    c._touching.clear();
+    const int i = c._index;
+    _colliders[i] = _colliders.back();
+    _colliders[i]->_index = i;
+    _colliders.pop_back();
+    c._index = -1;
+    c._world = nullptr;
+    c._id = 0;  // pending contacts with it are dropped
+}
+
+void PhysicsWorld::Add(Rigidbody& rb) {
+    if (rb._world == this) return;
+    rb._world = this;
+    rb._index = static_cast<int>(_bodies.size());
+    _bodies.push_back(&rb);
+    rb._mode = Rigidbody::Mode::None;
+    MarkDirty(rb);
+    // Colliders below it may now belong to it.
+    std::vector<Collider*> below;
+    rb.sceneObject().GetComponentsInChildren<Collider>(below);
+    for (Collider* c : below)
+        if (c->_world == this) MarkDirty(*c);
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb) {
+    if (rb._world != this) return;
+    if (rb._dirty) EraseValue(_dirtyBodies, &rb);
+    rb._dirty = false;
+    const std::vector<Collider*> colliders = rb._colliders;
+    for (Collider* c : colliders) {
+        Attach(*c, nullptr);
+        MarkDirty(*c);
+    }
+    RemoveBody(rb);
+    rb._mode = Rigidbody::Mode::None;
+    const int i = rb._index;
+    _bodies[i] = _bodies.back();
+    _bodies[i]->_index = i;
+    _bodies.pop_back();
+    rb._index = -1;
+    rb._world = nullptr;
+}
+
+void PhysicsWorld::MarkDirty(Collider& c) {
+    if (c._dirty) return;
+    c._dirty = true;
+    _dirtyColliders.push_back(&c);
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody& rb) {
+    if (rb._dirty) return;
+    rb._dirty = true;
+    _dirtyBodies.push_back(&rb);
+}
+
+void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
+    if (c._attached == rb) return;
+    if (c._attached != nullptr) {
+        EraseValue(c._attached->_colliders, &c);
+        if (c._attached->_bodyCollider == &c) c._attached->_bodyCollider = nullptr;
+        MarkDirty(*c._attached);
+    }
+    c._attached = rb;
+    if (rb != nullptr) {
+        rb->_colliders.push_back(&c);
+        MarkDirty(*rb);
+    }
+}
+
+// ---- modes --------------------------------------------------------------------------------
+
+void PhysicsWorld::CheckFlags() {
+    for (Rigidbody* rb : _bodies)
+        if (rb->isKinematic != rb->_kinematicSeen) MarkDirty(*rb);
+    for (Collider* c : _colliders) {
+        if (c->isTrigger != c->_triggerSeen || c->transform().parent() != c->_parentSeen) MarkDirty(*c);
+        else if (c->_mode == Collider::Mode::Body && c->ShapeParams() != c->_builtParams && c->_attached != nullptr)
+            MarkDirty(*c->_attached);
+    }
+}
+
+void PhysicsWorld::Refresh() {
+    if (_dirtyColliders.empty() && _dirtyBodies.empty()) return;
+    // 1. which body each changed collider belongs to
+    for (std::size_t i = 0; i < _dirtyColliders.size(); ++i) {
+        Collider& c = *_dirtyColliders[i];
+        c._dirty = false;
+        Rigidbody* rb = nullptr;
+        for (Transform* t = &c.transform(); t != nullptr && rb == nullptr; t = t->parent())
+            if (Rigidbody* r = t->sceneObject().GetComponent<Rigidbody>(); r != nullptr && r->_world == this) rb = r;
+        Attach(c, rb);
+        if (rb != nullptr && c._triggerSeen != c.isTrigger) MarkDirty(*rb);
+        c._parentSeen = c.transform().parent();
+        c._triggerSeen = c.isTrigger;
+        _modeDirty.push_back(&c);
+    }
+    _dirtyColliders.clear();
+    // 2. what each changed body is
+    for (Rigidbody* rb : _dirtyBodies) {
+        rb->_dirty = false;
+        rb->_kinematicSeen = rb->isKinematic;
+        Rigidbody::Mode mode = Rigidbody::Mode::Kinematic;
+        Collider* shape = nullptr;
+        if (!rb->isKinematic) {
+            for (Collider* c : rb->_colliders)
+                if (!c->isTrigger && (shape == nullptr || (&c->sceneObject() == &rb->sceneObject() &&
+                                                           &shape->sceneObject() != &rb->sceneObject())))
+                    shape = c;
+            mode = shape != nullptr ? Rigidbody::Mode::Dynamic : Rigidbody::Mode::Moved;
+        }
+        rb->_mode = mode;
+        if (rb->_bodyCollider != shape || mode != Rigidbody::Mode::Dynamic || rb->_body == nullptr) {
+            RemoveBody(*rb);
+            rb->_bodyCollider = shape;
+        }
+        for (Collider* c : rb->_colliders) _modeDirty.push_back(c);
+    }
+    _dirtyBodies.clear();
+    // 3. rebuild colliders (and the bodies they shape)
+    for (Collider* c : _modeDirty)
+        if (c->_world == this) RebuildCollider(*c);
+    _modeDirty.clear();
+    for (Rigidbody* rb : _bodies)
+        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr) RebuildBody(*rb);
+}
+
+void PhysicsWorld::RemoveObject(Collider& c) {
+    if (c._object != nullptr) {
+        _world->removeCollisionObject(c._object.get());
+        c._object.reset();
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    if (rb._body != nullptr) {
+        _world->removeRigidBody(rb._body.get());
+        rb._body.reset();
+    }
+    rb._compound.reset();
+}
+
+bool PhysicsWorld::BuildShape(Collider& c) {
+    const Vector3 params = c.ShapeParams();
+    const Vector3 scale = AbsScale(c.transform());
+    if (c._shape != nullptr && params == c._builtParams && scale == c._builtScale) return false;
+    c._builtParams = params;
+    c._builtScale = scale;
+    switch (c.Shape()) {
+        case ColliderShape::Sphere: {
+            const float r = std::max(params.x * std::max({scale.x, scale.y, scale.z}), MinSize);
+            c._shape = std::make_unique<btSphereShape>(r);
+            c._geomSize = {r, 0, 0};
+            break;
+        }
+        case ColliderShape::Box: {
+            const Vector3 h = glm::max(params * scale * 0.5f, Vector3(MinSize));
+            auto box = std::make_unique<btBoxShape>(ToBt(h));
+            box->setMargin(std::min(0.04f, 0.1f * std::min({h.x, h.y, h.z})));
+            c._shape = std::move(box);
+            c._geomSize = h;
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const float r = std::max(params.x * std::max(scale.x, scale.z), MinSize);
+            const float inner = std::max(params.y * scale.y - 2.0f * r, 0.0f);
+            if (inner > 0.0f) c._shape = std::make_unique<btCapsuleShape>(r, inner);
+            else c._shape = std::make_unique<btSphereShape>(r);
+            c._geomSize = {r, 0.5f * inner, 0};
+            break;
+        }
+    }
+    return true;
+}
+
+void PhysicsWorld::RebuildCollider(Collider& c) {
+    RemoveObject(c);
+    c._touching.clear();
+    Rigidbody* rb = c._attached;
+    Collider::Mode mode = Collider::Mode::Static;
+    if (rb != nullptr) {
+        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_bodyCollider == &c) mode = Collider::Mode::Body;
+        else if (rb->_mode == Rigidbody::Mode::Moved && c.isTrigger && c.Shape() == ColliderShape::Sphere)
+            mode = Collider::Mode::Swept;
+        else mode = Collider::Mode::Kinematic;
+    }
+    if (mode == Collider::Mode::Body && c._mode == Collider::Mode::Body && rb->_body != nullptr &&
+        c.ShapeParams() != c._builtParams)
+        RemoveBody(*rb);  // a resized body shape: build the body again
+    c._mode = mode;
+    BuildShape(c);
+    c._syncedVersion = 0;
+    if (mode == Collider::Mode::Static || mode == Collider::Mode::Kinematic) {
+        c._object = std::make_unique<btCollisionObject>();
+        c._object->setCollisionShape(c._shape.get());
+        c._object->setUserPointer(&c);
+        int flags = mode == Collider::Mode::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        c._object->setCollisionFlags(flags);
+        // Static shapes are refreshed only when moved; kinematic ones stay awake for their pairs.
+        c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        SyncCollider(c);
+        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    } else if (mode == Collider::Mode::Body) {
+        if (rb->_body == nullptr) RebuildBody(*rb);
+    }
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& rb) {
+    RemoveBody(rb);
+    Collider& c = *rb._bodyCollider;
+    if (c._shape == nullptr) BuildShape(c);
+    const Transform& bt = rb.transform();
+    const Transform& ct = c.transform();
+    const Quaternion inv = glm::conjugate(bt.rotation());
+    const Vector3 localCenter = inv * (ct.TransformPoint(c.center) - bt.position());
+    const Quaternion localRot = inv * ct.rotation();
+    rb._compound = std::make_unique<btCompoundShape>(false, 1);
+    rb._compound->addChildShape(btTransform(ToBt(localRot), ToBt(localCenter)), c._shape.get());
+    const float mass = std::max(rb.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    rb._compound->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rb._compound.get(), inertia);
+    info.m_startWorldTransform = btTransform(ToBt(bt.rotation()), ToBt(bt.position()));
+    rb._body = std::make_unique<btRigidBody>(info);
+    rb._body->setUserPointer(&c);
+    rb._body->setFlags(rb._body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (c.isTrigger) rb._body->setCollisionFlags(rb._body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    // Continuous collision so that fast solid bodies do not tunnel through solid ones.
+    const float small = c.Shape() == ColliderShape::Box
+                            ? std::min({c._geomSize.x, c._geomSize.y, c._geomSize.z})
+                            : c._geomSize.x;
+    rb._body->setCcdMotionThreshold(small);
+    rb._body->setCcdSweptSphereRadius(0.5f * small);
+    rb._body->setLinearVelocity(ToBt(rb._velocity));
+    rb._syncedVersion = bt.Version();
+    _world->addRigidBody(rb._body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+// ---- per step -----------------------------------------------------------------------------
+
+void PhysicsWorld::SyncCollider(Collider& c) {
+    const Transform& t = c.transform();
+    const std::uint64_t version = t.Version();
+    const bool paramsChanged = c.ShapeParams() != c._builtParams;
+    if (version == c._syncedVersion && !paramsChanged) return;
+    c._syncedVersion = version;
+    c._geomCenter = c.center == Vector3(0) ? t.position() : t.TransformPoint(c.center);
+    c._geomRotation = t.rotation();
+    if (c._object == nullptr) {
+        if (c._mode != Collider::Mode::Swept) BuildShape(c);
+        return;
+    }
+    const bool inWorld = c._object->getBroadphaseHandle() != nullptr;
+    if (BuildShape(c) && inWorld) {
+        // A new shape: the pair cache still holds algorithms for the old one.
+        _world->removeCollisionObject(c._object.get());
+        c._object->setCollisionShape(c._shape.get());
+        c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
+        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        return;
+    }
+    c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
+    if (inWorld) _world->updateSingleAabb(c._object.get());
+}
+
+void PhysicsWorld::SyncAll() {
+    for (Collider* c : _colliders)
+        if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) SyncCollider(*c);
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_body == nullptr) continue;
+        const Transform& t = rb->transform();
+        if (t.Version() != rb->_syncedVersion) {  // moved by code: teleport the body
+            rb->_syncedVersion = t.Version();
+            rb->_body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+            rb->_body->setInterpolationWorldTransform(rb->_body->getWorldTransform());
+            _world->updateSingleAabb(rb->_body.get());
+        }
+    }
+}
+
+void PhysicsWorld::MoveBodies(float dt) {
+    _sweeps.clear();
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body != nullptr) {
+            btRigidBody& body = *rb->_body;
+            body.setGravity(rb->useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
+            body.setLinearVelocity(ToBt(rb->_velocity));
+            if (rb->_force != Vector3(0)) body.applyCentralForce(ToBt(rb->_force));
+            rb->_force = Vector3(0);
+            body.activate();
+            continue;
+        }
+        if (rb->_mode != Rigidbody::Mode::Moved) {
+            rb->_force = Vector3(0);
+            continue;
+        }
+        Vector3 v = rb->_velocity;
+        if (rb->useGravity) v += _gravity * dt;
+        if (rb->_force != Vector3(0)) v += rb->_force * (dt / std::max(rb->mass, 1e-4f));
+        rb->_force = Vector3(0);
+        rb->_velocity = v;
+        const Vector3 delta = v * dt;
+        for (Collider* c : rb->_colliders) {
+            if (c->_mode != Collider::Mode::Swept) continue;
+            const Transform& t = c->transform();
+            const Vector3 from = c->center == Vector3(0) ? t.position() : t.TransformPoint(c->center);
+            const Vector3 s = AbsScale(t);
+            const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), MinSize);
+            _sweeps.push_back({c, from, from + delta, r});
+        }
+        if (delta != Vector3(0)) {
+            Transform& t = rb->transform();
+            t.SetPosition(t.position() + delta);
+        }
+    }
+}
+
+void PhysicsWorld::Step(float dt) {
+    CheckFlags();
+    Refresh();
+    MoveBodies(dt);
+    SyncAll();
+    _world->setGravity(ToBt(_gravity));
+    _world->stepSimulation(dt, 0, dt);
+    // Simulated bodies write their pose and velocity back.
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_body == nullptr) continue;
+        const btTransform& w = rb->_body->getWorldTransform();
+        Transform& t = rb->transform();
+        t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
+        rb->_syncedVersion = t.Version();
+        rb->_velocity = FromBt(rb->_body->getLinearVelocity());
+        Collider& c = *rb->_bodyCollider;
+        c._geomCenter = c.center == Vector3(0) ? c.transform().position() : c.transform().TransformPoint(c.center);
+        c._geomRotation = c.transform().rotation();
+    }
+    _contacts.clear();
+    CollectPairs();
+    RunSweeps();
+    Deliver();
+}
+
+void PhysicsWorld::CollectPairs() {
+    _pairsNext.clear();
+    const int n = _dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        Collider* a = ColliderOf(m->getBody0());
+        Collider* b = ColliderOf(m->getBody1());
+        if (a == nullptr || b == nullptr || !(a->isTrigger || b->isTrigger)) continue;
+        bool touching = false;
+        for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0.0f;
+        if (!touching || !Layers::Collide(a->sceneObject().layer, b->sceneObject().layer)) continue;
+        const std::uint64_t key = PairKey(a->_id, b->_id);
+        _pairsNext.push_back(key);
+        if (!std::binary_search(_pairs.begin(), _pairs.end(), key)) _contacts.push_back({a, b, a->_id, b->_id});
+    }
+    std::sort(_pairsNext.begin(), _pairsNext.end());
+    _pairs.swap(_pairsNext);
+}
+
+void PhysicsWorld::RunSweeps() {
+    struct Gather final : btBroadphaseAabbCallback {
+        std::vector<Candidate>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+                out->push_back({c, 0.0f});
+            return true;
+        }
+    } gather;
+    gather.out = &_candidates;
+    for (const Sweep& s : _sweeps) {
+        Collider& self = *s.collider;
+        _candidates.clear();
+        const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
+        const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
+        _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
+        const int layer = self.sceneObject().layer;
+        std::size_t hits = 0;
+        for (Candidate& cand : _candidates) {
+            Collider& o = *cand.collider;
+            if (o._attached == self._attached || !Layers::Collide(layer, o.sceneObject().layer)) continue;
+            bool touch = false;
+            switch (o.Shape()) {
+                case ColliderShape::Sphere:
+                    touch = SweepTest::Sphere(s.from, s.to, s.radius, o._geomCenter, o._geomSize.x, cand.t);
+                    break;
+                case ColliderShape::Box:
+                    touch = SweepTest::Box(s.from, s.to, s.radius, o._geomCenter, o._geomRotation, o._geomSize, cand.t);
+                    break;
+                case ColliderShape::Capsule: {
+                    const Vector3 axis = o._geomRotation * Vector3(0, o._geomSize.y, 0);
+                    touch = SweepTest::Capsule(s.from, s.to, s.radius, o._geomCenter - axis, o._geomCenter + axis,
+                                               o._geomSize.x, cand.t);
+                    break;
+                }
+            }
+            if (touch) _candidates[hits++] = cand;
+        }
+        // Contacts in the order the sphere meets them along its path.
+        std::sort(_candidates.begin(), _candidates.begin() + static_cast<std::ptrdiff_t>(hits),
+                  [](const Candidate& x, const Candidate& y) { return x.t < y.t; });
+        self._touchingNext.clear();
+        for (std::size_t i = 0; i < hits; ++i) {
+            Collider& o = *_candidates[i].collider;
+            self._touchingNext.push_back(o._id);
+            if (std::find(self._touching.begin(), self._touching.end(), o._id) == self._touching.end())
+                _contacts.push_back({&self, &o, self._id, o._id});
+        }
+        self._touching.swap(self._touchingNext);
+    }
+}
+
+void PhysicsWorld::Deliver() {
+    for (std::size_t i = 0; i < _contacts.size(); ++i) {
+        const Contact& ct = _contacts[i];
+        // A handler may have taken either collider out of the world.
+        const auto present = [&] { return ct.a->_id == ct.idA && ct.b->_id == ct.idB; };
+        if (!present()) continue;
+        SceneObject& oa = ct.a->sceneObject();
+        SceneObject& ob = ct.b->sceneObject();
+        oa.SendTriggerContact(*ct.b);
+        if (Rigidbody* rb = ct.a->_attached; rb != nullptr && &rb->sceneObject() != &oa && present())
+            rb->sceneObject().SendTriggerContact(*ct.b);
+        if (!present()) continue;
+        ob.SendTriggerContact(*ct.a);
+        if (Rigidbody* rb = ct.b->_attached; rb != nullptr && &rb->sceneObject() != &ob && present())
+            rb->sceneObject().SendTriggerContact(*ct.a);
+    }
+    _contacts.clear();
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, TriggerQuery triggers) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
+    CheckFlags();
+    Refresh();
+    SyncAll();
+    const float distance = std::min(maxDistance, MaxRayDistance);
+    const Vector3 to = origin + direction * (distance / len);
+
+    struct Closest final : btCollisionWorld::ClosestRayResultCallback {
+        Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+        std::uint32_t mask = 0;
+        bool hitTriggers = true;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (c == nullptr) return false;
+            if (c->isTrigger && !hitTriggers) return false;
+            const int layer = c->sceneObject().layer;
+            return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+        }
+    } cb(ToBt(origin), ToBt(to));
+    cb.mask = layerMask;
+    cb.hitTriggers = triggers == TriggerQuery::Collide;
+    _world->rayTest(ToBt(origin), ToBt(to), cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = ColliderOf(cb.m_collisionObject);
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * distance;
+    return true;
+}
+
+}  // namespace platform

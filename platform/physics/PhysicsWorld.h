@@ -1,0 +1,121 @@
+#pragma once
+// The physics world of one engine (an EngineService: Engine::Service<PhysicsWorld>()).
+//
+// Each engine physics step (the `physicsStep` hook, after every component's OnPhysicsStep)
+// runs exactly one world step of Time::fixedDeltaTime:
+//  1. bodies whose colliders are all triggers move by their velocity; their trigger spheres
+//     are swept from the old to the new position;
+//  2. colliders whose transform changed are moved; simulated bodies take their velocity;
+//  3. the Bullet world steps once (contact response for simulated bodies);
+//  4. trigger contacts that started in this step are delivered to both objects
+//     (SceneObject::SendTriggerContact), once per pair: first the pairs found by the Bullet
+//     world, then the swept spheres' contacts in the order they were met along the path.
+//
+// Swept spheres are not broadphase objects: they never touch one another, and a sweep is
+// exact (capsule of the path against the target shape), so a fast sphere cannot pass through
+// a trigger between two steps. A contact is delivered only while both colliders are still in
+// the world (a handler that disables the other collider cancels its pending contacts).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/physics/Physics.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld final : public EngineService {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // One world step of dt seconds (the engine calls it through its physicsStep hook).
+    void Step(float dt);
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, TriggerQuery triggers);
+
+    Vector3 gravity() const { return _gravity; }
+    void SetGravity(const Vector3& g) { _gravity = g; }
+
+    // Colliders in the world, and how many of them are Bullet broadphase objects.
+    int ColliderCount() const { return static_cast<int>(_colliders.size()); }
+    int BroadphaseObjectCount() const;
+
+    // Registration, from the components' enable and disable steps.
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& rb);
+    void Remove(Rigidbody& rb);
+
+private:
+    struct Sweep {
+        Collider* collider;
+        Vector3 from;
+        Vector3 to;
+        float radius;
+    };
+    struct Contact {
+        Collider* a;
+        Collider* b;
+        std::uint32_t idA;
+        std::uint32_t idB;
+    };
+    struct Candidate {
+        Collider* collider;
+        float t;
+    };
+    class PairFilter;
+
+    void MarkDirty(Collider& c);
+    void MarkDirty(Rigidbody& rb);
+    void Refresh();
+    void CheckFlags();
+    void Attach(Collider& c, Rigidbody* rb);
+    void RebuildBody(Rigidbody& rb);
+    void RebuildCollider(Collider& c);
+    void RemoveObject(Collider& c);
+    void RemoveBody(Rigidbody& rb);
+    bool BuildShape(Collider& c);
+    void SyncCollider(Collider& c);
+    void SyncAll();
+    void MoveBodies(float dt);
+    void RunSweeps();
+    void CollectPairs();
+    void Deliver();
+
+    Engine& _engine;
+    Notification<>::Token _hookToken = 0;
+    Vector3 _gravity{0, -9.81f, 0};
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<PairFilter> _filter;
+
+    std::uint32_t _nextId = 0;
+    std::vector<Collider*> _colliders;
+    std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _dirtyColliders;
+    std::vector<Rigidbody*> _dirtyBodies;
+    std::vector<Collider*> _modeDirty;
+
+    std::vector<Sweep> _sweeps;
+    std::vector<Candidate> _candidates;
+    std::vector<std::uint64_t> _pairs;
+    std::vector<std::uint64_t> _pairsNext;
+    std::vector<Contact> _contacts;
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    if (_world != nullptr) _world->Remove(*this);
+}
+
+void Rigidbody::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }
+
+void Rigidbody::OnDisable() {
+    if (_world != nullptr) _world->Remove(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// A rigid body: gives its object (and the colliders on it and below it) motion under the
+// world's fixed step.
+//
+// - Kinematic (`isKinematic`): the body does not move by itself; its colliders follow the
+//   transform as code moves it.
+// - Otherwise the world moves the object by `velocity()` every step (and gravity when
+//   `useGravity`). A body with a solid collider is simulated with contact response: its
+//   shape is its first solid collider (on its own object if it has one); further colliders
+//   move with it. A body whose colliders are all triggers has nothing to push against and is
+//   moved by the world directly; its trigger spheres are swept along the path of each step
+//   (the fast small bodies: projectiles).
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+
+class btRigidBody;
+class btCompoundShape;
+
+namespace platform {
+
+class Collider;
+class PhysicsWorld;
+
+class Rigidbody final : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    bool isKinematic = false;
+    bool useGravity = true;
+    float mass = 1.0f;
+
+    Vector3 velocity() const { return _velocity; }
+    void SetVelocity(const Vector3& v) { _velocity = v; }
+    // Adds a force (mass x units / s^2) applied over the next physics step.
+    void AddForce(const Vector3& force) { _force += force; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+
+    enum class Mode { None, Kinematic, Moved, Dynamic };
+
+    PhysicsWorld* _world = nullptr;
+    int _index = -1;
+    Mode _mode = Mode::None;
+    bool _dirty = false;
+    bool _kinematicSeen = false;
+    Vector3 _velocity{0, 0, 0};
+    Vector3 _force{0, 0, 0};
+    std::vector<Collider*> _colliders;  // live colliders attached to this body
+    Collider* _bodyCollider = nullptr;  // the shape of a simulated body
+    std::uint64_t _syncedVersion = 0;
+    std::unique_ptr<btCompoundShape> _compound;
+    std::unique_ptr<btRigidBody> _body;
+};
+
+}  // namespace platform

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "ContactRecorder.h"
+
+using namespace platform;
+
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() {
+        Log::SetConsoleEnabled(false);
+        Layers::ResetToDefaults();
+    }
+    ~PhysicsTest() override { Layers::ResetToDefaults(); }
+
+    // A small trigger sphere flying along +Z at `speed`, as the gun's projectiles do.
+    SceneObject& Projectile(Vector3 at, float speed = 40.0f, float radius = 0.1f) {
+        SceneObject& o = SceneObject::Create("Projectile");
+        o.transform().SetPosition(at);
+        auto& rb = o.AddComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.SetVelocity({0, 0, speed});
+        auto& s = o.AddComponent<SphereCollider>();
+        s.radius = radius;
+        s.isTrigger = true;
+        o.AddComponent<ContactRecorder>();
+        return o;
+    }
+
+    template <class C>
+    C& Trigger(Vector3 at, const std::string& name = "Target") {
+        SceneObject& o = SceneObject::Create(name);
+        o.transform().SetPosition(at);
+        auto& c = o.AddComponent<C>();
+        c.isTrigger = true;
+        o.AddComponent<ContactRecorder>();
+        return c;
+    }
+
+    static ContactRecorder& Rec(SceneObject& o) { return *o.GetComponent<ContactRecorder>(); }
+    static ContactRecorder& Rec(Component& c) { return Rec(c.sceneObject()); }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) engine.Tick(0.02f);
+    }
+
+    Engine engine;
+};
+
+// A thin target at z = 4.4 lies between two step positions (4.0 and 4.8) of a projectile
+// flying at 40 units/s, so only a swept test can see it.
+enum class Shape { Sphere, Box, Capsule, RotatedBox };
+
+class ThinTargetTest : public PhysicsTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(ThinTargetTest, FastSphereMeetsTargetBetweenStepsExactlyOnce) {
+    SceneObject& p = Projectile({0, 0, 0});
+    Collider* target = nullptr;
+    switch (GetParam()) {
+        case Shape::Sphere: {
+            auto& s = Trigger<SphereCollider>({0, 0, 4.4f});
+            s.radius = 0.2f;
+            target = &s;
+            break;
+        }
+        case Shape::Box: {
+            auto& b = Trigger<BoxCollider>({0, 0, 4.4f});
+            b.size = {2, 2, 0.4f};
+            target = &b;
+            break;
+        }
+        case Shape::Capsule: {
+            auto& c = Trigger<CapsuleCollider>({0, 0, 4.4f});
+            c.radius = 0.2f;
+            c.height = 2.0f;
+            target = &c;
+            break;
+        }
+        case Shape::RotatedBox: {
+            auto& b = Trigger<BoxCollider>({0, 0, 4.4f});
+            b.size = {0.2f, 2, 0.2f};
+            b.transform().SetEulerAngles({0, 45, 0});
+            target = &b;
+            break;
+        }
+    }
+    Steps(30);
+    ASSERT_EQ(Rec(p).contacts.size(), 1u);
+    EXPECT_EQ(Rec(p).contacts[0].other, target);
+    EXPECT_EQ(Rec(p).contacts[0].step, 6);  // the step that moves it from 4.0 to 4.8
+    ASSERT_EQ(Rec(*target).contacts.size(), 1u);
+    EXPECT_EQ(Rec(*target).contacts[0].other, p.GetComponent<SphereCollider>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ThinTargetTest,
+                         ::testing::Values(Shape::Sphere, Shape::Box, Shape::Capsule, Shape::RotatedBox));
+
+TEST_F(PhysicsTest, NearMissProducesNoContact) {
+    SceneObject& p = Projectile({0, 0.35f, 0});
+    auto& s = Trigger<SphereCollider>({0, 0, 4.4f});
+    s.radius = 0.2f;  // 0.35 - 0.1 leaves a gap of 0.05
+    Steps(30);
+    EXPECT_TRUE(Rec(p).contacts.empty());
+    EXPECT_TRUE(Rec(s).contacts.empty());
+}
+
+TEST_F(PhysicsTest, TwoTriggersInOneStepGiveTwoContactsInPathOrder) {
+    SceneObject& p = Projectile({0, 0, 0});
+    auto& far = Trigger<SphereCollider>({0, 0, 4.65f}, "Far");
+    auto& near = Trigger<SphereCollider>({0, 0, 4.25f}, "Near");
+    far.radius = near.radius = 0.1f;
+    Steps(30);
+    ASSERT_EQ(Rec(p).contacts.size(), 2u);
+    EXPECT_EQ(Rec(p).contacts[0].other, &near);
+    EXPECT_EQ(Rec(p).contacts[1].other, &far);
+    EXPECT_EQ(Rec(p).contacts[0].step, Rec(p).contacts[1].step);
+    EXPECT_EQ(Rec(near).contacts.size(), 1u);
+    EXPECT_EQ(Rec(far).contacts.size(), 1u);
+}
+
+TEST_F(PhysicsTest, ContactHandlerThatDisablesItsObjectCancelsItsLaterContacts) {
+    SceneObject& p = Projectile({0, 0, 0});
+    Rec(p).deactivateOnContact = true;
+    auto& far = Trigger<SphereCollider>({0, 0, 4.65f}, "Far");
+    auto& near = Trigger<SphereCollider>({0, 0, 4.25f}, "Near");
+    far.radius = near.radius = 0.1f;
+    Steps(30);
+    ASSERT_EQ(Rec(p).contacts.size(), 1u);
+    EXPECT_EQ(Rec(p).contacts[0].other, &near);
+    EXPECT_TRUE(Rec(far).contacts.empty());
+    EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 2);
+}
+
+TEST_F(PhysicsTest, StayingInsideReportsOnceAndReEnteringAgain) {
+    SceneObject& p = Projectile({0, 0, 0}, 2.0f);
+    auto& box = Trigger<BoxCollider>({0, 0, 1.0f});
+    box.size = {1, 1, 1};
+    Steps(60);  // enters at z ~ 0.4 and stays inside for many steps, then leaves
+    EXPECT_EQ(Rec(p).contacts.size(), 1u);
+    EXPECT_EQ(Rec(box).contacts.size(), 1u);
+    p.GetComponent<Rigidbody>()->SetVelocity({0, 0, -2.0f});
+    Steps(60);
+    EXPECT_EQ(Rec(p).contacts.size(), 2u);
+    EXPECT_EQ(Rec(box).contacts.size(), 2u);
+}
+
+TEST_F(PhysicsTest, KinematicTriggersReportOnceWhenTheyStartTouching) {
+    auto make = [&](const char* name, Vector3 at) -> BoxCollider& {
+        auto& b = Trigger<BoxCollider>(at, name);
+        b.sceneObject().AddComponent<Rigidbody>().isKinematic = true;
+        return b;
+    };
+    BoxCollider& a = make("A", {0, 0, 0});
+    BoxCollider& b = make("B", {3, 0, 0});
+    Steps(3);
+    EXPECT_TRUE(Rec(a).contacts.empty());
+    b.transform().SetPosition({0.5f, 0, 0});
+    Steps(5);
+    ASSERT_EQ(Rec(a).contacts.size(), 1u);
+    EXPECT_EQ(Rec(a).contacts[0].other, &b);
+    ASSERT_EQ(Rec(b).contacts.size(), 1u);
+    EXPECT_EQ(Rec(b).contacts[0].other, &a);
+    b.transform().SetPosition({3, 0, 0});
+    Steps(2);
+    b.transform().SetPosition({0.5f, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Rec(a).contacts.size(), 2u);
+}
+
+TEST_F(PhysicsTest, ColliderOnChildFollowsItsParent) {
+    SceneObject& parent = SceneObject::Create("Parent");
+    SceneObject& child = SceneObject::Create("Child");
+    child.transform().SetParent(&parent.transform());
+    child.transform().SetLocalPosition({0, 0, 10});
+    auto& box = child.AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    parent.transform().SetPosition({0, 0, 5});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
+    box.size = {1, 1, 3};  // a resized shape is rebuilt
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 13.5f, 1e-3f);
+}
+
+enum class Removal { DisableCollider, DeactivateObject, DestroyObject, DisableBeforeFirstStep };
+
+class RemovalTest : public PhysicsTest, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(RemovalTest, RemovedColliderProducesNoContactAndNoRayHit) {
+    SceneObject& p = Projectile({0, 0, 0});
+    auto& box = Trigger<BoxCollider>({0, 0, 4.4f});
+    box.size = {1, 1, 0.2f};
+    if (GetParam() != Removal::DisableBeforeFirstStep) Steps(2);
+    switch (GetParam()) {
+        case Removal::DisableCollider:
+        case Removal::DisableBeforeFirstStep: box.SetEnabled(false); break;
+        case Removal::DeactivateObject: box.sceneObject().SetActive(false); break;
+        case Removal::DestroyObject: SceneObject::Destroy(&box.sceneObject()); break;
+    }
+    Steps(30);
+    EXPECT_TRUE(Rec(p).contacts.empty());
+    EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, -1}, {0, 0, 1}, hit, 100.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
+                         ::testing::Values(Removal::DisableCollider, Removal::DeactivateObject,
+                                           Removal::DestroyObject, Removal::DisableBeforeFirstStep));
+
+TEST_F(PhysicsTest, ReEnabledColliderTakesPartAgain) {
+    auto& s = Trigger<SphereCollider>({0, 0, 4.4f});
+    s.radius = 0.2f;
+    s.SetEnabled(false);
+    Steps(1);
+    s.SetEnabled(true);
+    SceneObject& p = Projectile({0, 0, 0});
+    Steps(30);
+    EXPECT_EQ(Rec(p).contacts.size(), 1u);
+}
+
+TEST_F(PhysicsTest, LayerMatrixKeepsPairsApart) {
+    Layers::SetName(8, "Projectile");
+    Layers::SetName(9, "Enemy");
+    Layers::SetCollide(8, 9, false);
+    SceneObject& p = Projectile({0, 0, 0});
+    p.layer = 8;
+    auto& s = Trigger<SphereCollider>({0, 0, 4.4f});
+    s.radius = 0.2f;
+    s.sceneObject().layer = 9;
+    auto& k = Trigger<SphereCollider>({0, 0, 8.0f});  // default layer: still met
+    k.radius = 0.2f;
+    Steps(30);
+    ASSERT_EQ(Rec(p).contacts.size(), 1u);
+    EXPECT_EQ(Rec(p).contacts[0].other, &k);
+    EXPECT_TRUE(Rec(s).contacts.empty());
+}
+
+TEST_F(PhysicsTest, ProjectilesNeitherTouchEachOtherNorEnterTheBroadphase) {
+    std::vector<SceneObject*> shots;
+    for (int i = 0; i < 50; ++i) {
+        SceneObject& p = Projectile({0, 0, 0.01f * i});
+        p.GetComponent<Rigidbody>()->SetVelocity({0, 0, i % 2 == 0 ? 40.0f : -40.0f});
+        shots.push_back(&p);
+    }
+    Trigger<CapsuleCollider>({0, 0, 100});
+    Steps(10);
+    for (SceneObject* p : shots) EXPECT_TRUE(Rec(*p).contacts.empty());
+    EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 51);
+    EXPECT_EQ(engine.Service<PhysicsWorld>().BroadphaseObjectCount(), 1);
+    // The world moved them by their velocity: 10 steps of 0.8 units.
+    EXPECT_NEAR(shots[0]->transform().position().z, 8.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, FreeBodyFallsUnderGravityUnlessDisabled) {
+    SceneObject& a = SceneObject::Create("Falls");
+    a.AddComponent<Rigidbody>();
+    SceneObject& b = SceneObject::Create("Floats");
+    b.AddComponent<Rigidbody>().useGravity = false;
+    Steps(50);
+    EXPECT_NEAR(a.transform().position().y, -0.5f * 9.81f * 1.0f, 0.15f);
+    EXPECT_NEAR(a.GetComponent<Rigidbody>()->velocity().y, -9.81f, 1e-3f);
+    EXPECT_EQ(b.transform().position(), Vector3(0));
+}
+
+TEST_F(PhysicsTest, SolidBodyComesToRestOnTheGround) {
+    SceneObject& ground = SceneObject::Create("Ground");
+    ground.AddComponent<BoxCollider>().size = {20, 1, 20};  // top at y = 0.5
+    SceneObject& ball = SceneObject::Create("Ball");
+    ball.transform().SetPosition({0, 3, 0});
+    ball.AddComponent<Rigidbody>();
+    ball.AddComponent<SphereCollider>().radius = 0.5f;
+    Steps(150);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(ball.GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, SolidBodyEntersTriggerOnce) {
+    SceneObject& zone = SceneObject::Create("Zone");
+    zone.transform().SetPosition({0, -2, 0});
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {4, 1, 4};
+    zone.AddComponent<ContactRecorder>();
+    SceneObject& ball = SceneObject::Create("Ball");
+    ball.AddComponent<Rigidbody>();
+    ball.AddComponent<SphereCollider>().radius = 0.5f;
+    ball.AddComponent<ContactRecorder>();
+    Steps(40);
+    EXPECT_EQ(Rec(zone).contacts.size(), 1u);
+    EXPECT_EQ(Rec(ball).contacts.size(), 1u);
+    EXPECT_LT(ball.transform().position().y, -2.0f);  // a trigger does not stop it
+}
+
+TEST_F(PhysicsTest, RaycastReturnsNearestHitAndHonoursMaskAndTriggers) {
+    Layers::SetName(8, "Wall");
+    SceneObject& wall = SceneObject::Create("Wall");
+    wall.layer = 8;
+    wall.transform().SetPosition({0, 0, 5});
+    auto& wallBox = wall.AddComponent<BoxCollider>();
+    auto& enemy = Trigger<SphereCollider>({0, 0, 10});
+    SceneObject& back = SceneObject::Create("Back");
+    back.transform().SetPosition({0, 0, 20});
+    auto& backBox = back.AddComponent<BoxCollider>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit
+    EXPECT_EQ(hit.collider, &wallBox);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    const std::uint32_t noWall = Physics::AllLayers & ~(1u << 8);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, noWall));
+    EXPECT_EQ(hit.collider, &enemy);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, noWall, TriggerQuery::Ignore));
+    EXPECT_EQ(hit.collider, &backBox);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, 0u));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, -1.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
+}
+
+TEST_F(PhysicsTest, AttachedRigidbodyIsFoundOnParents) {
+    SceneObject& root = SceneObject::Create("Root");
+    auto& rb = root.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    SceneObject& child = SceneObject::Create("Child");
+    child.transform().SetParent(&root.transform());
+    auto& s = child.AddComponent<SphereCollider>();
+    EXPECT_EQ(s.attachedRigidbody(), &rb);
+    rb.SetEnabled(false);
+    EXPECT_EQ(s.attachedRigidbody(), nullptr);
+}
+
+}  // namespace
