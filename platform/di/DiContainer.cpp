@@ -1,5 +1,6 @@
 #include "platform/di/DiContainer.h"
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -120,6 +121,39 @@ std::shared_ptr<void> DiContainer::ResolveFor(std::type_index type, const std::s
         throw ResolveError("No binding for '" + typeName + "' in the container or its parents (needed by '" +
                            neededBy + "')");
     return owner->Obtain(*binding);
+}
+
+}  // namespace platform
+
+// Injection into components through the injection points their Reflect declares.
+namespace platform {
+
+void DiContainer::Inject(Component& component) {
+    const TypeInfo* info = TypeRegistry::Of(component);
+    if (info == nullptr || !info->HasInjection()) return;
+    const std::string where = "Injecting '" + info->name + "' on '" + component.sceneObject().name + "': ";
+    const InjectResolver resolve = [this, &where](std::type_index type, const std::string& typeName) {
+        try {
+            std::shared_ptr<void> found = TryResolve(type);
+            if (!found) Log::Error(where + "no binding for '" + typeName + "' in the container or its parents");
+            return found;
+        } catch (const ResolveError& e) {
+            Log::Error(where + e.what());
+            return std::shared_ptr<void>();
+        }
+    };
+    try {
+        info->Inject(component, resolve);
+    } catch (const std::exception& e) {
+        Log::Error(where + e.what());
+    }
+}
+
+void DiContainer::InjectGameObject(SceneObject& object) {
+    // Index loops: a Construct may add components or children.
+    for (std::size_t i = 0; i < object.Components().size(); ++i) Inject(*object.Components()[i]);
+    for (std::size_t i = 0; i < object.transform().children().size(); ++i)
+        InjectGameObject(object.transform().children()[i]->sceneObject());
 }
 
 }  // namespace platform

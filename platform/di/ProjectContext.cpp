@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -12,11 +13,13 @@ namespace platform {
 ProjectContext::ProjectContext(Engine& engine) : _engine(&engine) {
     _builtToken = engine.Scenes().sceneObjectsBuilt.Join([this](Scene& scene) { BuildSceneContext(scene); });
     _unloadingToken = engine.Scenes().sceneUnloading.Join([this](Scene& scene) { DropSceneContext(scene); });
+    _templatesToken = Templates::ObjectsBuilt().Join([this](SceneObject& root) { OnObjectsBuilt(root); });
 }
 
 ProjectContext::~ProjectContext() {
     _engine->Scenes().sceneObjectsBuilt.Leave(_builtToken);
     _engine->Scenes().sceneUnloading.Leave(_unloadingToken);
+    Templates::ObjectsBuilt().Leave(_templatesToken);
 }
 
 ProjectContext& ProjectContext::Current() { return Engine::Current().Service<ProjectContext>(); }

@@ -7,7 +7,9 @@
 
 namespace platform {
 
-std::string ReadableTypeName(const std::type_info& type) {
+namespace di_detail {
+
+std::string DemangledName(std::type_index type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      std::free);
@@ -15,12 +17,5 @@ std::string ReadableTypeName(const std::type_info& type) {
     return type.name();
 }
 
-std::string ReadableTypeName(std::type_index type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    if (status == 0 && demangled) return demangled.get();
-    return type.name();
-}
-
+}  // namespace di_detail
 }  // namespace platform

@@ -7,12 +7,15 @@
 
 namespace platform {
 
-std::string ReadableTypeName(const std::type_info& type);
-std::string ReadableTypeName(std::type_index type);
+namespace di_detail {
+std::string DemangledName(std::type_index type);
+}  // namespace di_detail
+
+inline std::string ReadableTypeName(std::type_index type) { return di_detail::DemangledName(type); }
 
 template <class T>
 std::string ReadableTypeName() {
-    return ReadableTypeName(typeid(T));
+    return di_detail::DemangledName(std::type_index(typeid(T)));
 }
 
 }  // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/ui/Button.h"
+
+#include "platform/assets/Reflect.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+void Button::Reflect(Fields<Button>& f) {
+    f.Field("interactable", &Button::interactable);
+    f.Field("onClick", &Button::onClick);
+}
+
+bool Button::Click() {
+    if (!IsLive() || !interactable) return false;
+    onClick.Invoke(sceneObject().name);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiSystem.h"
+
+namespace platform {
+
+float Canvas::scale() const {
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || w <= 0.0f || h <= 0.0f) return 1.0f;
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logW = std::log2(w / referenceResolution.x);
+    const float logH = std::log2(h / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+Vector2 Canvas::size() const {
+    const float s = scale();
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform().parent(); t != nullptr; t = t->parent())
+        if (t->sceneObject().GetComponent<Canvas>() != nullptr) return false;
+    return true;
+}
+
+void Canvas::OnEnable() { Engine::Current().Service<UiSystem>().AddCanvas(*this); }
+void Canvas::OnDisable() {
+    if (auto* ui = Engine::Current().FindService<UiSystem>()) ui->RemoveCanvas(*this);
+}
+
+}  // namespace platform

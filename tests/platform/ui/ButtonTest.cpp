@@ -1,0 +1,142 @@
+#include "platform/ui/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/assets/SceneReader.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+class UiTestViews final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<UiTestViews>& f) { f.Method("OnContinue", &UiTestViews::OnContinue); }
+    void OnContinue() { calls.push_back("OnContinue"); }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+GROWER_REGISTER_TYPE(UiTestViews)
+
+namespace {
+
+// The fixture's "Continue" button covers x 340..740, y 560..760 on the 1080 x 1920 screen.
+constexpr platform::Vector2 kOnButton{540.0f, 660.0f};
+constexpr platform::Vector2 kOffButton{540.0f, 1200.0f};
+
+class ButtonTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        engine.Scenes().SetSceneReader(
+            [](int, platform::Scene& scene) {
+                return platform::SceneReader::ReadFile(GROWER_FIXTURES_DIR "/platform/ui/Buttons.json", scene);
+            },
+            1);
+        engine.Scenes().LoadScene(0);
+        engine.Tick(0.02f);
+        views = Object("Views")->GetComponent<UiTestViews>();
+        ASSERT_NE(views, nullptr);
+        ASSERT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    }
+    platform::SceneObject* Object(const std::string& name) {
+        for (const auto& o : engine.Scenes().GetActiveScene()->Objects())
+            if (o->name == name) return o.get();
+        return nullptr;
+    }
+    void PressAndRelease(platform::Vector2 press, platform::Vector2 release) {
+        auto& input = platform::InputSystem::Current();
+        input.QueuePress(press);
+        engine.Tick(0.02f);
+        input.QueuePointerMove(release);
+        engine.Tick(0.02f);
+        input.QueueRelease();
+        engine.Tick(0.02f);
+    }
+
+    platform::Engine engine;
+    platform::LogCapture log;
+    UiTestViews* views = nullptr;
+};
+
+TEST_F(ButtonTest, ClickReachesTheMethodTheSceneNamesThenCodeListeners) {
+    std::vector<std::string>& calls = views->calls;
+    Object("Continue")->GetComponent<platform::Button>()->onClick.Join([&calls] { calls.push_back("listener"); });
+    // The press lands on the label's text: the button above it takes the click.
+    PressAndRelease(kOnButton, kOnButton + platform::Vector2(150.0f, 90.0f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"OnContinue", "listener"}));
+}
+
+struct ClickCase {
+    const char* name;
+    std::function<void(ButtonTest&)> arrange;
+    platform::Vector2 press;
+    platform::Vector2 release;
+    int clicks;
+};
+
+class ButtonClickCases : public ButtonTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ButtonClickCases, PressAndReleaseInsideClickOnce) {
+    const ClickCase& c = GetParam();
+    if (c.arrange) c.arrange(*this);
+    PressAndRelease(c.press, c.release);
+    EXPECT_EQ(static_cast<int>(views->calls.size()), c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ButtonClickCases,
+    ::testing::Values(
+        ClickCase{"Inside", nullptr, kOnButton, kOnButton, 1},
+        ClickCase{"ReleasedOutside", nullptr, kOnButton, kOffButton, 0},
+        ClickCase{"PressedOutside", nullptr, kOffButton, kOnButton, 0},
+        ClickCase{"WithTheMouse",
+                  [](ButtonTest&) { platform::InputSystem::Current().SetVirtualPointer(platform::PointerDevice::Mouse); },
+                  kOnButton, kOnButton, 1},
+        ClickCase{"CoveredByAnImage", [](ButtonTest& t) { t.Object("Cover")->SetActive(true); }, kOnButton, kOnButton,
+                  0},
+        ClickCase{"CoverIgnoresPresses",
+                  [](ButtonTest& t) {
+                      t.Object("Cover")->SetActive(true);
+                      t.Object("Cover")->GetComponent<platform::Graphic>()->raycastTarget = false;
+                  },
+                  kOnButton, kOnButton, 1},
+        ClickCase{"Inactive", [](ButtonTest& t) { t.Object("Continue")->SetActive(false); }, kOnButton, kOnButton, 0},
+        ClickCase{"NotInteractable",
+                  [](ButtonTest& t) { t.Object("Continue")->GetComponent<platform::Button>()->interactable = false; },
+                  kOnButton, kOnButton, 0}),
+    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ButtonTest, MisconfiguredCallsAreLoggedAndTheRestStillRun) {
+    Object("Broken")->GetComponent<platform::Button>()->Click();
+    EXPECT_EQ(views->calls.size(), 1u);
+    EXPECT_TRUE(log.Contains("Button 'Broken': 'UiTestViews' has no method 'NoSuchMethod'", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Button 'Broken': no component 'UiTestViews' on 'Canvas'", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Button 'Broken': unknown component type 'NoSuchType'", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Button 'Broken': the target of UiTestViews.OnContinue is missing",
+                             platform::LogLevel::Error));
+}
+
+TEST_F(ButtonTest, DrawListFollowsTheHierarchy) {
+    std::vector<platform::Graphic*> draw;
+    platform::UiSystem::Current().CollectDrawList(draw);
+    std::vector<std::string> names;
+    for (auto* g : draw) names.push_back(g->sceneObject().name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Continue", "Label"}));
+    Object("Cover")->SetActive(true);
+    platform::UiSystem::Current().CollectDrawList(draw);
+    ASSERT_EQ(draw.size(), 3u);
+    EXPECT_EQ(draw.back()->sceneObject().name, "Cover");
+}
+
+}  // namespace
