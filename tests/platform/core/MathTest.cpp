@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,10 @@ struct EulerCase {
     Vector3 up;
     Vector3 readBack;
 };
+
+void PrintTo(const EulerCase& c, std::ostream* os) {
+    *os << "Euler(" << c.degrees.x << "," << c.degrees.y << "," << c.degrees.z << ")";
+}
 
 class EulerTest : public ::testing::TestWithParam<EulerCase> {};
 
@@ -76,6 +81,11 @@ struct LookCase {
     Vector3 up;
     Vector3 expectedEuler;
 };
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << "Look(" << c.forward.x << "," << c.forward.y << "," << c.forward.z << " up " << c.up.x << "," << c.up.y
+        << "," << c.up.z << ")";
+}
 
 class LookRotationTest : public ::testing::TestWithParam<LookCase> {};
 
