@@ -1,0 +1,183 @@
+// One physics step with 2,000 projectiles in flight and 300 trigger enemies, side by side:
+//  - Engine: the engine's PhysicsWorld (projectiles are swept trigger spheres, kept out of
+//    the broadphase);
+//  - Naive: raw Bullet, every projectile a rigid body without contact response, enter events
+//    read from the manifolds.
+// Projectiles stream from one muzzle into a cone and wrap back to the muzzle after 40 units,
+// so both setups see the same dense traffic near the muzzle and the same enemy contacts.
+// The wrap runs with the clock paused; only the step (and the enter events) is timed.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float Speed = 40.0f;
+constexpr float Range = 40.0f;
+constexpr float Dt = 0.02f;
+const Vector3 Muzzle{0, 1, 0};
+
+struct Shot {
+    Vector3 dir;
+    float dist;
+};
+
+struct Layout {
+    std::vector<Shot> shots;
+    std::vector<Vector3> enemies;
+};
+
+Layout MakeLayout(int projectiles, int enemies) {
+    Layout l;
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float cone = 1.0f;  // radians
+    for (int i = 0; i < projectiles; ++i) {
+        const float yaw = (u(rng) * 2 - 1) * cone, pitch = (u(rng) * 2 - 1) * cone * 0.3f;
+        const Vector3 d{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+        l.shots.push_back({d, u(rng) * Range});
+    }
+    for (int i = 0; i < enemies; ++i) {
+        const float yaw = (u(rng) * 2 - 1) * cone, dist = 8.0f + u(rng) * (Range - 8.0f);
+        l.enemies.push_back({std::sin(yaw) * dist, 1.0f, std::cos(yaw) * dist});
+    }
+    return l;
+}
+
+void EngineStep(benchmark::State& state) {
+    const int projectiles = static_cast<int>(state.range(0)), enemies = static_cast<int>(state.range(1));
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    Layout l = MakeLayout(projectiles, enemies);
+    for (const Vector3& p : l.enemies) {
+        SceneObject& o = SceneObject::Create("Enemy");
+        o.transform().SetPosition(p);
+        o.AddComponent<Rigidbody>().isKinematic = true;
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.isTrigger = true;
+        c.radius = 0.4f;
+        c.height = 2.0f;
+    }
+    std::vector<Transform*> shots;
+    for (const Shot& s : l.shots) {
+        SceneObject& o = SceneObject::Create("Projectile");
+        o.transform().SetPosition(Muzzle + s.dir * s.dist);
+        auto& rb = o.AddComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.SetVelocity(s.dir * Speed);
+        auto& c = o.AddComponent<SphereCollider>();
+        c.isTrigger = true;
+        c.radius = 0.1f;
+        shots.push_back(&o.transform());
+    }
+    PhysicsWorld& world = engine.Service<PhysicsWorld>();
+    world.Step(Dt);  // settle registration outside the clock
+    for (auto _ : state) {
+        world.Step(Dt);
+        state.PauseTiming();
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            l.shots[i].dist += Speed * Dt;
+            if (l.shots[i].dist > Range) {
+                l.shots[i].dist -= Range;
+                shots[i]->SetPosition(Muzzle + l.shots[i].dir * l.shots[i].dist);
+            }
+        }
+        state.ResumeTiming();
+    }
+}
+
+// Raw Bullet, the way one would set it up without the engine's sweeps.
+void NaiveStep(benchmark::State& state) {
+    const int projectiles = static_cast<int>(state.range(0)), enemies = static_cast<int>(state.range(1));
+    Layout l = MakeLayout(projectiles, enemies);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, 0, 0));
+    btCapsuleShape capsule(0.4f, 1.2f);
+    btSphereShape sphere(0.1f);
+    std::vector<std::unique_ptr<btCollisionObject>> enemyObjects;
+    for (const Vector3& p : l.enemies) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&capsule);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setActivationState(DISABLE_DEACTIVATION);
+        world.addCollisionObject(o.get());
+        enemyObjects.push_back(std::move(o));
+    }
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (const Shot& s : l.shots) {
+        btVector3 inertia;
+        sphere.calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &sphere, inertia);
+        const Vector3 p = Muzzle + s.dir * s.dist;
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+        auto b = std::make_unique<btRigidBody>(info);
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        b->setActivationState(DISABLE_DEACTIVATION);
+        b->setLinearVelocity(btVector3(s.dir.x, s.dir.y, s.dir.z) * Speed);
+        world.addRigidBody(b.get());
+        bodies.push_back(std::move(b));
+    }
+    std::vector<std::uint64_t> pairs, next;
+    std::int64_t enters = 0;
+    auto step = [&] {
+        world.stepSimulation(Dt, 0, Dt);
+        next.clear();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0;
+            if (!touching) continue;
+            auto a = reinterpret_cast<std::uintptr_t>(m->getBody0()), b = reinterpret_cast<std::uintptr_t>(m->getBody1());
+            const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) ^ std::max(a, b);
+            next.push_back(key);
+            if (!std::binary_search(pairs.begin(), pairs.end(), key)) ++enters;
+        }
+        std::sort(next.begin(), next.end());
+        pairs.swap(next);
+    };
+    step();
+    for (auto _ : state) {
+        step();
+        state.PauseTiming();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            l.shots[i].dist += Speed * Dt;
+            if (l.shots[i].dist > Range) {
+                l.shots[i].dist -= Range;
+                const Vector3 p = Muzzle + l.shots[i].dir * l.shots[i].dist;
+                bodies[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            }
+        }
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(enters);
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : enemyObjects) world.removeCollisionObject(o.get());
+}
+
+}  // namespace
+
+BENCHMARK(EngineStep)->Args({2000, 300})->Args({1000, 200})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(NaiveStep)->Args({2000, 300})->Args({1000, 200})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
