@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/assets/SceneReader.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "tests/platform/assets/AssetsFixture.h"
+
+using namespace platform;
+
+namespace {
+
+SceneObject* Named(Scene& scene, const std::string& name) {
+    for (const auto& o : scene.Objects())
+        if (o->name == name) return o.get();
+    return nullptr;
+}
+
+bool Near(Vector3 a, Vector3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+
+class SceneReaderTest : public AssetsTest {};
+
+TEST_F(SceneReaderTest, ReadsEveryFieldKindHierarchyAndReferences) {
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    ASSERT_TRUE(SceneReader::ReadFile("scenes/Main.json", scene));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_EQ(scene.name, "Main");
+    EXPECT_EQ(scene.contextInstallers, (std::vector<std::string>{"MainSceneInstaller", "ExtraInstaller"}));
+
+    SceneObject* player = Named(scene, "Player");
+    SceneObject* gun = Named(scene, "Gun");
+    SceneObject* trackers = Named(scene, "Trackers");
+    ASSERT_TRUE(player && gun && trackers);
+    EXPECT_EQ(player->tag, "Player");
+    EXPECT_EQ(player->layer, 8);
+    EXPECT_TRUE(Near(player->transform().localPosition(), {1, 2, 3}));
+    EXPECT_TRUE(Near(player->transform().localEulerAngles(), {0, 90, 0}));
+    EXPECT_TRUE(Near(player->transform().localScale(), {2, 2, 2}));
+    EXPECT_EQ(gun->transform().parent(), &player->transform());
+    EXPECT_TRUE(Near(gun->transform().localPosition(), {0.3f, 1.4f, 0.2f}));
+    EXPECT_FALSE(trackers->activeSelf());
+
+    Mover* m = player->GetComponent<Mover>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->TypeName(), "Mover");
+    EXPECT_FLOAT_EQ(m->_speed, 2.5f);
+    EXPECT_EQ(m->_count, 7);
+    EXPECT_DOUBLE_EQ(m->_precise, 0.125);
+    EXPECT_TRUE(m->_flag);
+    EXPECT_EQ(m->_label, "hero");
+    EXPECT_EQ(m->_mood, Mood::Angry);
+    EXPECT_EQ(m->_plain, Plain::C);
+    EXPECT_EQ(m->_v2, Vector2(-20, 15));
+    EXPECT_EQ(m->_v3, Vector3(1, 2, 3));
+    EXPECT_EQ(m->_v4, Vector4(1, 2, 3, 4));
+    EXPECT_TRUE(Near(math::EulerAngles(m->_rot), {0, 180, 0}));
+    EXPECT_EQ(m->_color, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(m->_colors, (std::vector<Color>{{0, 0, 0, 0.5f}, {1, 1, 1, 1}}));
+    EXPECT_EQ(m->_projectile.path, "templates/Projectile.json");
+    EXPECT_EQ(m->_enemy.path, "data/Goblin.json");
+    EXPECT_EQ(m->_stats.hp, 10);
+    EXPECT_FLOAT_EQ(m->_stats.speed, 1.5f);
+    ASSERT_EQ(m->_waves.size(), 2u);
+    EXPECT_EQ(m->_waves[1].hp, 2);
+    EXPECT_FLOAT_EQ(m->_waves[1].speed, 3.0f);
+    EXPECT_EQ(m->_moods, (std::vector<Mood>{Mood::Calm, Mood::Angry}));
+
+    // References: an object, the first component of the field's type, a component by type name.
+    EXPECT_EQ(m->_target.Get(), gun);
+    Tracker* first = trackers->GetComponents<Tracker>()[0];
+    SecondTracker* second = trackers->GetComponent<SecondTracker>();
+    EXPECT_EQ(m->_tracker.Get(), first);
+    EXPECT_EQ(m->_tracker->_label, "first");
+    EXPECT_EQ(m->_trackerByName.Get(), second);
+    EXPECT_EQ(second->_label, "second");  // inherited field
+    EXPECT_FALSE(second->enabled());
+    ASSERT_EQ(m->_visuals.size(), 3u);
+    EXPECT_EQ(m->_visuals[0].Get(), gun);
+    EXPECT_EQ(m->_visuals[1].Get(), trackers);
+    EXPECT_FALSE(m->_visuals[2]);
+
+    // A template instance with overrides; the template's own references point into the instance.
+    SceneObject* turret = Named(scene, "BossTurret");
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->tag, "Turret");
+    EXPECT_TRUE(Near(turret->transform().localPosition(), {5, 0, 0}));
+    Mover* tm = turret->GetComponent<Mover>();
+    ASSERT_NE(tm, nullptr);
+    EXPECT_FLOAT_EQ(tm->_speed, 9.0f);
+    ASSERT_TRUE(tm->_target);
+    EXPECT_EQ(tm->_target->name, "Loaded");
+    EXPECT_EQ(tm->_target->transform().parent(), &turret->transform());
+    Mover* nested = tm->_target->GetComponent<Mover>();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->_target->name, "Visual");
+    EXPECT_EQ(&nested->_target->transform().parent()->sceneObject(), tm->_target.Get());
+
+    // Objects of a file stay under construction: no creation step has run yet.
+    EXPECT_TRUE(player->UnderConstruction());
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(SceneReaderTest, ProblemsAreLoggedWithFileAndPathAndTheRestLoads) {
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    ASSERT_TRUE(SceneReader::ReadFile("scenes/Warnings.json", scene));
+    const std::vector<std::string> expected = {
+        "scenes/Warnings.json: objects[0].components[0]._mood: unknown enum name \"Sleepy\"",
+        "scenes/Warnings.json: objects[0].components[0]._spede: unknown field of Mover",
+        "scenes/Warnings.json: objects[0].components[0]._speed: expected a number",
+        "scenes/Warnings.json: objects[0].components[0]._v3: expected an array of 3 numbers",
+        "scenes/Warnings.json: objects[0].components[1]: unknown component type \"NoSuchType\"",
+        "scenes/Warnings.json: objects[0].components[2]._value: expected an integer",
+        "scenes/Warnings.json: objects[0].layer: unknown layer \"NoSuchLayer\"",
+        "scenes/Warnings.json: objects[1].colour: unknown key of an object",
+        "scenes/Warnings.json: objects[1].id: duplicate id 1",
+        "scenes/Warnings.json: objects[0].components[0]._target: no object with id 99",
+    };
+    std::vector<std::string> got;
+    for (const auto& l : log.Lines()) {
+        EXPECT_EQ(l.level, LogLevel::Warning) << l.text;
+        got.push_back(l.text);
+    }
+    EXPECT_EQ(got, expected);
+
+    // Everything else still loads.
+    SceneObject* a = Named(scene, "A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(Named(scene, "B"), nullptr);
+    Mover* m = a->GetComponent<Mover>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->_count, 4);
+    EXPECT_FLOAT_EQ(m->_speed, 0.0f);
+    EXPECT_EQ(m->_v3, Vector3(0));
+    Tracker* t = a->GetComponent<Tracker>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->_label, "still here");
+    EXPECT_EQ(a->Components().size(), 2u);
+}
+
+struct BadSceneCase {
+    const char* file;
+    const char* text;
+    const char* error;  // the start of the error line
+};
+
+class BadSceneTest : public SceneReaderTest, public ::testing::WithParamInterface<BadSceneCase> {};
+
+TEST_P(BadSceneTest, LeavesTheSceneEmptyWithAnErrorNamingTheFile) {
+    const BadSceneCase& c = GetParam();
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    const bool ok = c.text == nullptr ? SceneReader::ReadFile(c.file, scene) : SceneReader::ReadText(c.text, c.file, scene);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(scene.ObjectCount(), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].text.rfind(c.error, 0), 0u) << log.Lines()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSceneTest,
+    ::testing::Values(BadSceneCase{"scenes/Bad.json", nullptr, "scenes/Bad.json: not valid JSON: "},
+                      BadSceneCase{"scenes/Missing.json", nullptr, "scenes/Missing.json: scene file not found"},
+                      BadSceneCase{"text.json", "[1, 2]", "text.json: a scene file holds a JSON object"},
+                      BadSceneCase{"empty.json", "", "empty.json: not valid JSON: "}));
+
+TEST_F(SceneReaderTest, ReferencesResolveToObjectsDefinedLaterInTheFile) {
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    ASSERT_TRUE(SceneReader::ReadText(R"({"objects": [
+        {"id": 1, "name": "First", "components": [{"type": "Mover", "_target": {"ref": 2}, "_tracker": {"ref": 2}}]},
+        {"id": 2, "name": "Second", "components": [{"type": "Tracker"}]}]})",
+                                      "inline.json", scene));
+    Mover* m = Named(scene, "First")->GetComponent<Mover>();
+    EXPECT_EQ(m->_target.Get(), Named(scene, "Second"));
+    EXPECT_EQ(m->_tracker.Get(), Named(scene, "Second")->GetComponent<Tracker>());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SceneReaderTest, AReferenceToAnObjectWithoutThatComponentIsLogged) {
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    ASSERT_TRUE(SceneReader::ReadText(R"({"objects": [
+        {"id": 1, "name": "First", "components": [{"type": "Mover", "_tracker": {"ref": 1},
+                                                   "_trackerByName": {"ref": 2, "component": "SecondTracker"}}]},
+        {"id": 2, "name": "Second", "components": [{"type": "Tracker"}]}]})",
+                                      "inline.json", scene));
+    EXPECT_TRUE(log.Contains("inline.json: objects[0].components[0]._tracker: object 1 (\"First\") has no component "
+                             "of the field's type",
+                             LogLevel::Warning));
+    EXPECT_TRUE(log.Contains(
+        "inline.json: objects[0].components[0]._trackerByName: object 2 (\"Second\") has no component SecondTracker",
+        LogLevel::Warning));
+    EXPECT_FALSE(Named(scene, "First")->GetComponent<Mover>()->_tracker);
+}
+
+}  // namespace
