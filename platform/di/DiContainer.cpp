@@ -80,7 +80,8 @@ bool DiContainer::HasBinding(std::type_index type, bool searchParents) const {
 std::shared_ptr<void> DiContainer::Obtain(Binding& binding) {
     if (binding.made && (!binding.watchesObject || binding.watched)) return binding.instance;
     if (binding.building)
-        throw ResolveError("Circular dependency: '" + binding.typeName + "' needs itself while it is being built");
+        throw ResolveError("Circular dependency: '" + binding.typeName +
+                           "' needs itself while it is being built");
     std::shared_ptr<void> made;
     {
         BuildingScope scope(binding.building);
@@ -135,7 +136,8 @@ void DiContainer::Inject(Component& component) {
     const InjectResolver resolve = [this, &where](std::type_index type, const std::string& typeName) {
         try {
             std::shared_ptr<void> found = TryResolve(type);
-            if (!found) Log::Error(where + "no binding for '" + typeName + "' in the container or its parents");
+            if (!found)
+                Log::Error(where + "no binding for '" + typeName + "' in the container or its parents");
             return found;
         } catch (const ResolveError& e) {
             Log::Error(where + e.what());

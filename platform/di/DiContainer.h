@@ -143,7 +143,8 @@ private:
                     std::function<std::shared_ptr<void>(DiContainer& owner)> make);
     std::shared_ptr<void> Obtain(Binding& binding);
     Binding* FindBinding(std::type_index type, DiContainer*& owner);
-    std::shared_ptr<void> ResolveFor(std::type_index type, const std::string& typeName, const std::string& neededBy);
+    std::shared_ptr<void> ResolveFor(std::type_index type, const std::string& typeName,
+                                     const std::string& neededBy);
     void Watch(std::type_index type, Object* object);
 
     template <class T, class... Ds>
@@ -192,10 +193,12 @@ public:
     }
 
     void AsSingle() {
-        static_assert(!std::is_abstract_v<Impl>, "AsSingle needs a concrete type: bind it with To<T>() first");
+        static_assert(!std::is_abstract_v<Impl>,
+                      "AsSingle needs a concrete type: bind it with To<T>() first");
         _done = true;
         Add([](DiContainer& owner) {
-            std::shared_ptr<Contract> made = owner.Construct<Impl>(typename di_detail::InjectList<Impl>::type{});
+            std::shared_ptr<Contract> made =
+                owner.Construct<Impl>(typename di_detail::InjectList<Impl>::type{});
             return std::static_pointer_cast<void>(made);
         });
     }
@@ -205,7 +208,8 @@ public:
         Add([method = std::move(method)](DiContainer& owner) {
             std::shared_ptr<Contract> made = method(owner);
             if (!made)
-                throw ResolveError("The method bound to '" + ReadableTypeName<Contract>() + "' returned nothing");
+                throw ResolveError("The method bound to '" + ReadableTypeName<Contract>() +
+                                   "' returned nothing");
             return std::static_pointer_cast<void>(made);
         });
     }
@@ -233,7 +237,8 @@ private:
     explicit BindingBuilder(DiContainer& container) : _container(&container) {}
 
     void Add(std::function<std::shared_ptr<void>(DiContainer&)> make) {
-        _container->AddBinding(std::type_index(typeid(Contract)), ReadableTypeName<Contract>(), std::move(make));
+        _container->AddBinding(std::type_index(typeid(Contract)), ReadableTypeName<Contract>(),
+                               std::move(make));
     }
     static void LogIncomplete(const std::string& typeName);
     static void LogNullInstance(const std::string& typeName);

@@ -24,8 +24,9 @@ void InstallerRegistry::Register(const std::string& name, std::type_index type, 
     auto it = entries.find(name);
     if (it != entries.end()) {
         if (it->second.type != type)
-            Log::Error("An installer named '" + name + "' is already registered (" + ReadableTypeName(it->second.type) +
-                       "); " + ReadableTypeName(type) + " is not registered under that name");
+            Log::Error("An installer named '" + name + "' is already registered (" +
+                       ReadableTypeName(it->second.type) + "); " + ReadableTypeName(type) +
+                       " is not registered under that name");
         return;
     }
     entries.emplace(name, Entry{type, std::move(factory)});

@@ -23,7 +23,8 @@ public:
     template <class T>
     static void Register(const std::string& name) {
         static_assert(std::is_base_of_v<Installer, T>, "an installer derives from platform::Installer");
-        Register(name, std::type_index(typeid(T)), [] { return std::unique_ptr<Installer>(std::make_unique<T>()); });
+        Register(name, std::type_index(typeid(T)),
+                 [] { return std::unique_ptr<Installer>(std::make_unique<T>()); });
     }
     static void Register(const std::string& name, std::type_index type, Factory factory);
 

@@ -45,7 +45,9 @@ DiContainer& ProjectContext::ContainerFor(const Scene* scene) {
     return _container;
 }
 
-void ProjectContext::InjectGameObject(SceneObject& object) { ContainerFor(object.scene()).InjectGameObject(object); }
+void ProjectContext::InjectGameObject(SceneObject& object) {
+    ContainerFor(object.scene()).InjectGameObject(object);
+}
 
 SceneContext& ProjectContext::BuildSceneContext(Scene& scene) {
     DropSceneContext(scene);
@@ -55,14 +57,17 @@ SceneContext& ProjectContext::BuildSceneContext(Scene& scene) {
     // Objects made by an injected component's Construct join the list: index, not iterator.
     for (std::size_t i = 0; i < scene.Objects().size(); ++i) {
         SceneObject& object = *scene.Objects()[i];
-        for (std::size_t k = 0; k < object.Components().size(); ++k) ctx.Container().Inject(*object.Components()[k]);
+        for (std::size_t k = 0; k < object.Components().size(); ++k)
+            ctx.Container().Inject(*object.Components()[k]);
     }
     return ctx;
 }
 
 void ProjectContext::DropSceneContext(Scene& scene) {
     _scenes.erase(std::remove_if(_scenes.begin(), _scenes.end(),
-                                 [&scene](const auto& ctx) { return ctx->scene() == nullptr || ctx->scene() == &scene; }),
+                                 [&scene](const auto& ctx) {
+                                     return ctx->scene() == nullptr || ctx->scene() == &scene;
+                                 }),
                   _scenes.end());
 }
 

@@ -16,6 +16,8 @@ SceneContext* SceneContext::For(const Scene& scene) {
     return project == nullptr ? nullptr : project->ContextFor(scene);
 }
 
-void SceneContext::InjectGameObject(SceneObject& object) { ProjectContext::Current().InjectGameObject(object); }
+void SceneContext::InjectGameObject(SceneObject& object) {
+    ProjectContext::Current().InjectGameObject(object);
+}
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {

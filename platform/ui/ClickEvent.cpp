@@ -45,7 +45,8 @@ void ClickEvent::Invoke(const std::string& owner) {
         try {
             Call(call, owner);
         } catch (const std::exception& e) {
-            Log::Error("Button '" + owner + "': " + call.component + "." + call.method + " failed: " + e.what());
+            Log::Error("Button '" + owner + "': " + call.component + "." + call.method +
+                       " failed: " + e.what());
         }
     }
     _listeners.Raise();

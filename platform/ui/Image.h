@@ -6,7 +6,7 @@
 //
 // The fill amount is shown clamped to 0..1 whatever is stored: fillAmount() reads the
 // clamped value, so a bar set below 0 shows empty and one above 1 shows full (a value that
-// is not a number shows empty).
+// is not a number shows empty). Files write the stored value as "fillAmount".
 #include <string>
 
 #include "platform/assets/EnumNames.h"

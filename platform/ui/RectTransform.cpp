@@ -1,7 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
-#include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
@@ -41,7 +41,8 @@ RectTransform::Mapping RectTransform::ToScreen() const {
         parentMap = parent->ToScreen();
         parentRect = parent->rect();
     }
-    const Vector2 anchorPoint = parentRect.min() + (anchorMin + (anchorMax - anchorMin) * pivot) * parentRect.size();
+    const Vector2 anchorPoint =
+        parentRect.min() + (anchorMin + (anchorMax - anchorMin) * pivot) * parentRect.size();
     const Vector2 localPosition = anchorPoint + anchoredPosition;
     const Vector3 s = transform().localScale();
     return {parentMap.offset + parentMap.scale * localPosition, parentMap.scale * Vector2(s.x, s.y)};

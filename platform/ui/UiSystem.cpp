@@ -13,7 +13,8 @@ namespace platform {
 
 UiSystem::UiSystem(Engine& engine) : _engine(&engine) {
     // The input system is made first, so it outlives this service.
-    _pointerToken = engine.Service<InputSystem>().pointerEvents.Join([this](const PointerEvent& e) { OnPointer(e); });
+    _pointerToken =
+        engine.Service<InputSystem>().pointerEvents.Join([this](const PointerEvent& e) { OnPointer(e); });
 }
 
 UiSystem::~UiSystem() {
@@ -29,7 +30,8 @@ void UiSystem::AddCanvas(Canvas& canvas) {
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [&canvas](const Entry& e) { return e.canvas == &canvas; }),
+    _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
+                                  [&canvas](const Entry& e) { return e.canvas == &canvas; }),
                    _entries.end());
 }
 
@@ -39,7 +41,8 @@ const std::vector<Canvas*>& UiSystem::Canvases() {
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         if (!_entries[i].canvas->isRootCanvas()) continue;
         _sorted.push_back(_entries[i].canvas);
-        for (std::size_t k = _sorted.size() - 1; k > 0 && _sorted[k - 1]->sortingOrder > _sorted[k]->sortingOrder; --k)
+        for (std::size_t k = _sorted.size() - 1;
+             k > 0 && _sorted[k - 1]->sortingOrder > _sorted[k]->sortingOrder; --k)
             std::swap(_sorted[k - 1], _sorted[k]);
     }
     return _sorted;
@@ -64,11 +67,14 @@ void UiSystem::HitFrom(const Transform& t, Vector2 p, const Transform*& hit) con
     bool catches = false;
     for (const auto& c : o.Components()) {
         if (!c->IsLive()) continue;
-        if (auto* g = dynamic_cast<const Graphic*>(c.get())) catches = catches || g->raycastTarget;
-        else if (dynamic_cast<const Button*>(c.get()) != nullptr) catches = true;
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()))
+            catches = catches || g->raycastTarget;
+        else if (dynamic_cast<const Button*>(c.get()) != nullptr)
+            catches = true;
     }
     if (catches)
-        if (const RectTransform* rt = o.GetComponent<RectTransform>(); rt != nullptr && rt->ScreenRect().Contains(p))
+        if (const RectTransform* rt = o.GetComponent<RectTransform>();
+            rt != nullptr && rt->ScreenRect().Contains(p))
             hit = &t;
     for (const Transform* child : t.children()) HitFrom(*child, p, hit);
 }
@@ -85,11 +91,14 @@ Button* UiSystem::ButtonAt(Vector2 screenPoint) {
 
 void UiSystem::OnPointer(const PointerEvent& e) {
     if (e.kind == PointerEvent::Kind::Move) return;
-    auto it = std::find_if(_presses.begin(), _presses.end(), [&e](const Press& p) { return p.device == e.device; });
+    auto it =
+        std::find_if(_presses.begin(), _presses.end(), [&e](const Press& p) { return p.device == e.device; });
     if (e.kind == PointerEvent::Kind::Down) {
         Button* b = ButtonAt(e.position);
-        if (it == _presses.end()) _presses.push_back({e.device, Ref<Button>(b)});
-        else it->button.Reset(b);
+        if (it == _presses.end())
+            _presses.push_back({e.device, Ref<Button>(b)});
+        else
+            it->button.Reset(b);
         return;
     }
     if (it == _presses.end()) return;

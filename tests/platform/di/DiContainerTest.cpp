@@ -1,11 +1,10 @@
-#include "platform/di/DiContainer.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/di/DiContainer.h"
 
 namespace {
 
@@ -33,7 +32,10 @@ struct Manager {
     using Inject = platform::Deps<Settings, IWrapper, IBroker, Clock, WrapperB>;
     Manager(std::shared_ptr<Settings> s, std::shared_ptr<IWrapper> w, std::shared_ptr<IBroker> b,
             std::shared_ptr<Clock> c, std::shared_ptr<WrapperB> wb)
-        : settings(std::move(s)), wrapper(std::move(w)), broker(std::move(b)), clock(std::move(c)),
+        : settings(std::move(s)),
+          wrapper(std::move(w)),
+          broker(std::move(b)),
+          clock(std::move(c)),
           wrapperB(std::move(wb)) {}
     std::shared_ptr<Settings> settings;
     std::shared_ptr<IWrapper> wrapper;
@@ -101,7 +103,8 @@ TEST_F(DiContainerTest, MissingBindingsNameTheType) {
         scene.Resolve<IWrapper>();
         FAIL() << "expected a ResolveError";
     } catch (const platform::ResolveError& e) {
-        EXPECT_STREQ(e.what(), "No binding for '(anonymous namespace)::IWrapper' in the container or its parents");
+        EXPECT_STREQ(e.what(),
+                     "No binding for '(anonymous namespace)::IWrapper' in the container or its parents");
     }
     // A dependency missing while building names both types.
     scene.Bind<NeedsClock>().AsSingle();
@@ -135,7 +138,9 @@ TEST_F(DiContainerTest, CyclesAreReportedNotRecursedInto) {
         c.Resolve<Loop>();
         FAIL() << "expected a ResolveError";
     } catch (const platform::ResolveError& e) {
-        EXPECT_STREQ(e.what(), "Circular dependency: '(anonymous namespace)::Loop' needs itself while it is being built");
+        EXPECT_STREQ(
+            e.what(),
+            "Circular dependency: '(anonymous namespace)::Loop' needs itself while it is being built");
     }
 }
 
@@ -179,9 +184,10 @@ TEST_F(DiContainerTest, FindsAComponentOnAnInactiveObjectOfItsScene) {
         container.Resolve<ILoader>();
         FAIL() << "expected a ResolveError";
     } catch (const platform::ResolveError& e) {
-        EXPECT_STREQ(e.what(),
-                     "No component of type '(anonymous namespace)::Loader' in the scene hierarchy (inactive objects "
-                     "included) for '(anonymous namespace)::ILoader'");
+        EXPECT_STREQ(
+            e.what(),
+            "No component of type '(anonymous namespace)::Loader' in the scene hierarchy (inactive objects "
+            "included) for '(anonymous namespace)::ILoader'");
     }
 }
 

@@ -1,5 +1,3 @@
-#include "platform/di/ProjectContext.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/di/Installer.h"
 #include "platform/di/InstallerRegistry.h"
+#include "platform/di/ProjectContext.h"
 #include "platform/di/SceneContext.h"
 
 namespace {
@@ -47,7 +46,9 @@ public:
 
 class DiTestLoaderUser final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<DiTestLoaderUser>& f) { f.Inject("_loader", &DiTestLoaderUser::_loader); }
+    static void Reflect(platform::Fields<DiTestLoaderUser>& f) {
+        f.Inject("_loader", &DiTestLoaderUser::_loader);
+    }
     std::shared_ptr<ILoader> _loader;
 };
 
@@ -55,7 +56,9 @@ std::shared_ptr<SaveStore> projectStore;
 
 class DiTestProjectInstaller final : public platform::Installer {
 public:
-    void InstallBindings(platform::DiContainer& c) override { c.Bind<SaveStore>().FromInstance(projectStore); }
+    void InstallBindings(platform::DiContainer& c) override {
+        c.Bind<SaveStore>().FromInstance(projectStore);
+    }
 };
 class DiTestSceneInstaller final : public platform::Installer {
 public:
@@ -74,7 +77,8 @@ namespace {
 
 // Two scenes: a boot scene with a consumer, and a main scene whose context finds a loader
 // on an inactive object.
-const char* const kBoot = R"({ "objects": [ { "id": 1, "name": "Boot", "components": [ { "type": "DiTestConsumer" } ] } ] })";
+const char* const kBoot =
+    R"({ "objects": [ { "id": 1, "name": "Boot", "components": [ { "type": "DiTestConsumer" } ] } ] })";
 const char* const kMain = R"({ "context": { "installers": ["DiTestSceneInstaller"] },
   "objects": [
     { "id": 1, "name": "Main", "components": [ { "type": "DiTestConsumer" }, { "type": "DiTestLoaderUser" } ] },
@@ -90,7 +94,8 @@ protected:
         projectStore = std::make_shared<SaveStore>();
         engine.Scenes().SetSceneReader(
             [this](int index, platform::Scene& scene) {
-                return platform::SceneReader::ReadText(texts.at(index), "scene" + std::to_string(index), scene);
+                return platform::SceneReader::ReadText(texts.at(index), "scene" + std::to_string(index),
+                                                       scene);
             },
             2);
     }
@@ -148,10 +153,11 @@ TEST_F(ProjectContextTest, MissingBindingIsLoggedAndTheSceneStillStarts) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->_store, nullptr);
     EXPECT_EQ(main->constructCalls, 0);
-    EXPECT_TRUE(log.Contains(
-        "Injecting 'DiTestConsumer' on 'Main': no binding for '(anonymous namespace)::SaveStore' in the container or its "
-        "parents",
-        platform::LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Injecting 'DiTestConsumer' on 'Main': no binding for '(anonymous "
+                     "namespace)::SaveStore' in the container or its "
+                     "parents",
+                     platform::LogLevel::Error));
     EXPECT_EQ(main->sceneObject().GetComponent<DiTestLoaderUser>()->_loader != nullptr, true);
 }
 
@@ -160,11 +166,13 @@ TEST_F(ProjectContextTest, InstallRunsOnceAndUnknownInstallersAreLogged) {
     project.Install({"NoSuchInstaller", "DiTestProjectInstaller"});
     project.Install({"DiTestProjectInstaller"});
     EXPECT_EQ(project.Container().Resolve<SaveStore>(), projectStore);
-    EXPECT_TRUE(log.Contains("No installer is registered under the name 'NoSuchInstaller'", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("No installer is registered under the name 'NoSuchInstaller'",
+                             platform::LogLevel::Error));
     EXPECT_TRUE(log.Contains("The project context is already installed; its installers run only once",
                              platform::LogLevel::Warning));
-    EXPECT_FALSE(log.Contains("'(anonymous namespace)::SaveStore' is already bound in this container; the later "
-                              "binding is ignored"));
+    EXPECT_FALSE(
+        log.Contains("'(anonymous namespace)::SaveStore' is already bound in this container; the later "
+                     "binding is ignored"));
 }
 
 TEST_F(ProjectContextTest, LaterObjectsAreInjectedFromTheirScene) {
@@ -172,8 +180,8 @@ TEST_F(ProjectContextTest, LaterObjectsAreInjectedFromTheirScene) {
     Load(1);
 
     // Instantiated from a template: injected before its creation steps.
-    platform::SceneObject* made =
-        platform::Templates::Instantiate(platform::TemplateRef(GROWER_FIXTURES_DIR "/platform/di/Consumer.json"));
+    platform::SceneObject* made = platform::Templates::Instantiate(
+        platform::TemplateRef(GROWER_FIXTURES_DIR "/platform/di/Consumer.json"));
     ASSERT_NE(made, nullptr);
     auto* fromTemplate = made->GetComponent<DiTestConsumer>();
     ASSERT_NE(fromTemplate, nullptr);

@@ -1,5 +1,3 @@
-#include "platform/ui/Button.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
 
@@ -19,7 +18,9 @@ namespace {
 
 class UiTestViews final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<UiTestViews>& f) { f.Method("OnContinue", &UiTestViews::OnContinue); }
+    static void Reflect(platform::Fields<UiTestViews>& f) {
+        f.Method("OnContinue", &UiTestViews::OnContinue);
+    }
     void OnContinue() { calls.push_back("OnContinue"); }
     std::vector<std::string> calls;
 };
@@ -40,7 +41,8 @@ public:
         platform::Log::SetConsoleEnabled(false);
         engine.Scenes().SetSceneReader(
             [](int, platform::Scene& scene) {
-                return platform::SceneReader::ReadFile(GROWER_FIXTURES_DIR "/platform/ui/Buttons.json", scene);
+                return platform::SceneReader::ReadFile(GROWER_FIXTURES_DIR "/platform/ui/Buttons.json",
+                                                       scene);
             },
             1);
         engine.Scenes().LoadScene(0);
@@ -71,7 +73,9 @@ public:
 
 TEST_F(ButtonTest, ClickReachesTheMethodTheSceneNamesThenCodeListeners) {
     std::vector<std::string>& calls = views->calls;
-    Object("Continue")->GetComponent<platform::Button>()->onClick.Join([&calls] { calls.push_back("listener"); });
+    Object("Continue")->GetComponent<platform::Button>()->onClick.Join([&calls] {
+        calls.push_back("listener");
+    });
     // The press lands on the label's text: the button above it takes the click.
     PressAndRelease(kOnButton, kOnButton + platform::Vector2(150.0f, 90.0f));
     EXPECT_EQ(calls, (std::vector<std::string>{"OnContinue", "listener"}));
@@ -96,33 +100,43 @@ TEST_P(ButtonClickCases, PressAndReleaseInsideClickOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonClickCases,
-    ::testing::Values(
-        ClickCase{"Inside", nullptr, kOnButton, kOnButton, 1},
-        ClickCase{"ReleasedOutside", nullptr, kOnButton, kOffButton, 0},
-        ClickCase{"PressedOutside", nullptr, kOffButton, kOnButton, 0},
-        ClickCase{"WithTheMouse",
-                  [](ButtonTest&) { platform::InputSystem::Current().SetVirtualPointer(platform::PointerDevice::Mouse); },
-                  kOnButton, kOnButton, 1},
-        ClickCase{"CoveredByAnImage", [](ButtonTest& t) { t.Object("Cover")->SetActive(true); }, kOnButton, kOnButton,
-                  0},
-        ClickCase{"CoverIgnoresPresses",
-                  [](ButtonTest& t) {
-                      t.Object("Cover")->SetActive(true);
-                      t.Object("Cover")->GetComponent<platform::Graphic>()->raycastTarget = false;
-                  },
-                  kOnButton, kOnButton, 1},
-        ClickCase{"Inactive", [](ButtonTest& t) { t.Object("Continue")->SetActive(false); }, kOnButton, kOnButton, 0},
-        ClickCase{"NotInteractable",
-                  [](ButtonTest& t) { t.Object("Continue")->GetComponent<platform::Button>()->interactable = false; },
-                  kOnButton, kOnButton, 0}),
+    ::testing::Values(ClickCase{"Inside", nullptr, kOnButton, kOnButton, 1},
+                      ClickCase{"ReleasedOutside", nullptr, kOnButton, kOffButton, 0},
+                      ClickCase{"PressedOutside", nullptr, kOffButton, kOnButton, 0},
+                      ClickCase{"WithTheMouse",
+                                [](ButtonTest&) {
+                                    platform::InputSystem::Current().SetVirtualPointer(
+                                        platform::PointerDevice::Mouse);
+                                },
+                                kOnButton, kOnButton, 1},
+                      ClickCase{"CoveredByAnImage", [](ButtonTest& t) { t.Object("Cover")->SetActive(true); },
+                                kOnButton, kOnButton, 0},
+                      ClickCase{"CoverIgnoresPresses",
+                                [](ButtonTest& t) {
+                                    t.Object("Cover")->SetActive(true);
+                                    t.Object("Cover")->GetComponent<platform::Graphic>()->raycastTarget =
+                                        false;
+                                },
+                                kOnButton, kOnButton, 1},
+                      ClickCase{"Inactive", [](ButtonTest& t) { t.Object("Continue")->SetActive(false); },
+                                kOnButton, kOnButton, 0},
+                      ClickCase{"NotInteractable",
+                                [](ButtonTest& t) {
+                                    t.Object("Continue")->GetComponent<platform::Button>()->interactable =
+                                        false;
+                                },
+                                kOnButton, kOnButton, 0}),
     [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTest, MisconfiguredCallsAreLoggedAndTheRestStillRun) {
     Object("Broken")->GetComponent<platform::Button>()->Click();
     EXPECT_EQ(views->calls.size(), 1u);
-    EXPECT_TRUE(log.Contains("Button 'Broken': 'UiTestViews' has no method 'NoSuchMethod'", platform::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("Button 'Broken': no component 'UiTestViews' on 'Canvas'", platform::LogLevel::Error));
-    EXPECT_TRUE(log.Contains("Button 'Broken': unknown component type 'NoSuchType'", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Button 'Broken': 'UiTestViews' has no method 'NoSuchMethod'",
+                             platform::LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Button 'Broken': no component 'UiTestViews' on 'Canvas'", platform::LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Button 'Broken': unknown component type 'NoSuchType'", platform::LogLevel::Error));
     EXPECT_TRUE(log.Contains("Button 'Broken': the target of UiTestViews.OnContinue is missing",
                              platform::LogLevel::Error));
 }
