@@ -11,11 +11,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
-#if __has_include("platform/assets/ProjectSettings.h")
+// Set by the build when the asset module exists.
+#if GROWER_HAS_ASSETS
 #include "platform/assets/ProjectSettings.h"
-#define GROWER_HAS_ASSETS 1
-#else
-#define GROWER_HAS_ASSETS 0
 #endif
 
 namespace {
@@ -38,8 +36,7 @@ bool HeadlessRunner::LoadContent(int& exitCode) {
     platform::SceneManager& scenes = platform::Engine::Current().Scenes();
 #if GROWER_HAS_ASSETS
     const std::string settings = platform::Application::AssetsPath() + "/ProjectSettings.json";
-    if (!platform::ProjectSettings::Load(settings)) {
-        platform::Log::Error("The project settings " + settings + " could not be loaded");
+    if (!platform::ProjectSettings::Load(settings)) {  // logs what went wrong
         exitCode = 1;
         return false;
     }
