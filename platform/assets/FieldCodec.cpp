@@ -1,5 +1,7 @@
 #include "platform/assets/FieldCodec.h"
 
+#include "platform/assets/TypeRegistry.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -76,7 +78,11 @@ nlohmann::json WriteObjectRef(const SceneObject* o) {
 
 Component* FindComponentForRef(SceneObject& o, const std::string& typeName, bool (*accept)(Component*)) {
     for (const auto& c : o.Components()) {
-        if (!typeName.empty() && c->TypeName() != typeName) continue;
+        if (!typeName.empty()) {
+            // Components added in code carry no type name; their registered one counts.
+            const TypeInfo* info = c->TypeName().empty() ? TypeRegistry::Of(*c) : nullptr;
+            if ((info != nullptr ? info->name : c->TypeName()) != typeName) continue;
+        }
         if (accept(c.get())) return c.get();
     }
     return nullptr;

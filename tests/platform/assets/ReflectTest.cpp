@@ -135,3 +135,9 @@ TEST(TypeRegistryTest, RegistrationIsIdempotentButNamesAreUnique) {
 }
 
 }  // namespace
+
+namespace {
+TEST(TypeRegistryTest, TypesRegisteredInAWholeLinkedLibraryAreFound) {
+    EXPECT_NE(TypeRegistry::CreateComponent("RegisteredElsewhere"), nullptr);
+}
+}  // namespace
