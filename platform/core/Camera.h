@@ -16,6 +16,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 struct Ray {
     Vector3 origin{0, 0, 0};
     Vector3 direction{0, 0, 1};  // unit length
@@ -27,6 +30,9 @@ public:
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+
+    // Its serialised fields (defined and registered by the render module).
+    static void Reflect(Fields<Camera>& f);
 
     static Camera* main();
 

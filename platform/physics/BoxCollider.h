@@ -6,6 +6,8 @@ namespace platform {
 
 class BoxCollider final : public Collider {
 public:
+    static void Reflect(Fields<BoxCollider>& f);
+
     Vector3 size{1, 1, 1};
 
     ColliderShape Shape() const override { return ColliderShape::Box; }

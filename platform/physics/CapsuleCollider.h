@@ -8,6 +8,8 @@ namespace platform {
 
 class CapsuleCollider final : public Collider {
 public:
+    static void Reflect(Fields<CapsuleCollider>& f);
+
     float radius = 0.5f;
     float height = 2.0f;
 

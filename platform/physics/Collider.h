@@ -23,6 +23,8 @@ class btCollisionShape;
 
 namespace platform {
 
+template <class T>
+class Fields;
 class Rigidbody;
 class PhysicsWorld;
 
@@ -32,6 +34,8 @@ class Collider : public Component {
 public:
     Collider();
     ~Collider() override;
+
+    static void Reflect(Fields<Collider>& f);
 
     bool isTrigger = false;
     Vector3 center{0, 0, 0};

@@ -21,6 +21,8 @@ class btCompoundShape;
 
 namespace platform {
 
+template <class T>
+class Fields;
 class Collider;
 class PhysicsWorld;
 
@@ -28,6 +30,8 @@ class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;
+
+    static void Reflect(Fields<Rigidbody>& f);
 
     bool isKinematic = false;
     bool useGravity = true;

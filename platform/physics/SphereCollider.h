@@ -8,6 +8,8 @@ namespace platform {
 
 class SphereCollider final : public Collider {
 public:
+    static void Reflect(Fields<SphereCollider>& f);
+
     float radius = 0.5f;
 
     ColliderShape Shape() const override { return ColliderShape::Sphere; }

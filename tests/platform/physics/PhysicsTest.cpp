@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -354,3 +355,19 @@ TEST_F(PhysicsTest, AttachedRigidbodyIsFoundOnParents) {
 }
 
 }  // namespace
+
+// Scenes author physics components by name; the registrations must survive linking.
+TEST(PhysicsTypesTest, ComponentsAreRegisteredWithTheirFields) {
+    const std::pair<const char*, std::vector<const char*>> expected[] = {
+        {"Rigidbody", {"isKinematic", "useGravity", "mass"}},
+        {"SphereCollider", {"isTrigger", "center", "radius"}},
+        {"BoxCollider", {"isTrigger", "center", "size"}},
+        {"CapsuleCollider", {"isTrigger", "center", "radius", "height"}},
+    };
+    for (const auto& [name, fields] : expected) {
+        const TypeInfo* info = TypeRegistry::Find(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_NE(TypeRegistry::CreateComponent(name), nullptr) << name;
+        for (const char* field : fields) EXPECT_NE(info->FindField(field), nullptr) << name << "." << field;
+    }
+}
