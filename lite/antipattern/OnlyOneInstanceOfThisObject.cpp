@@ -1,5 +1,7 @@
 #include "lite/antipattern/OnlyOneInstanceOfThisObject.h"
 
+#include "platform/assets/TypeRegistry.h"
+
 namespace Ombrevale::Lite::AntiPattern {
 
 std::map<std::string, platform::Ref<platform::SceneObject>>& OnlyOneInstanceOfThisObject::SavedInstances() {
@@ -18,3 +20,5 @@ void OnlyOneInstanceOfThisObject::OnCreate() {
 }
 
 }  // namespace Ombrevale::Lite::AntiPattern
+
+GROWER_REGISTER_TYPE_AS(Ombrevale::Lite::AntiPattern::OnlyOneInstanceOfThisObject, "OnlyOneInstanceOfThisObject");

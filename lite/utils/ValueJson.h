@@ -77,7 +77,7 @@ public:
             return made;
         };
         ByType()[std::type_index(typeid(Derived))] = e;
-        ByName()[name] = std::type_index(typeid(Derived));
+        ByName().insert_or_assign(name, std::type_index(typeid(Derived)));
     }
 
     template <class T>

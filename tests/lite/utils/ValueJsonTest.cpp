@@ -1,0 +1,267 @@
+// Values through the store: the stored texts, reading with and without defaults, user
+// types, type tags for polymorphic members and reference loops.
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "SaveStoreFixture.h"
+#include "lite/utils/SaveSystemJson.h"
+#include "lite/utils/ValueJson.h"
+
+using Ombrevale::Lite::Utils::SaveMode;
+using Ombrevale::Lite::Utils::SaveSystemJson;
+using Ombrevale::Lite::Utils::TypeTags;
+using Ombrevale::Lite::Utils::ValueFormatError;
+using Ombrevale::Lite::Utils::ValueJson;
+
+namespace LiteTest {
+
+struct Profile {
+    std::string name;
+    int level = 0;
+    std::vector<std::uint8_t> avatar;
+    bool operator==(const Profile&) const = default;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Profile, name, level, avatar)
+
+struct Shape {
+    using TypeTagRoot = Shape;
+    virtual ~Shape() = default;
+    std::string label;
+};
+struct Circle : Shape {
+    float radius = 0;
+};
+struct Square : Shape {
+    int side = 0;
+};
+void to_json(nlohmann::json& j, const Shape& s) { j = {{"label", s.label}}; }
+void from_json(const nlohmann::json& j, Shape& s) { j.at("label").get_to(s.label); }
+void to_json(nlohmann::json& j, const Circle& c) {
+    to_json(j, static_cast<const Shape&>(c));
+    j["radius"] = c.radius;
+}
+void from_json(const nlohmann::json& j, Circle& c) {
+    from_json(j, static_cast<Shape&>(c));
+    j.at("radius").get_to(c.radius);
+}
+void to_json(nlohmann::json& j, const Square& s) {
+    to_json(j, static_cast<const Shape&>(s));
+    j["side"] = s.side;
+}
+void from_json(const nlohmann::json& j, Square& s) {
+    from_json(j, static_cast<Shape&>(s));
+    j.at("side").get_to(s.side);
+}
+
+struct Drawing {
+    std::shared_ptr<Shape> main;
+    std::vector<std::shared_ptr<Shape>> shapes;
+    std::shared_ptr<Circle> circle;  // declared as the run-time type: no tag
+};
+void to_json(nlohmann::json& j, const Drawing& d) { j = {{"main", d.main}, {"shapes", d.shapes}, {"circle", d.circle}}; }
+void from_json(const nlohmann::json& j, Drawing& d) {
+    j.at("main").get_to(d.main);
+    j.at("shapes").get_to(d.shapes);
+    j.at("circle").get_to(d.circle);
+}
+
+struct Node {
+    using TypeTagRoot = Node;
+    virtual ~Node() = default;
+    std::string id;
+    std::shared_ptr<Node> next;
+};
+void to_json(nlohmann::json& j, const Node& n) { j = {{"id", n.id}, {"next", n.next}}; }
+void from_json(const nlohmann::json& j, Node& n) {
+    j.at("id").get_to(n.id);
+    if (j.contains("next")) j.at("next").get_to(n.next);
+}
+
+}  // namespace LiteTest
+
+namespace {
+
+class ValueJsonTest : public SaveStoreFixture {
+protected:
+    void SetUp() override {
+        SaveStoreFixture::SetUp();
+        store = std::make_unique<SaveSystemJson>("SaveData", false);
+        bool valid;
+        store->InitSaveData(valid);
+    }
+    // The text the file holds for key after a write.
+    std::string Stored(const std::string& key) const { return ReadJson("SaveData")[key].get<std::string>(); }
+    std::unique_ptr<SaveSystemJson> store;
+};
+
+TEST_F(ValueJsonTest, StoredTextsOfTheBasicTypes) {
+    store->SetValue("string", std::string("abc"), SaveMode::Skip);
+    store->SetValue("quoted", "say \"hi\"\n", SaveMode::Skip);
+    store->SetValue("int", -42, SaveMode::Skip);
+    store->SetValue("long", std::int64_t{9000000000}, SaveMode::Skip);
+    store->SetValue("float", 0.1f, SaveMode::Skip);
+    store->SetValue("double", 2.5, SaveMode::Skip);
+    store->SetValue("nan", std::nanf(""), SaveMode::Skip);
+    store->SetValue("bool", false, SaveMode::Skip);
+    store->SetValue("bytes", std::vector<std::uint8_t>{0x00, 0x01, 0xfe}, SaveMode::Skip);
+    store->SetValue("list", std::vector<int>{1, 2, 3}, SaveMode::Skip);
+    store->SetValue("map", std::map<std::string, int>{{"a", 1}}, SaveMode::Skip);
+    store->SaveData();
+
+    EXPECT_EQ(Stored("string"), "\"abc\"");
+    EXPECT_EQ(Stored("quoted"), "\"say \\\"hi\\\"\\n\"");
+    EXPECT_EQ(Stored("int"), "-42");
+    EXPECT_EQ(Stored("long"), "9000000000");
+    EXPECT_EQ(Stored("float"), "0.1");
+    EXPECT_EQ(Stored("double"), "2.5");
+    EXPECT_EQ(Stored("nan"), "\"NaN\"");
+    EXPECT_EQ(Stored("bool"), "false");
+    EXPECT_EQ(Stored("bytes"), "\"AAH+\"");
+    EXPECT_EQ(Stored("list"), "[1,2,3]");
+    EXPECT_EQ(Stored("map"), "{\"a\":1}");
+    // The raw file escapes the inner string once more.
+    EXPECT_NE(Read("SaveData").find(R"("string":"\"abc\"")"), std::string::npos);
+
+    SaveSystemJson reloaded("SaveData", false);
+    bool valid;
+    reloaded.InitSaveData(valid);
+    EXPECT_EQ(reloaded.GetValue<std::string>("quoted"), "say \"hi\"\n");
+    EXPECT_EQ(reloaded.GetValue<std::int64_t>("long"), 9000000000);
+    EXPECT_EQ(reloaded.GetValue<float>("float"), 0.1f);
+    EXPECT_TRUE(std::isnan(reloaded.GetValue<float>("nan")));
+    EXPECT_EQ(reloaded.GetValue<std::vector<std::uint8_t>>("bytes"), (std::vector<std::uint8_t>{0x00, 0x01, 0xfe}));
+    EXPECT_EQ((reloaded.GetValue<std::map<std::string, int>>("map")), (std::map<std::string, int>{{"a", 1}}));
+}
+
+TEST_F(ValueJsonTest, UserStructsRoundTrip) {
+    const LiteTest::Profile p{"Ann", 7, {1, 2, 3}};
+    store->SetValue("profile", p);
+    EXPECT_EQ(Stored("profile"), R"({"avatar":[1,2,3],"level":7,"name":"Ann"})");
+    EXPECT_EQ(store->GetValue<LiteTest::Profile>("profile"), p);
+}
+
+// A stored text read as a type it does not fit: the default when one is given, else the format error.
+struct Mismatch {
+    const char* stored;
+    std::function<bool(const SaveSystemJson&)> readsDefault;
+    std::function<void(const SaveSystemJson&)> readsWithoutDefault;
+};
+
+TEST_F(ValueJsonTest, TextsThatDoNotReadAsTheRequestedType) {
+    const std::vector<Mismatch> cases = {
+        {"not json", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
+         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
+        {"\"text\"", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
+         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
+        {"3000000000", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
+         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
+        {"2.5", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
+         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
+        {"-1", [](const SaveSystemJson& s) { return s.GetValue<unsigned>("k", 5u) == 5u; },
+         [](const SaveSystemJson& s) { s.GetValue<unsigned>("k"); }},
+        {"12", [](const SaveSystemJson& s) { return s.GetValue<std::string>("k", "d") == "d"; },
+         [](const SaveSystemJson& s) { s.GetValue<std::string>("k"); }},
+        {"1", [](const SaveSystemJson& s) { return s.GetValue<bool>("k", true); },
+         [](const SaveSystemJson& s) { s.GetValue<bool>("k"); }},
+        {"\"%%%\"", [](const SaveSystemJson& s) { return s.GetValue<std::vector<std::uint8_t>>("k", {9}).size() == 1; },
+         [](const SaveSystemJson& s) { s.GetValue<std::vector<std::uint8_t>>("k"); }},
+    };
+    for (const Mismatch& m : cases) {
+        std::string file = nlohmann::json({{"k", m.stored}}).dump();
+        Write("SaveData", file);
+        bool valid;
+        store->InitSaveData(valid);
+        EXPECT_TRUE(m.readsDefault(*store)) << m.stored;
+        bool formatError = false;
+        try {
+            m.readsWithoutDefault(*store);
+        } catch (const nlohmann::json::exception&) {
+            formatError = true;
+        } catch (const ValueFormatError&) {
+            formatError = true;
+        }
+        EXPECT_TRUE(formatError) << m.stored;
+    }
+}
+
+TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
+    Write("SaveData", R"({"k":"null"})");
+    bool valid;
+    store->InitSaveData(valid);
+    EXPECT_EQ(store->GetValue<std::string>("k", "fallback"), "fallback");
+    EXPECT_EQ(store->GetValue<std::string>("absent"), "");
+    try {
+        store->GetValue<std::string>("k");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "Trying to get value of type std::string from save system. The saved value and default value was null");
+    }
+    try {
+        store->GetValue<LiteTest::Profile>("k");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "Trying to get value of type LiteTest::Profile from save system. The saved value and default value was null");
+    }
+}
+
+TEST_F(ValueJsonTest, PolymorphicMembersCarryTypeTagsAndReadBackAsTheirClass) {
+    TypeTags<LiteTest::Shape>::Register<LiteTest::Shape>("Shape");
+    TypeTags<LiteTest::Shape>::Register<LiteTest::Circle>("Circle");
+    TypeTags<LiteTest::Shape>::Register<LiteTest::Square>("Square");
+
+    auto circle = std::make_shared<LiteTest::Circle>();
+    circle->label = "c";
+    circle->radius = 1.5f;
+    auto square = std::make_shared<LiteTest::Square>();
+    square->label = "s";
+    square->side = 4;
+    auto plain = std::make_shared<LiteTest::Shape>();
+    plain->label = "p";
+    LiteTest::Drawing d{square, {circle, plain}, circle};
+    store->SetValue("drawing", d);
+
+    const nlohmann::json stored = nlohmann::json::parse(Stored("drawing"));
+    EXPECT_EQ(stored["main"]["$type"], "Square");
+    EXPECT_EQ(stored["shapes"][0]["$type"], "Circle");
+    EXPECT_FALSE(stored["shapes"][1].contains("$type"));  // run-time type is the declared one
+    EXPECT_FALSE(stored["circle"].contains("$type"));
+    EXPECT_EQ(stored["main"].begin().key(), "$type");  // the tag leads its object
+
+    const auto back = store->GetValue<LiteTest::Drawing>("drawing");
+    auto* backSquare = dynamic_cast<LiteTest::Square*>(back.main.get());
+    ASSERT_NE(backSquare, nullptr);
+    EXPECT_EQ(backSquare->side, 4);
+    ASSERT_EQ(back.shapes.size(), 2u);
+    ASSERT_NE(dynamic_cast<LiteTest::Circle*>(back.shapes[0].get()), nullptr);
+    EXPECT_EQ(typeid(*back.shapes[1]), typeid(LiteTest::Shape));
+    EXPECT_EQ(back.circle->radius, 1.5f);
+
+    // The top-level value carries no tag.
+    store->SetValue("top", std::shared_ptr<LiteTest::Shape>(square));
+    EXPECT_FALSE(nlohmann::json::parse(Stored("top")).contains("$type"));
+
+    // An unknown tag is a format error.
+    Write("SaveData", nlohmann::json({{"k", R"({"main":{"$type":"Hexagon","label":"h"},"shapes":[],"circle":null})"}}).dump());
+    bool valid;
+    store->InitSaveData(valid);
+    EXPECT_THROW(store->GetValue<LiteTest::Drawing>("k"), ValueFormatError);
+    EXPECT_TRUE(store->GetValue<LiteTest::Drawing>("k", LiteTest::Drawing{}).shapes.empty());
+}
+
+TEST_F(ValueJsonTest, AMemberReferringBackToAnObjectBeingWrittenIsLeftOut) {
+    TypeTags<LiteTest::Node>::Register<LiteTest::Node>("Node");
+    auto a = std::make_shared<LiteTest::Node>();
+    auto b = std::make_shared<LiteTest::Node>();
+    a->id = "a";
+    b->id = "b";
+    a->next = b;
+    b->next = a;  // loop
+    EXPECT_EQ(ValueJson::Write(a), R"({"id":"a","next":{"id":"b"}})");
+    b->next = nullptr;
+    a->next = nullptr;
+}
+
+}  // namespace
