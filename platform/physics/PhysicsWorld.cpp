@@ -169,7 +169,10 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c._attached == rb) return;
     if (c._attached != nullptr) {
         EraseValue(c._attached->_colliders, &c);
-        if (c._attached->_bodyCollider == &c) c._attached->_bodyCollider = nullptr;
+        if (c._attached->_bodyCollider == &c) {  // the body is built on this collider's shape
+            RemoveBody(*c._attached);
+            c._attached->_bodyCollider = nullptr;
+        }
         MarkDirty(*c._attached);
     }
     c._attached = rb;

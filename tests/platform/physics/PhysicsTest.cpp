@@ -292,6 +292,24 @@ TEST_F(PhysicsTest, SolidBodyComesToRestOnTheGround) {
     EXPECT_NEAR(ball.GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
 }
 
+TEST_F(PhysicsTest, BodyThatLosesAndRegainsItsShapeKeepsMoving) {
+    SceneObject& ground = SceneObject::Create("Ground");
+    ground.AddComponent<BoxCollider>().size = {20, 1, 20};
+    SceneObject& ball = SceneObject::Create("Ball");
+    ball.transform().SetPosition({0, 3, 0});
+    ball.AddComponent<Rigidbody>();
+    auto& shape = ball.AddComponent<SphereCollider>();
+    Steps(10);
+    shape.SetEnabled(false);  // no solid shape left: it falls through the ground
+    Steps(40);
+    EXPECT_LT(ball.transform().position().y, 0.0f);
+    ball.transform().SetPosition({0, 3, 0});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    shape.SetEnabled(true);
+    Steps(150);
+    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);
+}
+
 TEST_F(PhysicsTest, SolidBodyEntersTriggerOnce) {
     SceneObject& zone = SceneObject::Create("Zone");
     zone.transform().SetPosition({0, -2, 0});
