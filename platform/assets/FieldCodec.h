@@ -12,11 +12,13 @@
 //   TemplateRef, AssetRef<T>            a path relative to the assets folder, or null
 //   plain structs with a static Reflect a JSON object of their fields
 //   std::vector<any of these>           a JSON array
+//   std::optional<a non-struct, non-array type>  the value, or null (an absent value)
 //
 // A value of the wrong kind is logged through the ReadContext and leaves the member as it was.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -324,6 +326,25 @@ struct FieldCodec<std::vector<E>> {
         for (const auto& e : v) a.push_back(FieldCodec<E>::Write(e));
         return a;
     }
+};
+
+// A value that may be absent: JSON null empties it, anything else reads as the inner type
+// (a value of the wrong kind leaves the member as it was, absent included).
+template <class E>
+    requires(FieldCodec<E>::kind != FieldKind::Struct && FieldCodec<E>::kind != FieldKind::Array)
+struct FieldCodec<std::optional<E>> {
+    static constexpr FieldKind kind = FieldCodec<E>::kind;
+    static void Read(std::optional<E>& out, const nlohmann::json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        E value = out.value_or(E{});
+        const int warningsBefore = ctx.WarningCount();
+        FieldCodec<E>::Read(value, j, ctx);
+        if (ctx.WarningCount() == warningsBefore) out = std::move(value);
+    }
+    static nlohmann::json Write(const std::optional<E>& v) { return v ? FieldCodec<E>::Write(*v) : nlohmann::json(); }
 };
 
 // Fills the descriptive parts of a FieldInfo (kind, element kind, enum names, nested fields).

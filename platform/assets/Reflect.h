@@ -84,6 +84,11 @@ public:
     void Method(const char* name, void (B::*method)()) {
         methods.push_back(MethodInfo{name, [method](void* o) { (static_cast<T*>(o)->*method)(); }});
     }
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    void Method(const char* name, void (B::*method)() const) {
+        methods.push_back(MethodInfo{name, [method](void* o) { (static_cast<const T*>(o)->*method)(); }});
+    }
 
     // A field that the DI module fills: std::shared_ptr<X>, X* or Ref<X>.
     template <class M, class B>
