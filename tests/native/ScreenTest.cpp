@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "FakeJava.h"
+#include "native/ScreenAndroid.h"
+#include "native/ScreenEditor.h"
+#include "native/ScreenManager.h"
+#include "platform/core/Screen.h"
+#include "platform/java/DesktopJavaClasses.h"
+
+using namespace Ombrevale::Native;
+
+TEST(ScreenManager, EveryQueryIsOneJavaCallAndSetUpWaitsForTheFirstQuery) {
+    FakeJava java;
+    ScreenManager manager;
+    EXPECT_TRUE(java.calls.empty());  // making it calls nothing
+    EXPECT_EQ(manager.GetScreenWidth(), 1440);
+    java.width = 1080;
+    EXPECT_EQ(manager.GetScreenWidth(), 1080);  // nothing remembered
+    EXPECT_EQ(manager.GetScreenHeight(), 3120);
+    EXPECT_EQ(manager.GetScreenScaleFactor(), 2);
+    ScreenManager another;
+    another.GetScreenHeight();
+    EXPECT_EQ(java.calls, (std::vector<std::string>{"Instance", "getScreenWidth", "getScreenWidth", "getScreenHeight",
+                                                    "getScreenScaleFactor", "getScreenHeight"}));
+}
+
+struct RoundCase {
+    float reported;
+    int expected;
+};
+
+class ScaleFactorRounding : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(ScaleFactorRounding, HalvesGoToTheEvenNeighbour) {
+    FakeJava java;
+    java.scale = GetParam().reported;
+    EXPECT_EQ(ScreenManager().GetScreenScaleFactor(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, ScaleFactorRounding,
+                         ::testing::Values(RoundCase{1.4f, 1}, RoundCase{1.5f, 2}, RoundCase{2.5f, 2}, RoundCase{2.6f, 3},
+                                           RoundCase{3.5f, 4}, RoundCase{0.4f, 0}, RoundCase{0.5f, 0},
+                                           RoundCase{3.0f, 3}, RoundCase{-1.5f, -2}, RoundCase{std::nanf(""), 0},
+                                           RoundCase{1e20f, 2147483647}));
+
+TEST(ScreenEditor, AnswersOneAndTheEngineScreenSize) {
+    platform::Screen::SetSize(640, 480);
+    platform::Screen::SetScaleFactor(3.0f);
+    ScreenEditor editor;
+    EXPECT_EQ(editor.GetScreenScaleFactor(), 1);
+    EXPECT_EQ(editor.GetScreenWidth(), 640);
+    EXPECT_EQ(editor.GetScreenHeight(), 480);
+    platform::Screen::SetSize(1080, 1920);
+    platform::Screen::SetScaleFactor(1.0f);
+}
+
+TEST(ScreenManager, OnTheDesktopClassFollowsTheEngineScreen) {
+    FakeJava::Reset();
+    platform::java::RegisterDesktopJavaClasses(false);
+    ScreenManager manager;
+    platform::Screen::SetSize(1280, 720);
+    platform::Screen::SetScaleFactor(2.5f);
+    EXPECT_EQ(manager.GetScreenWidth(), 1280);
+    EXPECT_EQ(manager.GetScreenHeight(), 720);
+    EXPECT_EQ(manager.GetScreenScaleFactor(), 2);
+    platform::Screen::SetSize(1080, 1920);
+    platform::Screen::SetScaleFactor(1.0f);
+    EXPECT_EQ(manager.GetScreenWidth(), 1080);
+    FakeJava::Reset();
+}
