@@ -10,7 +10,9 @@
 namespace Ombrevale::Lite::Utils {
 
 HmacMd5::Digest HmacMd5::Compute(std::string_view key, std::string_view data) {
-    std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
+    // Fetching the algorithm is costly; it is done once.
+    static const std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr),
+                                                                       EVP_MAC_free);
     if (!mac) throw std::runtime_error("HMAC is not available from OpenSSL");
     std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_new(mac.get()), EVP_MAC_CTX_free);
     char digestName[] = "MD5";

@@ -38,6 +38,72 @@ std::string LocalTimestamp() {
     return text;
 }
 
+// Appends text as a JSON string literal with the standard escapes (as nlohmann's dump
+// writes it: UTF-8 kept as is, control characters escaped).
+void AppendJsonString(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
+        out.append(run, p);
+        if (p == end) break;
+        const auto c = static_cast<unsigned char>(*p++);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out += '"';
+}
+
+// The whole map as one compact JSON object of strings, members in key order.
+void WriteFileText(const std::map<std::string, std::string>& data, std::string& out) {
+    out.clear();
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : data) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(out, key);
+        out += ':';
+        AppendJsonString(out, value);
+    }
+    out += '}';
+}
+
+// Keys become member names of the file: text that is not UTF-8 would make it unreadable.
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4) || (extra > 0 && i + extra >= text.size()))
+            return false;
+        std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 void Notify(const SavedToFileCallback& callback, bool saved) {
     if (callback) callback(saved);
 }
@@ -186,6 +252,10 @@ void SaveSystemJson::CheckSetKey(const std::string& key, const SavedToFileCallba
         Notify(savedToFileCallback, false);
         throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be set by user");
     }
+    if (!IsUtf8(key)) {
+        Notify(savedToFileCallback, false);
+        throw std::invalid_argument("Key must be UTF-8 text");
+    }
 }
 
 void SaveSystemJson::SetValueText(const std::string& key, std::string text, SaveMode saveMode,
@@ -276,7 +346,8 @@ void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFile
     NextVersion();
     _isEmptySave = false;
 
-    const std::string bytes = nlohmann::json(*_savedData).dump();
+    std::string& bytes = _fileText;
+    WriteFileText(*_savedData, bytes);
     std::string error;
     if (!platform::AtomicFile::Write(Path(), bytes, &error)) {
         // The previous file is untouched and the data stays in memory for the next write.

@@ -97,6 +97,7 @@ private:
     float _lastSaveTime = 0.0f;
     bool _isEmptySave = false;
     int _hashKeyNumber;
+    std::string _fileText;  // reused for every write
 };
 
 }  // namespace Ombrevale::Lite::Utils

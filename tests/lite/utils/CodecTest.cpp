@@ -15,6 +15,8 @@ struct HmacCase {
     const char* upperHex;
 };
 
+void PrintTo(const HmacCase& c, std::ostream* os) { *os << c.upperHex; }
+
 class HmacMd5Reference : public ::testing::TestWithParam<HmacCase> {};
 
 TEST_P(HmacMd5Reference, MatchesWithTheDefaultKeyText) {
@@ -36,6 +38,8 @@ struct Base64Case {
     std::vector<std::uint8_t> bytes;
     const char* text;
 };
+
+void PrintTo(const Base64Case& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class Base64Reference : public ::testing::TestWithParam<Base64Case> {};
 

@@ -182,6 +182,11 @@ struct CooldownStep {
     bool writes;        // the file is rewritten
 };
 
+void PrintTo(const CooldownStep& s, std::ostream* os) {
+    static const char* kModes[] = {"Normal", "Force", "Skip"};
+    *os << kModes[static_cast<int>(s.mode)] << "@" << s.at;
+}
+
 class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<std::vector<CooldownStep>> {};
 
 TEST_P(SaveCooldown, HoldsBackNormalWritesInsideTheWindowOnly) {
@@ -261,6 +266,8 @@ TEST_F(SaveSystemJsonTest, ReservedAndEmptyKeysAreRefusedWithTheirTexts) {
          "_timestamp is reserved for SaveSystem and cannot be set by user", true},
         {[](SaveSystemJson& s, Calls& c) { s.SetValue("", 3, SaveMode::Force, c.Callback()); },
          "Key must have a value", true},
+        {[](SaveSystemJson& s, Calls& c) { s.SetValue("bad \xC3(", 3, SaveMode::Force, c.Callback()); },
+         "Key must be UTF-8 text", true},
         {[](SaveSystemJson& s, Calls& c) { s.RemoveKey("_timestamp", SaveMode::Force, c.Callback()); },
          "_timestamp is reserved for SaveSystem and cannot be removed by user", true},
         {[](SaveSystemJson& s, Calls& c) { s.RemoveKey("", SaveMode::Force, c.Callback()); },

@@ -107,7 +107,10 @@ TEST_F(ValueJsonTest, StoredTextsOfTheBasicTypes) {
     store->SetValue("bytes", std::vector<std::uint8_t>{0x00, 0x01, 0xfe}, SaveMode::Skip);
     store->SetValue("list", std::vector<int>{1, 2, 3}, SaveMode::Skip);
     store->SetValue("map", std::map<std::string, int>{{"a", 1}}, SaveMode::Skip);
+    store->SetValue("unicode \t key", std::string("\xC3\xA9\xE2\x9C\x93 \x01\x1F\\/"), SaveMode::Skip);
     store->SaveData();
+    // Standard escaping, compact, UTF-8 as is.
+    EXPECT_EQ(Read("SaveData"), ReadJson("SaveData").dump());
 
     EXPECT_EQ(Stored("string"), "\"abc\"");
     EXPECT_EQ(Stored("quoted"), "\"say \\\"hi\\\"\\n\"");
@@ -127,6 +130,7 @@ TEST_F(ValueJsonTest, StoredTextsOfTheBasicTypes) {
     bool valid;
     reloaded.InitSaveData(valid);
     EXPECT_EQ(reloaded.GetValue<std::string>("quoted"), "say \"hi\"\n");
+    EXPECT_EQ(reloaded.GetValue<std::string>("unicode \t key"), "\xC3\xA9\xE2\x9C\x93 \x01\x1F\\/");
     EXPECT_EQ(reloaded.GetValue<std::int64_t>("long"), 9000000000);
     EXPECT_EQ(reloaded.GetValue<float>("float"), 0.1f);
     EXPECT_TRUE(std::isnan(reloaded.GetValue<float>("nan")));
