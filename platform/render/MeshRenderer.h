@@ -1,16 +1,21 @@
 #pragma once
 // Draws a procedural mesh with a single-colour material at its object's transform.
 //
-// Meshes are primitives (box, sphere, capsule, cylinder, plane) of unit size, scaled by the
-// transform. A SkinnedMeshRenderer adds blend shapes: named deformations with weights on
+// Meshes are primitives centred on the object's origin, scaled by `size` and the transform:
+// a box of 1 x 1 x 1, a sphere of diameter 1, a capsule and a cylinder of diameter 1 and
+// height 2 along Y, and a plane of 10 x 10 in X and Z facing +Y. A SkinnedMeshRenderer adds blend shapes: named deformations with weights on
 // the 0..100 scale that the renderer applies to the vertices.
 #include <string>
 #include <vector>
 
+#include "platform/assets/EnumNames.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
 namespace platform {
+
+template <class T>
+class Fields;
 
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane };
 
@@ -24,7 +29,9 @@ public:
     Vector3 offset{0, 0, 0};
     Vector3 size{1, 1, 1};
 
-    // Every live renderer, in the order they became live (the renderer's draw list).
+    static void Reflect(Fields<MeshRenderer>& f);
+
+    // Every live renderer (the renderer's draw list; order not kept).
     static const std::vector<MeshRenderer*>& All();
 
     void OnEnable() override;
@@ -38,12 +45,24 @@ private:
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     static constexpr int BlendShapeCount = 2;
+    static void Reflect(Fields<SkinnedMeshRenderer>& f);
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
     std::string GetBlendShapeName(int index) const;
 
 private:
     float _weights[BlendShapeCount] = {0, 0};
+};
+
+// Names in files.
+template <>
+struct EnumNames<PrimitiveMesh> {
+    static constexpr std::pair<PrimitiveMesh, const char*> values[] = {
+        {PrimitiveMesh::Box, "Box"},
+        {PrimitiveMesh::Sphere, "Sphere"},
+        {PrimitiveMesh::Capsule, "Capsule"},
+        {PrimitiveMesh::Cylinder, "Cylinder"},
+        {PrimitiveMesh::Plane, "Plane"}};
 };
 
 }  // namespace platform

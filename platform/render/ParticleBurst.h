@@ -2,10 +2,15 @@
 // A short burst of coloured particles drawn around its object: sparks for a hit, a
 // splash for a grower that pops. Restarts each time the object is enabled. The particles
 // are computed from the time since the start, so nothing is stored per particle.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
 namespace platform {
+
+template <class T>
+class Fields;
 
 class ParticleBurst : public Component {
 public:
@@ -21,10 +26,16 @@ public:
     // A stable per-start seed so each burst scatters differently.
     unsigned seed() const { return _seed; }
 
+    static void Reflect(Fields<ParticleBurst>& f);
+    // Every live burst (order not kept).
+    static const std::vector<ParticleBurst*>& All();
+
     void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
 
 private:
+    int _index = -1;
     float _age = 0.0f;
     unsigned _seed = 0;
 };

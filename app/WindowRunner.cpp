@@ -1,0 +1,87 @@
+#include "app/WindowRunner.h"
+
+#include <algorithm>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/gl/FrameImage.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/GlWindow.h"
+
+WindowRunner::WindowRunner(WindowRunSettings settings) : _settings(std::move(settings)) {}
+
+// The renderer needs the window's context while it is destroyed.
+WindowRunner::~WindowRunner() { _renderer.reset(); }
+
+bool WindowRunner::Open() {
+    platform::WindowSettings ws;
+    ws.width = _settings.width;
+    ws.height = _settings.height;
+    ws.visible = !_settings.hidden;
+    _window = platform::GlWindow::Open(ws);
+    if (!_window) return false;
+    _renderer = platform::GlRenderer::Create();
+    if (!_renderer) {
+        _window.reset();
+        return false;
+    }
+    return true;
+}
+
+void WindowRunner::DrawFrame() {
+    _renderer->Render(_window->drawableWidth(), _window->drawableHeight());
+    if (_window->visible()) {
+        _renderer->Present(_window->drawableWidth(), _window->drawableHeight());
+        _window->SwapBuffers();
+    }
+}
+
+int WindowRunner::Run(platform::Engine& engine) {
+    if (!_window || !_renderer) {
+        platform::Log::Error("The window is not open");
+        return 1;
+    }
+    const bool screenshot = !_settings.screenshotPath.empty();
+    const std::int64_t frames = screenshot && _settings.frames <= 0 ? 1 : _settings.frames;
+    // Drawing happens here rather than on the engine's render hook so that a paused game is
+    // still redrawn (and the hook stays free for others).
+    double last = platform::Time::realtimeSinceStartup();
+    _framesRun = 0;
+    while (frames == 0 || _framesRun < frames) {
+        platform::InputSystem& input = engine.Service<platform::InputSystem>();
+        // A screenshot run does not pause: a hidden or unfocused window still makes its frames.
+        if (_window->focused() || screenshot) {
+            _window->PumpEvents(&input);
+        } else {
+            _window->WaitEvents(&input, 100);
+            last = platform::Time::realtimeSinceStartup();
+            if (!_window->focused()) {
+                DrawFrame();
+                if (platform::Application::QuitRequested()) break;
+                continue;
+            }
+        }
+        if (platform::Application::QuitRequested()) break;
+
+        float dt = _settings.frameTime;
+        const double now = platform::Time::realtimeSinceStartup();
+        if (dt <= 0.0f) dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+        last = now;
+        engine.Tick(dt);
+        ++_framesRun;
+        DrawFrame();
+        if (platform::Application::QuitRequested()) break;
+    }
+
+    if (screenshot) {
+        platform::FrameImage frame;
+        _renderer->ReadFrame(frame);
+        if (!frame.WritePng(_settings.screenshotPath)) return 1;
+        platform::Log::Info("Screenshot written to " + _settings.screenshotPath + " after " + std::to_string(_framesRun) +
+                            " frames");
+    }
+    return 0;
+}

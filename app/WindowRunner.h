@@ -1,0 +1,60 @@
+#pragma once
+// The windowed frame loop: opens the window, ticks the current engine, draws each frame and
+// presents it, until the application asks to quit (Escape, closing the window,
+// Application::Quit) or the asked number of frames has run.
+//
+//   WindowRunSettings settings;               // 540 x 960, real frame times
+//   settings.screenshotPath = "shot.png";     // optional: write a PNG of the last frame
+//   settings.frames = 120;
+//   WindowRunner runner(settings);
+//   if (!runner.Open()) return HeadlessRunner(options).Run();   // no display
+//   // ... make the engine, load the content ...
+//   return runner.Run(engine);
+//
+// Open() must come before the content loads, so that Screen has the window's size when the
+// scene's first frame runs. While the window has lost focus the engine is not ticked (the
+// game pauses) and the loop waits for events. Run() returns 0, or 1 when the screenshot
+// could not be written.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Engine;
+class GlWindow;
+class GlRenderer;
+}  // namespace platform
+
+struct WindowRunSettings {
+    int width = 540;
+    int height = 960;
+    // 0: run until asked to quit; with a screenshot, 0 means one frame.
+    std::int64_t frames = 0;
+    // Seconds per frame; 0 uses the real time between frames (at most 0.1 s).
+    float frameTime = 0.0f;
+    std::string screenshotPath;
+    // Keeps the window hidden (screenshots in scripts, tests).
+    bool hidden = false;
+};
+
+class WindowRunner {
+public:
+    explicit WindowRunner(WindowRunSettings settings);
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    // Opens the window and the renderer; false (logged) when there is no usable display.
+    bool Open();
+    int Run(platform::Engine& engine);
+
+    std::int64_t framesRun() const { return _framesRun; }
+
+private:
+    void DrawFrame();
+
+    WindowRunSettings _settings;
+    std::unique_ptr<platform::GlWindow> _window;
+    std::unique_ptr<platform::GlRenderer> _renderer;
+    std::int64_t _framesRun = 0;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// Draws the current engine's world and UI with OpenGL 3.3 into an offscreen frame of the
+// asked size, which Present() copies to the window and ReadFrame() reads back.
+//
+// A frame, in order: clear to the main Light's background; every live MeshRenderer seen by
+// Camera::main() (base colour, the light's lambert term plus a sky-tinted ambient, emission,
+// optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
+// on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
+// are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases from
+// UiSystem; and the crosshair at the screen centre. Without a camera only the UI is drawn.
+//
+// Needs the GL context current on the calling thread for its whole life. Create() gives
+// nullptr (after logging) when the shaders cannot be built.
+#include <memory>
+#include <vector>
+
+#include "platform/core/MathUtil.h"
+#include "platform/render/gl/FrameImage.h"
+#include "platform/ui/Rect.h"
+
+namespace platform {
+
+class Graphic;
+class PrimitiveMeshes;
+class UiPainter;
+class Camera;
+class WorldCanvas;
+
+class GlRenderer {
+public:
+    static std::unique_ptr<GlRenderer> Create();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Renders a frame of width x height pixels into the offscreen frame.
+    void Render(int width, int height);
+    // Copies the last frame to the window's back buffer (scaled to its drawable size).
+    void Present(int windowWidth, int windowHeight);
+    // Reads the last frame's pixels.
+    void ReadFrame(FrameImage& out) const;
+
+    bool showCrosshair = true;
+
+    // How far the blend shapes push the surface at weight 100, in mesh units: shape 0 evenly,
+    // shape 1 at the top of its lumps.
+    static constexpr float SwellDistance = 0.22f;
+    static constexpr float LumpDistance = 0.2f;
+
+private:
+    GlRenderer() = default;
+    bool Init();
+    void EnsureTarget(int width, int height);
+    void DrawMeshes(const Camera& camera);
+    void DrawParticles();
+    void DrawDebugLines(const glm::mat4& viewProjection);
+    void DrawWorldUi(const Camera* camera);
+    void DrawScreenUi();
+    void DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor);
+
+    unsigned _fbo = 0, _colorRb = 0, _depthRb = 0;
+    int _width = 0, _height = 0;
+    unsigned _meshProgram = 0, _lineProgram = 0;
+    unsigned _lineVao = 0, _lineVbo = 0;
+    struct MeshUniforms {
+        int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient, fogColor,
+            fogDensity, cameraPos;
+    } _u{};
+    int _lineViewProjection = -1;
+    std::unique_ptr<PrimitiveMeshes> _meshes;
+    std::unique_ptr<UiPainter> _ui;
+    std::vector<float> _lineData;
+    std::vector<Graphic*> _graphics;
+    struct WorldEntry {
+        WorldCanvas* canvas;
+        float distance;
+    };
+    std::vector<WorldEntry> _worldCanvases;
+};
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/render/gl/GlWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/gl/SdlInput.h"
+
+namespace platform {
+
+std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    const int w = settings.width > 0 ? settings.width : 540;
+    const int h = settings.height > 0 ? settings.height : 960;
+
+    std::unique_ptr<GlWindow> window(new GlWindow());
+    window->_visible = settings.visible;
+    window->_window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window->_window == nullptr) {
+        Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
+        return nullptr;
+    }
+    window->_context = SDL_GL_CreateContext(window->_window);
+    if (window->_context == nullptr) {
+        Log::Error(std::string("No OpenGL 3.3 core context: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window->_window, static_cast<SDL_GLContext>(window->_context));
+    if (epoxy_gl_version() < 33) {
+        Log::Error("No OpenGL 3.3 core context: the driver offers version " + std::to_string(epoxy_gl_version()));
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync && settings.visible ? 1 : 0);
+    window->UpdateSize();
+    return window;
+}
+
+GlWindow::~GlWindow() {
+    if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window != nullptr) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlWindow::UpdateSize() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    if (_drawableWidth <= 0 || _drawableHeight <= 0) {
+        _drawableWidth = ww;
+        _drawableHeight = wh;
+    }
+    SdlInput::SetSizes(ww, wh, _drawableWidth, _drawableHeight);
+    Screen::SetSize(_drawableWidth, _drawableHeight);
+    if (ww > 0) Screen::SetScaleFactor(static_cast<float>(_drawableWidth) / static_cast<float>(ww));
+}
+
+void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (e.type) {
+        case SDL_QUIT:
+            _closeRequested = true;
+            Application::Quit();
+            return;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                _closeRequested = true;
+                Application::Quit();
+            }
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: _focused = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    // Let go of what was held, so that nothing stays pressed while away.
+                    if (_focused && input != nullptr) {
+                        if (input->mouse().leftButtonPressed()) input->QueueMouseButton(false);
+                        if (input->touchscreen().pressed()) input->QueueTouch(TouchPhase::Ended, input->touchscreen().position());
+                    }
+                    _focused = false;
+                    break;
+                default: break;
+            }
+            return;
+        default:
+            if (input != nullptr) SdlInput::Feed(e, *input);
+            return;
+    }
+}
+
+void GlWindow::PumpEvents(InputSystem* input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(&e, input);
+}
+
+void GlWindow::WaitEvents(InputSystem* input, int timeoutMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) Handle(&e, input);
+    PumpEvents(input);
+}
+
+void GlWindow::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+
+}  // namespace platform

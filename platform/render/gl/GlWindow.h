@@ -1,0 +1,63 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy).
+//
+// Open() returns nullptr (after logging why) when there is no display or no suitable GL, so
+// callers fall back to a headless run. The engine's Screen follows the window's drawable size
+// (pixels); a hidden window serves offscreen rendering. One window at a time is expected.
+//
+// PumpEvents() handles the queued SDL events: pointer events go to the input system (see
+// SdlInput), Escape or closing the window asks the application to quit, and focus changes
+// set `focused()` (a loop that loses focus stops ticking the engine).
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+class InputSystem;
+
+struct WindowSettings {
+    int width = 540;
+    int height = 960;
+    std::string title = "grower";
+    bool visible = true;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+class GlWindow {
+public:
+    static std::unique_ptr<GlWindow> Open(const WindowSettings& settings);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // Handles every queued event; `input` may be nullptr (events are then only looked at).
+    void PumpEvents(InputSystem* input);
+    // Waits up to this long for an event (for a paused loop), then pumps.
+    void WaitEvents(InputSystem* input, int timeoutMs);
+    void SwapBuffers();
+
+    int drawableWidth() const { return _drawableWidth; }
+    int drawableHeight() const { return _drawableHeight; }
+    bool focused() const { return _focused; }
+    bool visible() const { return _visible; }
+    // True once Escape was pressed or the window was closed.
+    bool closeRequested() const { return _closeRequested; }
+
+private:
+    GlWindow() = default;
+    void UpdateSize();
+    void Handle(const void* sdlEvent, InputSystem* input);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    int _drawableWidth = 0;
+    int _drawableHeight = 0;
+    bool _focused = true;
+    bool _visible = true;
+    bool _closeRequested = false;
+};
+
+}  // namespace platform

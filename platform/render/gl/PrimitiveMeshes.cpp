@@ -1,0 +1,162 @@
+#include "platform/render/gl/PrimitiveMeshes.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <glm/geometric.hpp>
+
+namespace platform {
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+Vector3 Outward(const Vector3& p) {
+    const float len = glm::length(p);
+    return len > 1e-6f ? p / len : Vector3{0, 1, 0};
+}
+
+void Quad(MeshData& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n, bool swellFromCentre) {
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    for (const Vector3& p : {a, b, c, d}) m.vertices.push_back({p, n, swellFromCentre ? Outward(p) : n});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+MeshData Box() {
+    MeshData m;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign = -1; sign <= 1; sign += 2) {
+            Vector3 n{0, 0, 0};
+            n[axis] = static_cast<float>(sign);
+            Vector3 u{0, 0, 0}, v{0, 0, 0};
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            const Vector3 c = n * h;
+            Quad(m, c - u - v, c + u - v, c + u + v, c - u + v, n, true);
+        }
+    return m;
+}
+
+// Latitude rings from the top; a capsule splits the sphere at the equator and moves the
+// halves up and down by half a unit.
+MeshData RoundBody(bool capsule) {
+    MeshData m;
+    const int slices = 32, stacks = 20;
+    std::vector<std::pair<float, float>> rings;  // (theta, y offset)
+    for (int i = 0; i <= stacks; ++i) {
+        const float theta = Pi * static_cast<float>(i) / static_cast<float>(stacks);
+        if (!capsule) {
+            rings.emplace_back(theta, 0.0f);
+        } else {
+            if (i <= stacks / 2) rings.emplace_back(theta, 0.5f);
+            if (i >= stacks / 2) rings.emplace_back(theta, -0.5f);
+        }
+    }
+    for (const auto& [theta, yOffset] : rings)
+        for (int j = 0; j <= slices; ++j) {
+            const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
+            const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            m.vertices.push_back({n * 0.5f + Vector3{0, yOffset, 0}, n, n});
+        }
+    const auto row = static_cast<std::uint32_t>(slices + 1);
+    for (std::uint32_t r = 0; r + 1 < rings.size(); ++r)
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
+            const std::uint32_t a = r * row + j, b = a + 1, c = a + row, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
+MeshData Cylinder() {
+    MeshData m;
+    const int slices = 32;
+    for (int j = 0; j <= slices; ++j) {
+        const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
+        const Vector3 n{std::cos(phi), 0, std::sin(phi)};
+        for (float y : {1.0f, -1.0f}) {
+            const Vector3 p = n * 0.5f + Vector3{0, y, 0};
+            m.vertices.push_back({p, n, Outward(p)});
+        }
+    }
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
+        const std::uint32_t a = j * 2, b = a + 1, c = a + 2, d = a + 3;
+        m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
+    }
+    for (float y : {1.0f, -1.0f}) {
+        const Vector3 n{0, y, 0};
+        const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+        m.vertices.push_back({n, n, n});
+        for (int j = 0; j <= slices; ++j) {
+            const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
+            const Vector3 p{0.5f * std::cos(phi), y, 0.5f * std::sin(phi)};
+            m.vertices.push_back({p, n, Outward(p)});
+        }
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j)
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
+    }
+    return m;
+}
+
+MeshData Plane() {
+    MeshData m;
+    const Vector3 up{0, 1, 0};
+    Quad(m, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, up, false);
+    return m;
+}
+
+}  // namespace
+
+MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::Box: return Box();
+        case PrimitiveMesh::Sphere: return RoundBody(false);
+        case PrimitiveMesh::Capsule: return RoundBody(true);
+        case PrimitiveMesh::Cylinder: return Cylinder();
+        case PrimitiveMesh::Plane: return Plane();
+    }
+    return Box();
+}
+
+PrimitiveMeshes::~PrimitiveMeshes() {
+    for (Gpu& g : _gpu) {
+        if (g.vao != 0) glDeleteVertexArrays(1, &g.vao);
+        if (g.vbo != 0) glDeleteBuffers(1, &g.vbo);
+        if (g.ibo != 0) glDeleteBuffers(1, &g.ibo);
+    }
+}
+
+void PrimitiveMeshes::Upload() {
+    for (int i = 0; i < Count; ++i) {
+        const MeshData data = Build(static_cast<PrimitiveMesh>(i));
+        Gpu& g = _gpu[i];
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
+        g.indexCount = static_cast<int>(data.indices.size());
+    }
+    glBindVertexArray(0);
+}
+
+void PrimitiveMeshes::Draw(PrimitiveMesh mesh) const {
+    const int i = static_cast<int>(mesh);
+    if (i < 0 || i >= Count || _gpu[i].vao == 0) return;
+    glBindVertexArray(_gpu[i].vao);
+    glDrawElements(GL_TRIANGLES, _gpu[i].indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace platform
