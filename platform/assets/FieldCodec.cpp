@@ -1,5 +1,7 @@
 #include "platform/assets/FieldCodec.h"
 
+#include "platform/core/Layers.h"
+
 #include "platform/assets/TypeRegistry.h"
 
 #include <algorithm>
@@ -89,3 +91,39 @@ Component* FindComponentForRef(SceneObject& o, const std::string& typeName, bool
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+void FieldCodec<LayerMask>::Read(LayerMask& m, const nlohmann::json& j, ReadContext& ctx) {
+    if (j.is_number_unsigned() || (j.is_number_integer() && j.get<std::int64_t>() >= 0)) {
+        m.value = static_cast<std::uint32_t>(j.get<std::uint64_t>());
+        return;
+    }
+    if (!j.is_array()) {
+        ctx.Warn("expected a list of layer names");
+        return;
+    }
+    std::uint32_t mask = 0;
+    for (const auto& name : j) {
+        const int layer = name.is_string() ? Layers::NameToLayer(name.get<std::string>()) : -1;
+        if (layer < 0) {
+            ctx.Warn("unknown layer " + name.dump());
+            continue;
+        }
+        mask |= 1u << layer;
+    }
+    m.value = mask;
+}
+
+nlohmann::json FieldCodec<LayerMask>::Write(const LayerMask& m) {
+    nlohmann::json names = nlohmann::json::array();
+    for (int i = 0; i < Layers::Count; ++i)
+        if (m.Contains(i)) {
+            const std::string n = Layers::LayerToName(i);
+            if (n.empty()) return m.value;  // an unnamed layer: keep the number
+            names.push_back(n);
+        }
+    return names;
+}
+
+}  // namespace platform

@@ -6,6 +6,7 @@
 //   Vector2/Vector3/Vector4             [x, y] / [x, y, z] / [x, y, z, w]
 //   Quaternion                          Euler angles in degrees [x, y, z]
 //   Color                               [r, g, b] or [r, g, b, a]
+//   LayerMask                           ["LayerName", ...] or the mask as a number
 //   Ref<SceneObject>                    {"ref": id} (a local id of the same file) or null
 //   Ref<C>, C a component               {"ref": id} first C on that object, or
 //                                       {"ref": id, "component": "TypeName"}
@@ -30,6 +31,7 @@
 #include "platform/assets/FieldInfo.h"
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/TemplateRef.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -219,6 +221,13 @@ struct FieldCodec<Color> {
         if (detail::ReadFloats(j, ctx, f, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]")) out = {f[0], f[1], f[2], f[3]};
     }
     static nlohmann::json Write(const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+};
+
+template <>
+struct FieldCodec<LayerMask> {
+    static constexpr FieldKind kind = FieldKind::LayerMask;
+    static void Read(LayerMask& m, const nlohmann::json& j, ReadContext& ctx);
+    static nlohmann::json Write(const LayerMask& m);
 };
 
 template <>

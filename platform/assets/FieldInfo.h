@@ -31,6 +31,7 @@ enum class FieldKind {
     Vector4,
     Quaternion,
     Color,
+    LayerMask,     // a set of layers
     ObjectRef,     // Ref<SceneObject>
     ComponentRef,  // Ref<C> for a component type C
     TemplateRef,

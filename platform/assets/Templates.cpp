@@ -97,6 +97,16 @@ SceneObject* Templates::Instantiate(const TemplateRef& t, Transform* parent) {
     return Finish(Build(t.path, TargetScene(parent), parent, ""));
 }
 
+SceneObject* Templates::InstantiateInactive(const TemplateRef& t, Transform& parent) {
+    if (!t.IsSet()) {
+        Log::Error("Cannot instantiate a template reference that is not set");
+        return nullptr;
+    }
+    SceneObject* root = Build(t.path, TargetScene(&parent), &parent, "");
+    if (root != nullptr) root->SetActive(false);
+    return Finish(root);
+}
+
 Notification<SceneObject&>& Templates::ObjectsBuilt() {
     static Notification<SceneObject&> built;
     return built;

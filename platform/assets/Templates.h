@@ -27,6 +27,10 @@ public:
     // With the template's own local pose, under an optional parent.
     static SceneObject* Instantiate(const TemplateRef& t, Transform* parent = nullptr);
 
+    // An inactive instance under `parent` whose creation steps have not run yet: they run
+    // when it is first activated (object pools make their instances this way).
+    static SceneObject* InstantiateInactive(const TemplateRef& t, Transform& parent);
+
     // Raised after a template's objects exist and before their creation steps.
     static Notification<SceneObject&>& ObjectsBuilt();
 

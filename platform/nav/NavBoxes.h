@@ -13,6 +13,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 class NavBox : public Component {
 public:
     Vector3 center() const { return _center; }
@@ -20,13 +23,21 @@ public:
     Vector3 size() const { return _size; }
     void SetSize(const Vector3& s) { _size = s; }
 
+    static void Reflect(Fields<NavBox>& f);
+
 protected:
     Vector3 _center{0, 0, 0};
     Vector3 _size{1, 1, 1};
 };
 
-class NavGround final : public NavBox {};
+class NavGround final : public NavBox {
+public:
+    static void Reflect(Fields<NavGround>& f);
+};
 
-class NavMeshObstacleVolume final : public NavBox {};
+class NavMeshObstacleVolume final : public NavBox {
+public:
+    static void Reflect(Fields<NavMeshObstacleVolume>& f);
+};
 
 }  // namespace platform

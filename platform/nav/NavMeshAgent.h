@@ -16,6 +16,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 class NavWorld;
 
 class NavMeshAgent final : public Component {
@@ -56,6 +59,8 @@ public:
     void SetUpdateRotation(bool v) { _updateRotation = v; }
     float angularSpeed() const { return _angularSpeed; }
     void SetAngularSpeed(float v) { _angularSpeed = v; }
+
+    static void Reflect(Fields<NavMeshAgent>& f);
 
 private:
     friend class NavWorld;

@@ -15,6 +15,9 @@ class dtNavMesh;
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 struct NavMeshBuildSettings {
     float cellSize = 0.2f;       // horizontal voxel size, world units
     float cellHeight = 0.1f;     // vertical voxel size, world units
@@ -22,6 +25,8 @@ struct NavMeshBuildSettings {
     float agentHeight = 2.0f;    // minimum headroom
     float agentMaxClimb = 0.4f;  // largest step an agent walks up
     float agentMaxSlope = 45.0f; // steepest walkable slope, degrees
+
+    static void Reflect(Fields<NavMeshBuildSettings>& f);
 };
 
 struct NavMeshDeleter {

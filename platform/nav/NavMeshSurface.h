@@ -12,6 +12,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 class NavMeshSurface final : public Component {
 public:
     const NavMeshBuildSettings& settings() const { return _settings; }
@@ -19,6 +22,8 @@ public:
 
     // Returns true when a navmesh was built and is now in use.
     bool BuildNavMesh();
+
+    static void Reflect(Fields<NavMeshSurface>& f);
 
 private:
     void OnEnable() override;

@@ -1,5 +1,7 @@
 #include "platform/pool/Pool.h"
 
+#include "platform/assets/Templates.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -37,7 +39,9 @@ const Pool::Entry* Pool::FindEntry(const TemplateRef& templateRef) const {
 
 SceneObject* Pool::MakeInstance(Entry& entry) {
     const auto& instantiate = Engine::Current().Service<PoolRegistry>().instantiator();
-    SceneObject* made = instantiate ? instantiate(entry.templateRef, transform()) : nullptr;
+    // Template files by default; tests and tools may install their own instantiator.
+    SceneObject* made = instantiate ? instantiate(entry.templateRef, transform())
+                                    : Templates::InstantiateInactive(entry.templateRef, transform());
     if (made == nullptr) {
         Log::Error("Pool '" + _poolName + "': template '" + entry.templateRef.path + "' could not be instantiated");
         return nullptr;

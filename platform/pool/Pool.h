@@ -24,9 +24,13 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 struct PoolPreload {
     TemplateRef templateRef;
     int count = 0;
+    static void Reflect(Fields<PoolPreload>& f);
 };
 
 class Pool final : public Component {
@@ -50,6 +54,8 @@ public:
     int Preload(const TemplateRef& templateRef, int count);
 
     bool IsSpawned(const SceneObject& object) const;
+
+    static void Reflect(Fields<Pool>& f);
     // Instances of the template that exist (spawned or waiting).
     int InstanceCount(const TemplateRef& templateRef) const;
     // Instances of the template waiting for re-use.

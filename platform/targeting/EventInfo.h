@@ -7,11 +7,15 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 struct EventInfo {
     std::string name;
     float floatValue = 0.0f;
 
     bool operator==(const EventInfo&) const = default;
+    static void Reflect(Fields<EventInfo>& f);
 };
 
 }  // namespace platform

@@ -35,7 +35,7 @@ int HitEventEmitter::Fire() {
     for (HitTarget* t : registry->Targets()) {
         if (t->sceneObject().DestroyRequested()) continue;  // destroyed this frame: missing
         const int layer = t->sceneObject().layer;
-        if (layer < 0 || layer >= 32 || ((_targetLayers >> layer) & 1u) == 0) continue;
+        if (!_targetLayers.Contains(layer)) continue;
         const Vector3 d = t->transform().position() - origin;
         if (glm::dot(d, d) <= rangeSq) _scratch.push_back(t);
     }

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
 #include "platform/targeting/EventInfo.h"
 
 namespace platform {
+
+template <class T>
+class Fields;
 
 class HitTarget;
 
@@ -25,8 +29,8 @@ public:
     float range() const { return _range; }
     void SetRange(float range) { _range = range; }
     // Bit n set = objects on layer n can be hit.
-    std::uint32_t targetLayers() const { return _targetLayers; }
-    void SetTargetLayers(std::uint32_t mask) { _targetLayers = mask; }
+    std::uint32_t targetLayers() const { return _targetLayers.value; }
+    void SetTargetLayers(std::uint32_t mask) { _targetLayers.value = mask; }
     const std::vector<EventInfo>& eventInfos() const { return _eventInfos; }
     void SetEventInfos(std::vector<EventInfo> events) { _eventInfos = std::move(events); }
 
@@ -34,13 +38,15 @@ public:
     // number of targets hit.
     int Fire();
 
+    static void Reflect(Fields<HitEventEmitter>& f);
+
 private:
     void OnEnable() override;
     void OnFrame() override;
 
     float _fireInterval = 1.0f;
     float _range = 1.0f;
-    std::uint32_t _targetLayers = 0xFFFFFFFFu;
+    LayerMask _targetLayers{0xFFFFFFFFu};
     std::vector<EventInfo> _eventInfos;
 
     float _timer = 0.0f;

@@ -13,6 +13,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 class HitEventEmitter;
 class HitTarget;
 
@@ -29,6 +32,8 @@ public:
 
     // Raises onHit; called by emitters (and by anything else that wants to deal a hit).
     void ReceiveHit(const std::vector<EventInfo>& events, const HitRecord& record);
+
+    static void Reflect(Fields<HitTarget>&) {}
 
 private:
     friend class HitTargetRegistry;
