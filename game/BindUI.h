@@ -1,0 +1,25 @@
+#pragma once
+// Joins the views, their continue control and the player's health bar to the match: on its
+// first frame, through GameManager::Instance, the views follow the level's start, win and
+// loss, continuing asks the manager for the next level, and the player's health changes
+// fill the bar. Nothing leaves again; a scene reload makes new components.
+#include "platform/assets/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include "game/Healthbar.h"
+#include "game/UserInterface.h"
+
+class BindUI final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<BindUI>& f) {
+        f.Field("_ui", &BindUI::_ui);
+        f.Field("_playerHealthBar", &BindUI::_playerHealthBar);
+    }
+
+private:
+    void OnFirstFrame() override;
+
+    platform::Ref<UserInterface> _ui;
+    platform::Ref<Healthbar> _playerHealthBar;
+};

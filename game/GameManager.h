@@ -1,0 +1,74 @@
+#pragma once
+// The match: puts the level into the main scene, places the player, runs the match state
+// (Start -> Active on the first touch, then PlayerWon when the level's targets are all
+// disabled or PlayerFail when the player dies), keeps the count of levels won under the
+// preference key "LVL", reports each level's start, win and loss to the analytics manager,
+// and reloads the main scene for the next level.
+//
+// The level played is the one already in the scene (tagged "LevelContext"), or else the
+// template of `_levelList` at index (levels won) mod (number of templates). A match that
+// has ended stays ended: later wins, deaths and touches change nothing until the reload.
+#include <memory>
+
+#include "platform/assets/AssetRef.h"
+#include "platform/assets/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+#include "platform/input/InputAction.h"
+
+#include "game/GameState.h"
+#include "game/LevelList.h"
+
+namespace Ombrevale::Analytics {
+class AnalyticsManager;
+}
+class LevelContext;
+class Player;
+
+class GameManager final : public platform::Component {
+public:
+    static constexpr const char* LVL_KEY = "LVL";
+    static constexpr int TARGET_FRAME_RATE = 60;
+
+    static void Reflect(platform::Fields<GameManager>& f);
+
+    // The live game manager (set on creation, cleared on its destruction).
+    static inline GameManager* Instance = nullptr;
+
+    platform::Ref<Player> currentPlayer;
+    platform::Notification<> OnLevelWinAction;
+    platform::Notification<> OnLevelFailAction;
+    platform::Notification<> OnLevelStartAction;
+
+    // The started callback of "ScreenTouch": starts the level while the match waits.
+    void OnScreenTouch(const platform::InputAction::CallbackContext& context);
+    // The level's onAllTargetsDisabled handler.
+    void OnAllTargetsDead();
+    // Joined to the player's onDeath.
+    void OnPlayerDead();
+    // Reloads the active scene (by its build index), replacing every loaded scene.
+    void RequestNextLevel();
+
+    GameState currentState() const { return _currentState; }
+    LevelContext* currentLevel() const { return _currentLevel.Get(); }
+    void SetAnalyticsManager(std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> manager) {
+        _analyticsManager = std::move(manager);
+    }
+
+private:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    void ChooseLevel();
+    bool MatchEnded() const { return _currentState == GameState::PlayerWon || _currentState == GameState::PlayerFail; }
+    void EnableGameMap();
+    void GameStartEvent();
+    void GameWinEvent();
+    void GameFailEvent();
+
+    platform::Ref<LevelContext> _currentLevel;
+    platform::AssetRef<LevelList> _levelList;
+    std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> _analyticsManager;
+    GameState _currentState = GameState::Start;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The root of a level template: knows where the player stands and counts the level's
+// targets (enemies) still to be disabled, telling the game manager (onAllTargetsDisabled)
+// when the count reaches exactly 0.
+//
+// The count comes from the level's enemy director (how many enemies its wave script spawns
+// in all); the director hands OnTargetDisabled to every enemy it spawns. A level without a
+// director counts the level targets placed in it instead, so authored enemies alone can make
+// a level. Once the level has ended (won or lost) disabled targets change nothing; a count
+// that passes 0 raises nothing.
+#include <cstdint>
+
+#include "platform/assets/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+
+#include "game/EnemyDirector.h"
+#include "game/PlayerPlacement.h"
+
+class LevelContext final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<LevelContext>& f) {
+        f.Field("_playerPlacement", &LevelContext::_playerPlacement);
+        f.Field("_enemyDirector", &LevelContext::_enemyDirector);
+    }
+
+    // Raised when the count of targets left reaches 0; set (not joined) by the game manager.
+    platform::Notification<> onAllTargetsDisabled;
+
+    // Level start: the director starts its wave script.
+    void OnLevelStart();
+    // Level end (won or lost): counting stops and the director's waves stop; enemies already
+    // in the field stay.
+    void OnLevelEnd();
+    // The scene object whose world pose the player takes; nullptr without a placement.
+    platform::SceneObject* GetPlayerPlacement() const;
+
+    int enemiesLeft() const { return _enemiesLeft; }
+    bool levelEnded() const { return _levelEnded; }
+
+private:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnTargetDisabled();
+
+    platform::Ref<PlayerPlacement> _playerPlacement;
+    platform::Ref<EnemyDirector> _enemyDirector;
+    std::int32_t _enemiesLeft = 0;
+    bool _levelEnded = false;
+};

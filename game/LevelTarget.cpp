@@ -1,0 +1,9 @@
+#include "game/LevelTarget.h"
+
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE(LevelTarget)
+
+void LevelTarget::OnDisable() {
+    if (onTargetDisabledAction.HasListeners()) onTargetDisabledAction.Raise();
+}

@@ -1,0 +1,50 @@
+#include "game/Projectile.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+GROWER_REGISTER_TYPE(Projectile)
+
+void Projectile::OnCreate() {
+    if (!_vfxPool) _vfxPool = platform::Pool::Find("Particle");
+}
+
+void Projectile::OnSpawned(platform::Pool& pool) {
+    _myPool = &pool;
+    const int n = static_cast<int>(_visuals.size());
+    const int k = platform::Random::Range(0, n);
+    for (int i = 0; i < n; ++i)
+        if (_visuals[i]) _visuals[i]->SetActive(i == k);
+    if (_visualTransform)
+        _visualTransform->transform().SetRotation(
+            platform::math::LookRotation(platform::Random::OnUnitSphere(), platform::math::Up));
+}
+
+void Projectile::OnFired(platform::Vector3 position, platform::Vector3 direction, float speed) {
+    transform().SetPosition(position);
+    if (_rb) {
+        const float length = glm::length(direction);
+        _rb->SetVelocity(length > 1e-5f ? (direction / length) * speed : platform::Vector3(0.0f));
+    }
+    _isDead = false;
+    _lifeTime = _startLifeTime;
+}
+
+void Projectile::OnPhysicsStep() {
+    _lifeTime -= platform::Time::fixedDeltaTime;
+    if (_lifeTime <= 0.0f) _isDead = true;
+}
+
+void Projectile::OnTriggerContact(platform::Collider& other) {
+    _isDead = true;
+    // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
+    if (!_vfxPool) return;
+    if (platform::SceneObject* effect = _vfxPool->Spawn(_hitVfxParticle))
+        effect->transform().SetPosition(transform().position());
+}
+
+void Projectile::OnLateFrame() {
+    if (_isDead && _myPool) _myPool->Despawn(sceneObject());
+}

@@ -1,0 +1,50 @@
+#pragma once
+// One of the gun's pooled shots. Each spawn shows one of its looks at random, turned to a
+// random orientation; OnFired launches it from a point along a direction. It lives for
+// `_startLifeTime` seconds of physics steps or until its first trigger contact; every
+// contact leaves a hit effect from the shared "Particle" pool at the projectile's position.
+// A dead projectile goes back to the pool that spawned it in the late frame.
+#include <vector>
+
+#include "platform/assets/Reflect.h"
+#include "platform/assets/TemplateRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/pool/Pool.h"
+
+class Projectile final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<Projectile>& f) {
+        f.Field("_startLifeTime", &Projectile::_startLifeTime);
+        f.Field("_hitVfxParticle", &Projectile::_hitVfxParticle);
+        f.Field("_rb", &Projectile::_rb);
+        f.Field("_visuals", &Projectile::_visuals);
+        f.Field("_visualTransform", &Projectile::_visualTransform);
+    }
+
+    void OnFired(platform::Vector3 position, platform::Vector3 direction, float speed);
+    void OnSpawned(platform::Pool& pool) override;
+
+    bool isDead() const { return _isDead; }
+    float lifeTime() const { return _lifeTime; }
+
+private:
+    void OnCreate() override;
+    void OnPhysicsStep() override;
+    void OnTriggerContact(platform::Collider& other) override;
+    void OnLateFrame() override;
+    void OnDeath() { _isDead = true; }
+
+    float _startLifeTime = 1.0f;
+    float _lifeTime = 0.0f;
+    platform::TemplateRef _hitVfxParticle;
+    platform::Ref<platform::Rigidbody> _rb;
+    platform::Ref<platform::Pool> _myPool;
+    bool _isDead = false;
+    std::vector<platform::Ref<platform::SceneObject>> _visuals;
+    platform::Ref<platform::SceneObject> _visualTransform;
+    // The "Particle" pool, shared by every projectile; found again after a scene reload.
+    static inline platform::Ref<platform::Pool> _vfxPool;
+};

@@ -1,0 +1,36 @@
+#include "game/UserInterface.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+
+GROWER_REGISTER_TYPE(UserInterface)
+
+void UserInterface::Show(const platform::Ref<platform::SceneObject>& view, bool shown) {
+    if (view) view->SetActive(shown);
+}
+
+void UserInterface::OnFirstFrame() {
+    Show(_winView, false);
+    Show(_loseView, false);
+    Show(_startView, true);
+    Show(_inGameUI, false);
+}
+
+void UserInterface::OnStart() {
+    Show(_startView, false);
+    Show(_inGameUI, true);
+}
+
+void UserInterface::OnWin() {
+    Show(_winView, true);
+    Show(_inGameUI, false);
+}
+
+void UserInterface::OnFail() {
+    Show(_loseView, true);
+    Show(_inGameUI, false);
+}
+
+void UserInterface::OnContinue() {
+    if (OnContinueAction.HasListeners()) OnContinueAction.Raise();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Switches the four views of a match: start (before the first touch), in-game, win and
+// lose. On its first frame only the start view is shown, whatever was authored. A view an
+// operation does not name keeps its state. The views' continue controls call OnContinue.
+#include "platform/assets/Reflect.h"
+#include "platform/core/Component.h"
+#include "platform/core/Notification.h"
+#include "platform/core/Ref.h"
+
+class UserInterface final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<UserInterface>& f) {
+        f.Field("_startView", &UserInterface::_startView);
+        f.Field("_winView", &UserInterface::_winView);
+        f.Field("_loseView", &UserInterface::_loseView);
+        f.Field("_inGameUI", &UserInterface::_inGameUI);
+        f.Method("OnStart", &UserInterface::OnStart);
+        f.Method("OnWin", &UserInterface::OnWin);
+        f.Method("OnFail", &UserInterface::OnFail);
+        f.Method("OnContinue", &UserInterface::OnContinue);
+    }
+
+    // Raised when the player asks to go on (to the next level, or to play again).
+    platform::Notification<> OnContinueAction;
+
+    void OnStart();
+    void OnWin();
+    void OnFail();
+    void OnContinue();
+
+private:
+    void OnFirstFrame() override;
+    static void Show(const platform::Ref<platform::SceneObject>& view, bool shown);
+
+    platform::Ref<platform::SceneObject> _startView;
+    platform::Ref<platform::SceneObject> _winView;
+    platform::Ref<platform::SceneObject> _loseView;
+    platform::Ref<platform::SceneObject> _inGameUI;
+};

@@ -1,0 +1,324 @@
+#pragma once
+// A small main scene for the match tests, built in code by the scene reader of build index 0:
+// the input manager, a main camera, the "Projectile" and "Particle" pools, the player with
+// its gun, muzzle, hit target and gun animator, the game manager with the test level list,
+// and the views with the player's health bar. Level templates are files under
+// tests/fixtures/game/levels; pooled templates ("Projectile", "HitEffect") are built in code
+// by the pool instantiator. Fields are set through their reflected declarations, as a scene
+// file would set them.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsManager.h"
+#include "platform/assets/ReadContext.h"
+#include "platform/assets/Templates.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Application.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/di/ProjectContext.h"
+#include "platform/input/InputSystem.h"
+#include "game/EnemyDirector.h"
+#include "game/EnemyScript.h"
+#include "game/LevelTarget.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/pool/Pool.h"
+#include "platform/pool/PoolRegistry.h"
+#include "platform/render/Animator.h"
+#include "platform/targeting/HitTarget.h"
+#include "platform/ui/Image.h"
+
+#include "game/BindUI.h"
+#include "game/GameManager.h"
+#include "game/Healthbar.h"
+#include "game/InputManager.h"
+#include "game/LevelContext.h"
+#include "game/Player.h"
+#include "game/Projectile.h"
+#include "game/UserInterface.h"
+
+namespace match {
+
+constexpr int kEnemyLayer = 9;
+
+// Service wrappers that call nothing.
+struct QuietGameAnalytics : Ombrevale::Analytics::IGameAnalyticsWrapper {
+    void Initialize(const std::string&) override {}
+    void SendProgressEvent(Ombrevale::Analytics::GAProgression, const std::string&, std::optional<std::int32_t>) override {}
+    void SendDesignEvent(const std::optional<std::string>&, std::optional<float>) override {}
+};
+struct QuietFacebook : Ombrevale::Analytics::IFacebookWrapper {
+    void Initialize() override {}
+};
+struct QuietTenjin : Ombrevale::Analytics::ITenjinWrapper {
+    void Initialize(bool) override {}
+};
+struct QuietAppsflyer : Ombrevale::Analytics::IAppsflyerWrapper {
+    void Initialize(const std::string&) override {}
+};
+
+// Sets a reflected field of a component from JSON, the way a scene file does. `objects`
+// are the objects that {"ref": n} names, from 1.
+template <class T>
+void Author(T& component, const char* field, const nlohmann::json& value,
+            std::vector<platform::SceneObject*> objects = {}) {
+    const platform::TypeInfo* info = platform::TypeRegistry::Of<T>();
+    if (info == nullptr) throw std::logic_error("unregistered type");
+    const platform::FieldInfo* f = info->FindField(field);
+    if (f == nullptr) throw std::logic_error(std::string("no field ") + field);
+    platform::ReadContext ctx("test", true);
+    for (std::size_t i = 0; i < objects.size(); ++i) ctx.AddObject(static_cast<std::int64_t>(i + 1), *objects[i]);
+    f->Read(info->ObjectOf(static_cast<platform::Component&>(component)), value, ctx);
+    ctx.ResolveReferences();
+    if (ctx.WarningCount() != 0) throw std::logic_error(std::string("bad value for ") + field);
+}
+template <class T>
+void AuthorRef(T& component, const char* field, platform::SceneObject& object) {
+    Author(component, field, {{"ref", 1}}, {&object});
+}
+
+// What the scene holds; change before Load().
+struct SceneOptions {
+    bool player = true;
+    bool levelList = true;
+    std::string levelListPath = "levels/LevelList.json";
+    // A level placed in the main scene itself (tagged "LevelContext", one target).
+    bool levelInScene = false;
+    // With levelInScene: the level carries an enemy director whose script releases this
+    // many enemies at the start (and no waves); -1 for no director.
+    int directorEnemies = -1;
+    // A solid box on the enemy layer in front of the camera, 30 units away.
+    bool wall = false;
+    int wallLayer = kEnemyLayer;
+};
+
+class MatchWorld {
+public:
+    MatchWorld() {
+        platform::Log::SetConsoleEnabled(false);
+        char pattern[] = "/tmp/match-test-XXXXXX";
+        _dataDir = mkdtemp(pattern);
+        platform::Application::SetPersistentDataPath(_dataDir);
+        platform::Application::SetAssetsPath(GROWER_FIXTURES_DIR "/game");
+        platform::Templates::ClearCache();
+        platform::DataAssets::ClearCache();
+        platform::Prefs::Reload();
+        platform::Prefs::DeleteAll();
+        platform::Screen::SetSize(1080, 1920);
+        platform::Random::InitState(7);
+        platform::Layers::SetName(kEnemyLayer, "Enemy");
+        // An initialised manager with consent: every event it accepts is published at once on
+        // its streams, which the test follows.
+        analytics = std::make_shared<Ombrevale::Analytics::AnalyticsManager>(
+            std::make_shared<Ombrevale::Analytics::AnalyticsSettings>(), std::make_shared<QuietGameAnalytics>(),
+            std::make_shared<QuietFacebook>(), std::make_shared<QuietTenjin>(), std::make_shared<QuietAppsflyer>());
+        analytics->Initialize(true, "test-user");
+        _subscriptions.push_back(
+            analytics->GameStartedEvents().Subscribe([this](const std::string& n) { _events.push_back("start " + n); }));
+        _subscriptions.push_back(analytics->GameFinishedEvents().Subscribe(
+            [this](const Ombrevale::Analytics::GameFinishedParameters& p) {
+                _events.push_back((p.levelCompleted ? "win " : "fail ") + p.levelNumber +
+                                  (p.score ? " with a score" : ""));
+            }));
+        engine.Service<platform::PoolRegistry>().SetInstantiator(
+            [this](const platform::TemplateRef& t, platform::Transform& parent) { return MakePooled(t, parent); });
+        engine.Scenes().SetSceneReader(
+            [this](int, platform::Scene& scene) {
+                ++sceneReads;
+                BuildMain(scene);
+                return true;
+            },
+            1);
+        platform::ProjectContext::Current().Container().Bind<Ombrevale::Analytics::AnalyticsManager>().FromInstance(
+            analytics);
+    }
+    ~MatchWorld() {
+        InputManager::inputActions.reset();
+        for (const auto& d : _subscriptions) d.Dispose();
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+    MatchWorld(const MatchWorld&) = delete;
+    MatchWorld& operator=(const MatchWorld&) = delete;
+
+    // Loads the main scene and runs its first frame (creation steps, then first-frame steps).
+    void Load() {
+        engine.Scenes().LoadScene(0);
+        Tick();  // read and activated at the end of this frame
+        Tick();  // first frames
+    }
+    void Tick(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Tick(0.02f);
+    }
+    platform::InputSystem& input() { return platform::InputSystem::Current(); }
+    // A tap: press and release, each in its own frame.
+    void Tap() {
+        input().QueuePress({540.0f, 960.0f});
+        Tick();
+        input().QueueRelease();
+        Tick();
+    }
+
+    GameManager& manager() const { return *GameManager::Instance; }
+    Player* player() const { return Get<Player>("Player"); }
+    UserInterface* ui() const { return Get<UserInterface>("UI"); }
+    Healthbar* healthBar() const { return Get<Healthbar>("PlayerBar"); }
+    platform::Pool* projectilePool() const { return platform::Pool::Find("Projectile"); }
+    platform::Pool* particlePool() const { return platform::Pool::Find("Particle"); }
+    platform::SceneObject* Object(const std::string& name) const { return platform::SceneObject::Find(name); }
+    // The root of the level in play (its name tells the template).
+    std::string LevelName() const {
+        LevelContext* level = manager().currentLevel();
+        return level != nullptr ? level->sceneObject().name : std::string();
+    }
+    // Every level target in the level in play, disabled one after another.
+    void DisableTargets(std::initializer_list<const char*> names) {
+        for (const char* n : names) Object(n)->SetActive(false);
+    }
+    // Events the analytics manager was given, as "start 1", "win 1", "fail 1".
+    std::vector<std::string> Events() const { return _events; }
+    void DealDamage(float amount) {
+        platform::HitTarget* target = Object("Player")->GetComponent<platform::HitTarget>();
+        target->ReceiveHit({{"Dmg", amount}}, platform::HitRecord{nullptr, target, 0.0f});
+    }
+
+    platform::Engine engine;
+    SceneOptions options;
+    std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> analytics;
+    int sceneReads = 0;
+    int projectilesMade = 0;
+
+private:
+    template <class T>
+    static T* Get(const std::string& name) {
+        platform::SceneObject* o = platform::SceneObject::Find(name);
+        return o != nullptr ? o->GetComponent<T>() : nullptr;
+    }
+    static platform::SceneObject& Make(const std::string& name, platform::Scene& scene,
+                                       platform::SceneObject* parent = nullptr) {
+        platform::SceneObject& o = platform::SceneObject::CreateUnderConstruction(name, &scene);
+        if (parent != nullptr) o.transform().SetParent(&parent->transform(), false);
+        return o;
+    }
+
+    void BuildMain(platform::Scene& scene) {
+        scene.name = "Main";
+        Make("InputManager", scene).AddComponent<InputManager>();
+
+        platform::SceneObject& camera = Make("Main Camera", scene);
+        camera.tag = "MainCamera";
+        camera.transform().SetPosition({0.0f, 1.5f, -2.0f});
+        camera.AddComponent<platform::Camera>();
+
+        for (const char* name : {"Projectile", "Particle"}) {
+            platform::SceneObject& p = Make(std::string(name) + " Pool", scene);
+            p.AddComponent<platform::Pool>().SetPoolName(name);
+        }
+
+        if (options.player) {
+            platform::SceneObject& player = Make("Player", scene);
+            player.tag = "Player";
+            platform::SceneObject& gun = Make("Gun", scene, &player);
+            gun.transform().SetLocalPosition({0.3f, 1.4f, 0.2f});
+            platform::SceneObject& muzzle = Make("Muzzle", scene, &gun);
+            muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
+            gun.AddComponent<platform::Animator>();
+            player.AddComponent<platform::HitTarget>();
+            Player& p = player.AddComponent<Player>();
+            AuthorRef(p, "_gun", gun);
+            AuthorRef(p, "_gunProjectileSpawnTransform", muzzle);
+            AuthorRef(p, "_targetable", player);
+            AuthorRef(p, "_gunAnimator", gun);
+            Author(p, "_gunLimitX", {-20, 15});
+            Author(p, "_gunLimitY", {-30, 30});
+            Author(p, "_projectileTemplate", "Projectile");
+            Author(p, "_aimLayer", 1u << kEnemyLayer);
+        }
+
+        if (options.levelInScene) {
+            platform::SceneObject& level = Make("SceneLevel", scene);
+            level.tag = "LevelContext";
+            level.AddComponent<LevelContext>();
+            Make("Scene Target", scene, &level).AddComponent<LevelTarget>();
+            if (options.directorEnemies >= 0) {
+                auto script = std::make_shared<EnemyScript>();
+                script->startEnemyCount = 0;
+                script->waveEnemyCount = {options.directorEnemies};
+                script->waveInterval = 1000.0f;
+                Make("Director", scene, &level).AddComponent<EnemyDirector>().SetScript(script);
+            }
+        }
+
+        if (options.wall) {
+            platform::SceneObject& wall = Make("Wall", scene);
+            wall.layer = options.wallLayer;
+            wall.transform().SetPosition({0.0f, 1.5f, 28.0f});
+            wall.AddComponent<platform::BoxCollider>().size = {20.0f, 20.0f, 1.0f};
+        }
+
+        platform::SceneObject& gm = Make("GameManager", scene);
+        GameManager& manager = gm.AddComponent<GameManager>();
+        if (options.levelList) Author(manager, "_levelList", options.levelListPath);
+
+        platform::SceneObject& canvas = Make("UI", scene);
+        UserInterface& ui = canvas.AddComponent<UserInterface>();
+        const char* views[] = {"_startView", "_winView", "_loseView", "_inGameUI"};
+        const char* names[] = {"StartView", "WinView", "LoseView", "InGameView"};
+        for (int i = 0; i < 4; ++i) AuthorRef(ui, views[i], Make(names[i], scene, &canvas));
+        platform::SceneObject& bar = Make("PlayerBar", scene, &canvas);
+        platform::Image& image = bar.AddComponent<platform::Image>();
+        image.type = platform::ImageType::Filled;
+        Healthbar& healthbar = bar.AddComponent<Healthbar>();
+        AuthorRef(healthbar, "_barVisual", bar);
+        BindUI& bind = canvas.AddComponent<BindUI>();
+        AuthorRef(bind, "_ui", canvas);
+        AuthorRef(bind, "_playerHealthBar", bar);
+    }
+
+    // Pooled templates built in code: "Projectile" (a trigger sphere on a moving body with
+    // three looks) and "HitEffect" (an empty object).
+    platform::SceneObject* MakePooled(const platform::TemplateRef& t, platform::Transform& parent) {
+        platform::Scene& scene = *parent.sceneObject().scene();
+        platform::SceneObject& root = Make(t.path, scene);
+        if (t.path == "Projectile") {
+            ++projectilesMade;
+            platform::Rigidbody& rb = root.AddComponent<platform::Rigidbody>();
+            rb.useGravity = false;
+            root.AddComponent<platform::SphereCollider>().isTrigger = true;
+            root.GetComponent<platform::SphereCollider>()->radius = 0.1f;
+            platform::SceneObject& visual = Make("Visual", scene, &root);
+            std::vector<platform::SceneObject*> looks;
+            for (const char* n : {"Look0", "Look1", "Look2"}) looks.push_back(&Make(n, scene, &visual));
+            Projectile& p = root.AddComponent<Projectile>();
+            AuthorRef(p, "_rb", root);
+            AuthorRef(p, "_visualTransform", visual);
+            Author(p, "_visuals", {{{"ref", 1}}, {{"ref", 2}}, {{"ref", 3}}}, looks);
+            Author(p, "_hitVfxParticle", "HitEffect");
+        }
+        root.transform().SetParent(&parent);
+        root.SetActive(false);
+        root.FinishConstruction();
+        return &root;
+    }
+
+    std::string _dataDir;
+    std::vector<std::string> _events;
+    std::vector<platform::rx::Disposable> _subscriptions;
+};
+
+}  // namespace match

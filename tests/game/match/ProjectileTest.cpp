@@ -1,0 +1,108 @@
+// Projectiles out of the "Projectile" pool: looks, launch, lifetime, contacts and despawn.
+#include <gtest/gtest.h>
+
+#include "platform/physics/SphereCollider.h"
+#include "tests/game/match/MatchWorld.h"
+
+using match::MatchWorld;
+
+namespace {
+
+class ProjectileTest : public ::testing::Test {
+protected:
+    void SetUp() override { w.Load(); }
+    // Spawns a projectile and launches it from `from` along +Z, as the gun does.
+    Projectile& Launch(platform::Vector3 from) {
+        platform::SceneObject* o = w.projectilePool()->Spawn("Projectile");
+        Projectile& p = *o->GetComponent<Projectile>();
+        p.OnFired(from, {0.0f, 0.0f, 2.0f}, 10.0f);
+        return p;
+    }
+    int ActiveLooks(Projectile& p) {
+        int n = 0;
+        for (const char* name : {"Look0", "Look1", "Look2"})
+            n += p.transform().Find("Visual")->Find(name)->sceneObject().activeSelf() ? 1 : 0;
+        return n;
+    }
+    int Effects() {
+        platform::Pool* pool = w.particlePool();
+        return pool->InstanceCount("HitEffect");
+    }
+    platform::SceneObject& Obstacle(const std::string& name, platform::Vector3 at) {
+        platform::SceneObject& o = platform::SceneObject::Create(name);
+        o.transform().SetPosition(at);
+        o.AddComponent<platform::SphereCollider>().isTrigger = true;
+        return o;
+    }
+    MatchWorld w;
+};
+
+TEST_F(ProjectileTest, LaunchSetsPoseAndVelocity) {
+    Projectile& p = Launch({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(p.transform().position(), platform::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(p.sceneObject().GetComponent<platform::Rigidbody>()->velocity(), platform::Vector3(0.0f, 0.0f, 10.0f));
+    EXPECT_FALSE(p.isDead());
+    EXPECT_FLOAT_EQ(p.lifeTime(), 1.0f);
+    p.OnFired({0, 0, 0}, {0.0f, 0.0f, 1e-6f}, 10.0f);
+    EXPECT_EQ(p.sceneObject().GetComponent<platform::Rigidbody>()->velocity(), platform::Vector3(0.0f));
+}
+
+TEST_F(ProjectileTest, TouchingNothingItDiesOnThe51stStepAndDespawnsInThatFrame) {
+    Projectile& p = Launch({0.0f, 50.0f, 0.0f});
+    // One physics step per frame, the first in the frame after the launch. In single
+    // precision fifty steps of 0.02 leave a tiny positive remainder.
+    w.Tick(50);
+    ASSERT_FALSE(p.isDead());
+    ASSERT_TRUE(p.sceneObject().activeSelf());
+    EXPECT_GT(p.lifeTime(), 0.0f);
+    w.Tick();
+    EXPECT_FALSE(p.sceneObject().activeSelf());
+    EXPECT_TRUE(p.isDead());
+    EXPECT_EQ(Effects(), 0);
+}
+
+TEST_F(ProjectileTest, TwoContactsInOneStepLeaveTwoEffectsAndOneDespawn) {
+    Projectile& p = Launch({0.0f, 0.0f, 0.0f});
+    w.Tick();
+    Obstacle("A", {0.0f, 0.0f, 0.1f});
+    Obstacle("B", {0.0f, 0.0f, 0.15f});
+    w.Tick();
+    EXPECT_EQ(Effects(), 2);
+    EXPECT_FALSE(p.sceneObject().activeSelf());
+    EXPECT_EQ(w.projectilePool()->AvailableCount("Projectile"), 1);
+    // The effects stand where the projectile was at each contact.
+    for (int i = 0; i < 2; ++i) {
+        const platform::Vector3 at = w.particlePool()->transform().GetChild(i)->position();
+        EXPECT_NEAR(at.z, p.transform().position().z, 1e-4f);
+    }
+}
+
+TEST_F(ProjectileTest, EverySpawnShowsExactlyOneLookAndReusesTheObject) {
+    Projectile& first = Launch({0.0f, 50.0f, 0.0f});
+    EXPECT_EQ(ActiveLooks(first), 1);
+    w.projectilePool()->Despawn(first.sceneObject());
+    std::vector<int> seen(3, 0);
+    for (int i = 0; i < 30; ++i) {
+        Projectile& p = Launch({0.0f, 50.0f, 0.0f});
+        ASSERT_EQ(&p, &first);  // the pool re-uses the one instance
+        ASSERT_EQ(ActiveLooks(p), 1);
+        for (int k = 0; k < 3; ++k)
+            seen[k] += p.transform().Find("Visual")->GetChild(k)->sceneObject().activeSelf() ? 1 : 0;
+        w.projectilePool()->Despawn(p.sceneObject());
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_GT(seen[k], 0) << k;
+    EXPECT_EQ(w.projectilesMade, 1);
+}
+
+TEST_F(ProjectileTest, AReusedProjectileStartsItsLifeAgain) {
+    Projectile& p = Launch({0.0f, 50.0f, 0.0f});
+    w.Tick(60);
+    ASSERT_FALSE(p.sceneObject().activeSelf());
+    Projectile& again = Launch({0.0f, 50.0f, 0.0f});
+    ASSERT_EQ(&again, &p);
+    EXPECT_FALSE(again.isDead());
+    w.Tick(5);
+    EXPECT_TRUE(again.sceneObject().activeSelf());
+}
+
+}  // namespace
