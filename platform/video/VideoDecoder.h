@@ -1,0 +1,75 @@
+#pragma once
+// Reads the frames of one video file with FFmpeg (libavformat, libavcodec, libswscale) and
+// turns them into RGBA pixels.
+//
+// Open() picks the file's best video stream; DecodeNext() decodes the next frame in
+// presentation order (with its time in seconds from the stream's start); KeepDecoded() and
+// ConvertKept() turn the frame to show into the caller's RGBA buffer. At the end of the
+// stream DecodeNext() drains the decoder and then returns false; Rewind() starts again.
+// Nothing here throws: failures return false with a reason in error().
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One decoded picture, RGBA with 8 bits per channel, top row first.
+struct VideoFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    // Presentation time in seconds, and how long the picture stays on screen.
+    double time = 0.0;
+    double duration = 0.0;
+    // Counts the frames decoded since the player started (-1 before the first): a viewer
+    // uploads the pixels again only when it changes.
+    std::int64_t index = -1;
+};
+
+class VideoDecoder {
+public:
+    VideoDecoder();
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Opens the file; false (with error()) when it is missing, not a video or has no
+    // decodable video stream. Closes a file opened before.
+    bool Open(const std::string& path);
+    void Close();
+    bool isOpen() const;
+
+    int width() const;
+    int height() const;
+    // Nominal seconds per frame (from the stream's frame rate; 1/30 when it has none).
+    double frameDuration() const;
+    // The stream's length in seconds when the file states it, else 0.
+    double declaredLength() const;
+
+    // Decodes the next frame in presentation order and holds it; gives its time in seconds
+    // from the stream's start and how long it stays on screen. False at the end of the
+    // stream (error() empty) or on a decoding error (error() says which).
+    bool DecodeNext(double& time, double& duration);
+    // Makes the frame just decoded the one to show (a reference moves; nothing is copied),
+    // so that decoding on does not overwrite it.
+    void KeepDecoded();
+    // Converts the kept frame into RGBA pixels, reusing the buffer's storage; false (with
+    // error()) when nothing is kept or it cannot be converted. Frames that are skipped over
+    // are never converted.
+    bool ConvertKept(VideoFrame& out);
+    // Back to the first frame; false (with error()) when the file cannot seek.
+    bool Rewind();
+
+    const std::string& error() const { return _error; }
+
+private:
+    struct State;
+    bool Fail(const std::string& what, int code);
+    bool ReceiveFrame(double& time, double& duration, bool& got);
+
+    std::unique_ptr<State> _state;
+    std::string _error;
+};
+
+}  // namespace platform
