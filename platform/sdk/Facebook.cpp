@@ -1,0 +1,103 @@
+#include "platform/sdk/Facebook.h"
+
+#include <chrono>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/sdk/Outbox.h"
+#include "platform/sdk/SessionId.h"
+
+namespace platform::sdk {
+
+namespace {
+
+class FacebookState final : public EngineService {
+public:
+    explicit FacebookState(Engine& engine) : _engine(engine) {
+        _token = engine.hooks().afterFrame.Join([this] { Update(); });
+    }
+    ~FacebookState() override { _engine.hooks().afterFrame.Leave(_token); }
+
+    FacebookSettings settings;
+    bool initialized = false;
+    bool starting = false;
+    std::int64_t startFrame = 0;
+    std::function<void()> onInitComplete;
+    std::string sessionId;
+    std::unique_ptr<Outbox> outbox;
+
+private:
+    void Update() {
+        if (!starting || Time::frameCount() <= startFrame) return;
+        starting = false;
+        if (settings.appId.empty())
+            Log::Warning("Facebook: the SDK settings have no app id; initialisation failed");
+        else {
+            initialized = true;
+            sessionId = NewSessionId();
+        }
+        auto handler = std::move(onInitComplete);
+        onInitComplete = nullptr;
+        if (handler) handler();
+    }
+
+    Engine& _engine;
+    Notification<>::Token _token = 0;
+};
+
+FacebookState* State() {
+    if (!Engine::HasCurrent()) {
+        Log::Error("Facebook: no engine is running; the call is ignored");
+        return nullptr;
+    }
+    return &Engine::Current().Service<FacebookState>();
+}
+
+}  // namespace
+
+void Facebook::Configure(const FacebookSettings& settings) {
+    if (FacebookState* state = State()) state->settings = settings;
+}
+
+bool Facebook::IsInitialized() {
+    return Engine::HasCurrent() && Engine::Current().Service<FacebookState>().initialized;
+}
+
+void Facebook::Init(std::function<void()> onInitComplete) {
+    FacebookState* state = State();
+    if (state == nullptr) return;
+    if (state->initialized || state->starting) {
+        Log::Warning("Facebook: Init called again; ignored");
+        return;
+    }
+    state->starting = true;
+    state->startFrame = Time::frameCount();
+    state->onInitComplete = std::move(onInitComplete);
+}
+
+void Facebook::ActivateApp() {
+    FacebookState* state = State();
+    if (state == nullptr) return;
+    if (!state->initialized) {
+        Log::Warning("Facebook: ActivateApp before the SDK is initialised is not recorded");
+        return;
+    }
+    OutboxEvent e;
+    e.service = serviceName;
+    e.category = "activate_app";
+    e.eventId = "fb_mobile_activate_app";
+    e.sessionId = state->sessionId;
+    e.clientTs =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    e.payload = nlohmann::json{{"category", e.category}, {"event_id", e.eventId}, {"session_id", e.sessionId},
+                               {"client_ts", e.clientTs}}
+                    .dump();
+    if (!state->outbox || !state->outbox->IsOpen()) state->outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
+    state->outbox->Append(e);
+}
+
+}  // namespace platform::sdk

@@ -1,0 +1,31 @@
+#include "platform/sdk/GameAnalyticsComponent.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/sdk/GameAnalytics.h"
+
+GROWER_REGISTER_TYPE_AS(platform::sdk::GameAnalyticsComponent, "GameAnalyticsComponent");
+
+namespace platform::sdk {
+
+GameAnalyticsComponent* GameAnalyticsComponent::FindActive() {
+    if (!Engine::HasCurrent()) return nullptr;
+    for (Scene* scene : Engine::Current().Scenes().LoadedScenes())
+        for (const auto& object : scene->Objects())
+            if (object->activeInHierarchy() && !object->DestroyRequested())
+                if (auto* c = object->GetComponent<GameAnalyticsComponent>()) return c;
+    return nullptr;
+}
+
+void GameAnalyticsComponent::OnFrame() {
+    if (GameAnalytics::UnstoredEventCount() == 0 || !GameAnalytics::IsInitialized()) return;
+    const double now = Time::realtimeSinceStartup();
+    if (now < _nextRetry) return;
+    _nextRetry = now + 1.0;
+    GameAnalytics::Flush();
+}
+
+}  // namespace platform::sdk

@@ -1,0 +1,193 @@
+#include "platform/sdk/Outbox.h"
+
+#include <sqlite3.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+
+namespace platform::sdk {
+
+namespace {
+
+constexpr const char* schema =
+    "CREATE TABLE IF NOT EXISTS events ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " service TEXT NOT NULL, category TEXT NOT NULL, event_id TEXT NOT NULL,"
+    " user_id TEXT NOT NULL, session_id TEXT NOT NULL, client_ts INTEGER NOT NULL,"
+    " score INTEGER, value REAL, payload TEXT NOT NULL,"
+    " sent INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0);";
+
+constexpr const char* columns =
+    "SELECT id, service, category, event_id, user_id, session_id, client_ts, score, value, payload, sent, attempts "
+    "FROM events ";
+
+std::string Text(sqlite3_stmt* s, int column) {
+    const auto* t = sqlite3_column_text(s, column);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
+             : std::string();
+}
+
+// Finalises the statement however the scope is left.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+}  // namespace
+
+std::string Outbox::DefaultPath() { return Application::PersistentDataPath() + "/" + defaultFileName; }
+
+Outbox::Outbox(std::string path) : _path(std::move(path)) {
+    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        LogError("cannot open");
+        sqlite3_close(_db);
+        _db = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(_db, 2000);
+    // Every commit reaches the disk before the call returns.
+    if (!Exec("PRAGMA synchronous=FULL;") || !Exec(schema)) {
+        sqlite3_close(_db);
+        _db = nullptr;
+    }
+}
+
+Outbox::~Outbox() { sqlite3_close(_db); }
+
+void Outbox::LogError(const std::string& what) const {
+    Log::Error("Analytics outbox " + _path + ": " + what + ": " + (_db ? sqlite3_errmsg(_db) : "no database"));
+}
+
+bool Outbox::Exec(const char* sql) const {
+    if (_db == nullptr) return false;
+    char* message = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    Log::Error("Analytics outbox " + _path + ": " + (message ? message : "error"));
+    sqlite3_free(message);
+    return false;
+}
+
+bool Outbox::Append(OutboxEvent& event) {
+    std::vector<OutboxEvent> one{event};
+    if (!Append(one)) return false;
+    event.id = one[0].id;
+    return true;
+}
+
+bool Outbox::Append(std::vector<OutboxEvent>& events) {
+    if (_db == nullptr) {
+        LogError("cannot store events");
+        return false;
+    }
+    if (events.empty()) return true;
+    Statement insert;
+    if (sqlite3_prepare_v2(_db,
+                           "INSERT INTO events (service, category, event_id, user_id, session_id, client_ts, score, "
+                           "value, payload) VALUES (?,?,?,?,?,?,?,?,?);",
+                           -1, &insert.s, nullptr) != SQLITE_OK) {
+        LogError("cannot store events");
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE;")) return false;
+    std::vector<std::int64_t> ids;
+    ids.reserve(events.size());
+    for (const OutboxEvent& e : events) {
+        sqlite3_reset(insert.s);
+        sqlite3_clear_bindings(insert.s);
+        sqlite3_bind_text(insert.s, 1, e.service.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.s, 2, e.category.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.s, 3, e.eventId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.s, 4, e.userId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.s, 5, e.sessionId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert.s, 6, e.clientTs);
+        if (e.score) sqlite3_bind_int(insert.s, 7, *e.score);
+        if (e.value) sqlite3_bind_double(insert.s, 8, *e.value);
+        sqlite3_bind_text(insert.s, 9, e.payload.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(insert.s) != SQLITE_DONE) {
+            LogError("cannot store events");
+            Exec("ROLLBACK;");
+            return false;
+        }
+        ids.push_back(sqlite3_last_insert_rowid(_db));
+    }
+    if (!Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
+        return false;
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) events[i].id = ids[i];
+    return true;
+}
+
+std::vector<OutboxEvent> Outbox::Read(const char* sql, int limit) const {
+    std::vector<OutboxEvent> out;
+    if (_db == nullptr) return out;
+    Statement select;
+    if (sqlite3_prepare_v2(_db, sql, -1, &select.s, nullptr) != SQLITE_OK) {
+        LogError("cannot read events");
+        return out;
+    }
+    if (limit >= 0) sqlite3_bind_int(select.s, 1, limit);
+    int rc;
+    while ((rc = sqlite3_step(select.s)) == SQLITE_ROW) {
+        OutboxEvent e;
+        e.id = sqlite3_column_int64(select.s, 0);
+        e.service = Text(select.s, 1);
+        e.category = Text(select.s, 2);
+        e.eventId = Text(select.s, 3);
+        e.userId = Text(select.s, 4);
+        e.sessionId = Text(select.s, 5);
+        e.clientTs = sqlite3_column_int64(select.s, 6);
+        if (sqlite3_column_type(select.s, 7) != SQLITE_NULL) e.score = sqlite3_column_int(select.s, 7);
+        if (sqlite3_column_type(select.s, 8) != SQLITE_NULL) e.value = sqlite3_column_double(select.s, 8);
+        e.payload = Text(select.s, 9);
+        e.sent = sqlite3_column_int(select.s, 10) != 0;
+        e.attempts = sqlite3_column_int(select.s, 11);
+        out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) LogError("cannot read events");
+    return out;
+}
+
+std::vector<OutboxEvent> Outbox::ReadAll() const { return Read((std::string(columns) + "ORDER BY id;").c_str(), -1); }
+
+std::vector<OutboxEvent> Outbox::ReadPending(int limit) const {
+    if (limit <= 0) return {};
+    return Read((std::string(columns) + "WHERE sent = 0 ORDER BY id LIMIT ?;").c_str(), limit);
+}
+
+bool Outbox::UpdateRows(const char* sql, const std::vector<std::int64_t>& ids) {
+    if (_db == nullptr) {
+        LogError("cannot update events");
+        return false;
+    }
+    Statement update;
+    if (sqlite3_prepare_v2(_db, sql, -1, &update.s, nullptr) != SQLITE_OK) {
+        LogError("cannot update events");
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE;")) return false;
+    for (std::int64_t id : ids) {
+        sqlite3_reset(update.s);
+        sqlite3_bind_int64(update.s, 1, id);
+        if (sqlite3_step(update.s) != SQLITE_DONE) {
+            LogError("cannot update events");
+            Exec("ROLLBACK;");
+            return false;
+        }
+    }
+    if (!Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
+        return false;
+    }
+    return true;
+}
+
+bool Outbox::MarkSent(const std::vector<std::int64_t>& ids) {
+    return UpdateRows("UPDATE events SET sent = 1 WHERE id = ?;", ids);
+}
+
+bool Outbox::MarkFailed(const std::vector<std::int64_t>& ids) {
+    return UpdateRows("UPDATE events SET attempts = attempts + 1 WHERE id = ?;", ids);
+}
+
+}  // namespace platform::sdk

@@ -1,0 +1,73 @@
+#pragma once
+// The analytics services' durable event queue: an SQLite database (by default
+// "analytics-outbox.sqlite" in the persistent data folder) with one row per event, in the
+// order the events were sent, as the services' own SDKs keep them until an upload has
+// delivered them. Each row carries the fields of the collector event and its JSON form
+// (`payload`), plus the upload state (sent flag, attempts), so that an upload can take a
+// batch, mark it sent and retry the rest. SQLite's journal makes every append atomic: a
+// crash leaves the rows committed before it and nothing torn.
+//
+// Failures (the file cannot be opened or written) are logged as errors and reported by the
+// return value; the caller keeps what it could not store. Main thread only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform::sdk {
+
+struct OutboxEvent {
+    std::int64_t id = 0;        // row id, set when stored; orders the events
+    std::string service;        // "gameanalytics" or "facebook"
+    std::string category;       // "progression", "design", "activate_app"
+    std::string eventId;        // "Start:3", a design event's name, "fb_mobile_activate_app"
+    std::string userId;         // the custom user id (empty when the service has none)
+    std::string sessionId;      // the SDK's session
+    std::int64_t clientTs = 0;  // seconds since the Unix epoch when the event was sent
+    std::optional<std::int32_t> score;
+    std::optional<double> value;
+    std::string payload;  // the collector event as compact JSON
+    bool sent = false;
+    int attempts = 0;
+};
+
+class Outbox {
+public:
+    static constexpr const char* defaultFileName = "analytics-outbox.sqlite";
+    // PersistentDataPath() + "/analytics-outbox.sqlite".
+    static std::string DefaultPath();
+
+    // Opens (creating when needed) the database; a failure is logged and IsOpen() is false.
+    explicit Outbox(std::string path);
+    ~Outbox();
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+
+    bool IsOpen() const { return _db != nullptr; }
+    const std::string& Path() const { return _path; }
+
+    // Stores the events in one transaction, in order, and sets their ids; all or nothing.
+    bool Append(std::vector<OutboxEvent>& events);
+    bool Append(OutboxEvent& event);
+
+    // Every row, oldest first (empty when the database cannot be read).
+    std::vector<OutboxEvent> ReadAll() const;
+    // Up to `limit` rows not yet sent, oldest first: the next upload batch.
+    std::vector<OutboxEvent> ReadPending(int limit) const;
+    // After an upload: marks rows delivered, or counts one more failed attempt.
+    bool MarkSent(const std::vector<std::int64_t>& ids);
+    bool MarkFailed(const std::vector<std::int64_t>& ids);
+
+private:
+    std::vector<OutboxEvent> Read(const char* sql, int limit) const;
+    bool UpdateRows(const char* sql, const std::vector<std::int64_t>& ids);
+    bool Exec(const char* sql) const;
+    void LogError(const std::string& what) const;
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+};
+
+}  // namespace platform::sdk
