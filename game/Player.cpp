@@ -173,7 +173,7 @@ void Player::OnFireGun() {
                                                      : transform().forward();
     }
     platform::RaycastHit hit;
-    const platform::Vector3 target = platform::Physics::Raycast(ray, hit, kAimDistance, _aimLayer)
+    const platform::Vector3 target = platform::Physics::Raycast(ray, hit, kAimDistance, _aimLayer.value)
                                          ? hit.point
                                          : ray.GetPoint(kMissDistance);
     platform::Vector3 direction = target - muzzle;

@@ -15,6 +15,7 @@
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
@@ -94,7 +95,7 @@ private:
     float _gunCooldown = 0.1f;
     float _gunTimer = 0.0f;
     platform::Ref<platform::SceneObject> _gunProjectileSpawnTransform;
-    std::uint32_t _aimLayer = 0;
+    platform::LayerMask _aimLayer;
     platform::Ref<platform::HitTarget> _targetable;
     platform::Ref<platform::Animator> _gunAnimator;
     platform::Ref<platform::Pool> _projectilePool;

@@ -247,7 +247,7 @@ private:
             Author(p, "_gunLimitX", {-20, 15});
             Author(p, "_gunLimitY", {-30, 30});
             Author(p, "_projectileTemplate", "Projectile");
-            Author(p, "_aimLayer", 1u << kEnemyLayer);
+            Author(p, "_aimLayer", {"Enemy"});
         }
 
         if (options.levelInScene) {
