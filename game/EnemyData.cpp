@@ -1,0 +1,5 @@
+#include "game/EnemyData.h"
+
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE(EnemyData)

@@ -1,0 +1,148 @@
+#include "game/Grower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+
+#include "game/Haptic.h"
+
+GROWER_REGISTER_TYPE(Grower)
+
+namespace {
+const std::string kWalk = "Walk";
+const std::string kOffset = "Offset";
+}  // namespace
+
+void Grower::OnCreate() {
+    // After a scene reload the old pool is gone and the new scene's one is looked up.
+    if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
+}
+
+std::shared_ptr<EnemyData> Grower::Data() const {
+    if (!_data && _enemyData.IsSet()) _data = _enemyData.Get();
+    return _data;
+}
+
+std::int32_t Grower::MaxHitPoints() const {
+    const std::shared_ptr<EnemyData> data = Data();
+    return data ? std::max<std::int32_t>(data->hitpoints, 1) : 1;
+}
+
+void Grower::MoveTo(const platform::Vector3& destination) {
+    if (platform::NavMeshAgent* agent = _path.Get()) agent->SetDestination(destination);
+}
+
+void Grower::SetBloat(float bloat) {
+    if (platform::Animator* animator = _animator.Get()) animator->SetFloat(kWalk, bloat);
+    platform::SkinnedMeshRenderer* renderer = _renderer.Get();
+    if (renderer == nullptr) return;
+    if (bloat > 0.5f) {
+        renderer->SetBlendShapeWeight(0, 100.0f);
+        renderer->SetBlendShapeWeight(1, ((bloat - 0.5f) * 100.0f) * 2.0f);
+    } else {
+        renderer->SetBlendShapeWeight(0, (bloat * 100.0f) * 2.0f);
+        renderer->SetBlendShapeWeight(1, 0.0f);
+    }
+}
+
+void Grower::OnSpawned(platform::Pool& pool) {
+    _myPool = &pool;
+    _isDead = false;
+    if (platform::SceneObject* target = _target.Get()) target->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    _currentScale = 1.0f;
+    _nextScale = 1.0f;
+    _tweenTimer = 2.0f;
+    const std::shared_ptr<EnemyData> data = Data();
+    if (!data) platform::Log::Error("No enemy data on " + sceneObject().name + "!");
+    else if (data->hitpoints < 1)
+        platform::Log::Error("Enemy hit points below 1 on " + sceneObject().name + ": counted as 1");
+    _hitPoints = MaxHitPoints();
+    if (platform::HitEventEmitter* emitter = _fireController.Get())
+        if (data) emitter->SetFireInterval(data->attackInterval);
+    if (platform::NavMeshAgent* agent = _path.Get()) agent->SetStopped(false);
+    _currentBloat = 0.0f;
+    _nextBloat = 0.0f;
+    if (platform::Animator* animator = _animator.Get()) animator->SetFloat(kOffset, platform::Random::Range(0.0f, 1.0f));
+    SetBloat(0.0f);
+}
+
+void Grower::OnTriggerContact(platform::Collider& other) {
+    const std::int32_t max = MaxHitPoints();
+    _hitPoints = _hitPoints - 1;
+    const float k = 1.0f - static_cast<float>(_hitPoints) / static_cast<float>(max);
+    _nextBloat = k;
+    const std::shared_ptr<EnemyData> data = Data();
+    const float endScale = data ? data->endScale : 1.0f;
+    _nextScale = 1.0f + (endScale - 1.0f) * std::clamp(k, 0.0f, 1.0f);
+    // The tween restarts from where the last finished one ended.
+    _tweenTimer = 0.0f;
+    Haptic::OnHit();
+}
+
+void Grower::OnFrame() {
+    if (_tweenTimer >= 1.0f) return;
+    _tweenTimer = _tweenTimer + platform::Time::deltaTime() / _tweenDuration;
+    float scale = 0.0f;
+    float bloat = 0.0f;
+    if (_tweenTimer >= 1.0f) {
+        _currentScale = _nextScale;
+        _currentBloat = _nextBloat;
+        scale = _nextScale;
+        bloat = _nextBloat;
+    } else {
+        const float t = std::clamp(_tweenTimer, 0.0f, 1.0f);
+        scale = (_currentScale + t * (_nextScale - _currentScale)) * (std::sin(_tweenTimer * PI) * _tweenPunch + 1.0f);
+        bloat = _currentBloat + t * (_nextBloat - _currentBloat);
+    }
+    if (platform::SceneObject* target = _target.Get()) target->transform().SetLocalScale({scale, scale, scale});
+    SetBloat(bloat);
+}
+
+void Grower::OnPhysicsStep() {
+    if (_hitPoints <= 0) _isDead = true;
+    if (platform::NavMeshAgent* agent = _path.Get())
+        if (agent->ReachedDestination() && !agent->isStopped()) agent->SetStopped(true);
+}
+
+void Grower::OnLateFrame() {
+    const std::int32_t max = MaxHitPoints();
+    if (_hitPoints < max && _healthbarTemplate.IsSet() && !_isDead) {
+        if (!_healthBar) {
+            if (platform::Pool* pool = _hpPool.Get())
+                if (platform::SceneObject* bar = pool->Spawn(_healthbarTemplate)) _healthBar = bar->GetComponent<Healthbar>();
+        }
+        if (Healthbar* bar = _healthBar.Get()) {
+            bar->Health(static_cast<float>(_hitPoints) / static_cast<float>(max));
+            bar->sceneObject().transform().SetPosition(transform().position() + _hpOffset);
+        }
+    }
+    if (_isDead) OnEndReach();
+}
+
+void Grower::OnEndReach() {
+    platform::Pool* particles = platform::Pool::Find(PARTICLE_POOL_NAME);
+    if (particles != nullptr && particles->IsAlive() && _endVfx.IsSet())
+        particles->Spawn(_endVfx, transform().position() + platform::Vector3{0.0f, 0.5f, 0.0f},
+                         platform::Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
+    if (platform::Pool* pool = _myPool.Get())
+        pool->Despawn(sceneObject());
+    else
+        sceneObject().SetActive(false);  // not pooled: it still leaves the field
+    Haptic::OnEnemyDeath();
+}
+
+void Grower::OnDisable() {
+    if (Healthbar* bar = _healthBar.Get()) {
+        if (platform::Pool* pool = _hpPool.Get())
+            pool->Despawn(bar->sceneObject());
+        else
+            bar->sceneObject().SetActive(false);
+    }
+    _healthBar.Reset();
+}

@@ -1,0 +1,44 @@
+#include "game/TimedDespawn.h"
+
+#include <algorithm>
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/ParticleBurst.h"
+
+GROWER_REGISTER_TYPE(TimedDespawn)
+
+namespace {
+// The longest burst on this object or below it (no allocation: effects spawn often).
+float LongestBurst(const platform::SceneObject& object) {
+    float longest = 0.0f;
+    for (const auto& c : object.Components())
+        if (const auto* burst = dynamic_cast<const platform::ParticleBurst*>(c.get()))
+            longest = std::max(longest, burst->duration);
+    for (const platform::Transform* child : object.transform().children())
+        longest = std::max(longest, LongestBurst(child->sceneObject()));
+    return longest;
+}
+}  // namespace
+
+float TimedDespawn::Duration() const { return _duration > 0.0f ? _duration : LongestBurst(sceneObject()); }
+
+void TimedDespawn::OnSpawned(platform::Pool& pool) {
+    _myPool = &pool;
+    _age = 0.0f;
+}
+
+void TimedDespawn::OnEnable() {
+    _age = 0.0f;
+    _playTime = Duration();
+}
+
+void TimedDespawn::OnFrame() {
+    _age += platform::Time::deltaTime();
+    if (_age < _playTime) return;
+    if (platform::Pool* pool = _myPool.Get(); pool != nullptr && pool->IsSpawned(sceneObject()))
+        pool->Despawn(sceneObject());
+    else
+        sceneObject().SetActive(false);
+}

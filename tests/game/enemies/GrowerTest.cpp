@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "EnemyWorld.h"
+
+using enemies::EnemyWorld;
+using Ombrevale::Native::HapticImpactType;
+using platform::Vector3;
+
+namespace {
+
+class GrowerTest : public ::testing::Test {
+protected:
+    // Frames until a running tween has settled (0.075 s), without a physics step when asked.
+    void Settle() { world.Tick(0.1f); }
+    float Weight(const Grower& g, int shape) const { return EnemyWorld::Renderer(g).GetBlendShapeWeight(shape); }
+    float Walk(const Grower& g) const { return g.sceneObject().GetComponent<platform::Animator>()->GetFloat("Walk"); }
+
+    EnemyWorld world;
+};
+
+struct HitCase {
+    int hits;
+    float scale;    // settled scale of the model
+    float weight0;  // settled blend-shape weights
+    float weight1;
+};
+
+class GrowerHitTest : public GrowerTest, public ::testing::WithParamInterface<HitCase> {};
+
+// Four hit points, end scale 2: each hit moves a quarter of the way to full.
+TEST_P(GrowerHitTest, HitsSwellTowardsTheEndScale) {
+    const HitCase c = GetParam();
+    Grower& g = world.Spawn();
+    world.Hit(g, c.hits);
+    EXPECT_EQ(g.hitPoints(), 4 - c.hits);
+    EXPECT_FLOAT_EQ(g.nextScale(), c.scale);
+    EXPECT_FLOAT_EQ(g.nextBloat(), 0.25f * c.hits);
+    Settle();
+    EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), c.scale);
+    EXPECT_FLOAT_EQ(g.currentScale(), c.scale);
+    EXPECT_FLOAT_EQ(Weight(g, 0), c.weight0);
+    EXPECT_FLOAT_EQ(Weight(g, 1), c.weight1);
+    EXPECT_FLOAT_EQ(Walk(g), 0.25f * c.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Example, GrowerHitTest,
+                         ::testing::Values(HitCase{1, 1.25f, 50, 0}, HitCase{2, 1.5f, 100, 0},
+                                           HitCase{3, 1.75f, 100, 50}));
+
+TEST_F(GrowerTest, LastHitTargetsTheEndScaleAndFullBloat) {
+    Grower& g = world.Spawn();
+    world.Hit(g, 4);
+    EXPECT_EQ(g.hitPoints(), 0);
+    EXPECT_FLOAT_EQ(g.nextScale(), 2.0f);
+    EXPECT_FLOAT_EQ(g.nextBloat(), 1.0f);
+}
+
+struct BloatCase {
+    float bloat;
+    float weight0;
+    float weight1;
+};
+
+class GrowerBloatTest : public GrowerTest, public ::testing::WithParamInterface<BloatCase> {};
+
+TEST_P(GrowerBloatTest, BlendShapesFillOneHalfEach) {
+    const BloatCase c = GetParam();
+    Grower& g = world.Spawn();
+    g.SetBloat(c.bloat);
+    EXPECT_FLOAT_EQ(Weight(g, 0), c.weight0);
+    EXPECT_FLOAT_EQ(Weight(g, 1), c.weight1);
+    EXPECT_FLOAT_EQ(Walk(g), c.bloat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, GrowerBloatTest,
+                         ::testing::Values(BloatCase{0.0f, 0, 0}, BloatCase{0.25f, 50, 0}, BloatCase{0.5f, 100, 0},
+                                           BloatCase{0.75f, 100, 50}, BloatCase{1.0f, 100, 100},
+                                           BloatCase{1.5f, 100, 200}));
+
+TEST_F(GrowerTest, TweenOvershootsAtItsMiddleAndEndsOnTheTarget) {
+    Grower& g = world.Spawn();
+    world.Hit(g);
+    world.Tick(0.0375f);  // half the tween
+    const float pi = 3.1415927f;
+    const float expected = (1.0f + 0.5f * 0.25f) * (std::sin(0.5f * pi) * 0.35f + 1.0f);
+    EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), expected);
+    EXPECT_FLOAT_EQ(Walk(g), 0.125f);
+    EXPECT_FLOAT_EQ(g.currentScale(), 1.0f);
+    world.Tick(0.0375f);
+    EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), 1.25f);
+    EXPECT_FLOAT_EQ(Walk(g), 0.25f);
+}
+
+TEST_F(GrowerTest, QuickHitsRestartTheTweenFromTheLastSettledValues) {
+    Grower& g = world.Spawn();
+    world.Hit(g);
+    world.Tick(0.02f);
+    world.Hit(g);
+    EXPECT_FLOAT_EQ(g.tweenTimer(), 0.0f);
+    world.Tick(0.0375f);
+    // From scale 1 (nothing settled yet) halfway to 1.5.
+    EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), (1.0f + 0.5f * 0.5f) * 1.35f);
+    Settle();
+    EXPECT_FLOAT_EQ(g.currentScale(), 1.5f);
+    EXPECT_FLOAT_EQ(g.currentBloat(), 0.5f);
+}
+
+TEST_F(GrowerTest, HealthBarAppearsWithTheFirstHit) {
+    Grower& g = world.Spawn({3, 0, 10});
+    world.Tick();
+    EXPECT_EQ(g.healthBar(), nullptr);
+    EXPECT_EQ(world.pool(EnemyWorld::kHealthbar).InstanceCount(EnemyWorld::kHealthbar), 0);
+
+    world.Hit(g);
+    world.Tick();
+    Healthbar* bar = g.healthBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(EnemyWorld::Fill(*bar), 0.75f);
+    EXPECT_NEAR(glm::distance(bar->transform().position(), g.transform().position() + Vector3(0, 2, 0)), 0.0f, 1e-5f);
+    world.Hit(g);
+    world.Tick();
+    EXPECT_EQ(g.healthBar(), bar) << "the same bar follows the enemy";
+    EXPECT_FLOAT_EQ(EnemyWorld::Fill(*bar), 0.5f);
+}
+
+TEST_F(GrowerTest, DiesOnePhysicsStepAfterTheLastHitPoint) {
+    world.data->hitpoints = 1;
+    Grower& g = world.Spawn({2, 0, 8});
+    int disabled = 0;
+    g.sceneObject().GetComponent<LevelTarget>()->onTargetDisabledAction.Set([&disabled] { ++disabled; });
+    world.Hit(g);
+    EXPECT_FLOAT_EQ(g.nextScale(), 2.0f);
+    EXPECT_FLOAT_EQ(g.nextBloat(), 1.0f);
+
+    world.Tick(0.01f);  // no physics step: still on the field, with an empty bar
+    EXPECT_FALSE(g.isDead());
+    EXPECT_TRUE(g.sceneObject().activeSelf());
+    ASSERT_NE(g.healthBar(), nullptr);
+    EXPECT_FLOAT_EQ(EnemyWorld::Fill(*g.healthBar()), 0.0f);
+    platform::SceneObject& bar = g.healthBar()->sceneObject();
+    world.Hit(g);  // a contact in between still counts
+    EXPECT_EQ(g.hitPoints(), -1);
+
+    world.Tick(0.01f);  // the physics step marks it dead; the late frame despawns it
+    EXPECT_FALSE(g.sceneObject().activeSelf());
+    EXPECT_EQ(disabled, 1);
+    EXPECT_EQ(g.healthBar(), nullptr);
+    EXPECT_FALSE(bar.activeSelf());
+    EXPECT_EQ(world.pool(EnemyWorld::kHealthbar).AvailableCount(EnemyWorld::kHealthbar), 1);
+    platform::Pool& particles = world.pool("Particle");
+    ASSERT_EQ(particles.InstanceCount(EnemyWorld::kBurst), 1);
+    std::vector<TimedDespawn*> bursts;
+    particles.sceneObject().GetComponentsInChildren(bursts);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_NEAR(glm::distance(bursts[0]->transform().position(), Vector3(2, 0.5f, 8)), 0.0f, 1e-5f);
+    EXPECT_EQ(world.haptics->impacts,
+              (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Light, HapticImpactType::Medium}));
+}
+
+TEST_F(GrowerTest, ContactsPastZeroKeepBloatingAtTheEndScale) {
+    world.data->hitpoints = 2;
+    Grower& g = world.Spawn();
+    world.Hit(g, 3);
+    EXPECT_FLOAT_EQ(g.nextBloat(), 1.5f);
+    EXPECT_FLOAT_EQ(g.nextScale(), 2.0f);
+}
+
+TEST_F(GrowerTest, ReusedEnemyStartsFresh) {
+    Grower& g = world.Spawn();
+    auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+    world.Hit(g, 2);
+    Settle();
+    agent->SetStopped(true);
+    world.Hit(g, 2);
+    world.Tick();
+    ASSERT_FALSE(g.sceneObject().activeSelf());
+
+    Grower& again = world.Spawn();
+    EXPECT_EQ(&again, &g);
+    EXPECT_EQ(world.enemiesMade, 1);
+    EXPECT_EQ(again.hitPoints(), 4);
+    EXPECT_FALSE(again.isDead());
+    EXPECT_FLOAT_EQ(EnemyWorld::Scale(again), 1.0f);
+    EXPECT_FLOAT_EQ(again.currentScale(), 1.0f);
+    EXPECT_FLOAT_EQ(again.nextBloat(), 0.0f);
+    EXPECT_FLOAT_EQ(Weight(again, 0), 0.0f);
+    EXPECT_FLOAT_EQ(Weight(again, 1), 0.0f);
+    EXPECT_EQ(again.healthBar(), nullptr);
+    EXPECT_FALSE(agent->isStopped());
+    EXPECT_FLOAT_EQ(g.sceneObject().GetComponent<platform::HitEventEmitter>()->fireInterval(), 1.5f);
+    world.Tick();
+    EXPECT_EQ(again.healthBar(), nullptr);
+    EXPECT_FLOAT_EQ(EnemyWorld::Scale(again), 1.0f);
+}
+
+TEST_F(GrowerTest, WithoutHealthBarTemplateItFightsAndDiesWithoutOne) {
+    world.healthbarTemplate = false;
+    Grower& g = world.Spawn();
+    world.Hit(g, 4);
+    world.Tick();
+    EXPECT_FALSE(g.sceneObject().activeSelf());
+    EXPECT_EQ(world.pool(EnemyWorld::kHealthbar).InstanceCount(EnemyWorld::kHealthbar), 0);
+}
+
+TEST_F(GrowerTest, DestroyedParticlePoolOnlySkipsTheEffect) {
+    Grower& g = world.Spawn();
+    platform::SceneObject::Destroy(&world.pool("Particle").sceneObject());
+    world.Tick();
+    world.Hit(g, 4);
+    world.Tick();
+    EXPECT_FALSE(g.sceneObject().activeSelf());
+}
+
+}  // namespace
