@@ -19,7 +19,7 @@ void EnemyDirector::OnCreate() {
 
 void EnemyDirector::OnFirstFrame() { _enemyPool = platform::Pool::Find(ENEMY_POOL_NAME); }
 
-std::shared_ptr<EnemyScript> EnemyDirector::Script() const {
+const std::shared_ptr<EnemyScript>& EnemyDirector::Script() const {
     if (!_scriptAsset && _script.IsSet()) _scriptAsset = _script.Get();
     return _scriptAsset;
 }
@@ -32,7 +32,7 @@ void EnemyDirector::StartScript() {
 void EnemyDirector::StopScript() { StopAllRoutines(); }
 
 std::int32_t EnemyDirector::SpawnStartingEnemies() {
-    const std::shared_ptr<EnemyScript> script = Script();
+    const std::shared_ptr<EnemyScript>& script = Script();
     if (!script) {
         platform::Log::Error("No enemy script!");
         return 0;
@@ -43,7 +43,7 @@ std::int32_t EnemyDirector::SpawnStartingEnemies() {
 }
 
 std::int32_t EnemyDirector::GetEnemyCountOfScript() const {
-    const std::shared_ptr<EnemyScript> script = Script();
+    const std::shared_ptr<EnemyScript>& script = Script();
     if (!script) return 0;
     // Wrapping addition, done unsigned so an overflow is defined.
     std::uint32_t total = static_cast<std::uint32_t>(script->startEnemyCount);

@@ -51,7 +51,7 @@ public:
     std::int32_t GetEnemyCountOfScript() const;
 
     // The wave script in use (loaded from `_script` on first use), or nullptr.
-    std::shared_ptr<EnemyScript> Script() const;
+    const std::shared_ptr<EnemyScript>& Script() const;
     // Uses this script instead of the authored one (levels built in code).
     void SetScript(std::shared_ptr<EnemyScript> script) { _scriptAsset = std::move(script); }
 

@@ -24,13 +24,13 @@ void Grower::OnCreate() {
     if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
 }
 
-std::shared_ptr<EnemyData> Grower::Data() const {
+const std::shared_ptr<EnemyData>& Grower::Data() const {
     if (!_data && _enemyData.IsSet()) _data = _enemyData.Get();
     return _data;
 }
 
 std::int32_t Grower::MaxHitPoints() const {
-    const std::shared_ptr<EnemyData> data = Data();
+    const std::shared_ptr<EnemyData>& data = Data();
     return data ? std::max<std::int32_t>(data->hitpoints, 1) : 1;
 }
 
@@ -58,7 +58,7 @@ void Grower::OnSpawned(platform::Pool& pool) {
     _currentScale = 1.0f;
     _nextScale = 1.0f;
     _tweenTimer = 2.0f;
-    const std::shared_ptr<EnemyData> data = Data();
+    const std::shared_ptr<EnemyData>& data = Data();
     if (!data) platform::Log::Error("No enemy data on " + sceneObject().name + "!");
     else if (data->hitpoints < 1)
         platform::Log::Error("Enemy hit points below 1 on " + sceneObject().name + ": counted as 1");
@@ -77,7 +77,7 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     _hitPoints = _hitPoints - 1;
     const float k = 1.0f - static_cast<float>(_hitPoints) / static_cast<float>(max);
     _nextBloat = k;
-    const std::shared_ptr<EnemyData> data = Data();
+    const std::shared_ptr<EnemyData>& data = Data();
     const float endScale = data ? data->endScale : 1.0f;
     _nextScale = 1.0f + (endScale - 1.0f) * std::clamp(k, 0.0f, 1.0f);
     // The tween restarts from where the last finished one ended.

@@ -57,7 +57,7 @@ public:
     void OnSpawned(platform::Pool& pool) override;
 
     // The enemy's numbers (loaded from `_enemyData` on first use), or nullptr.
-    std::shared_ptr<EnemyData> Data() const;
+    const std::shared_ptr<EnemyData>& Data() const;
     void SetData(std::shared_ptr<EnemyData> data) { _data = std::move(data); }
 
     std::int32_t hitPoints() const { return _hitPoints; }

@@ -10,6 +10,8 @@
 #include "game/EnemyDirector.h"
 #include "game/EnemyScript.h"
 #include "game/SpawnAreas.h"
+#include "platform/assets/DataAssets.h"
+#include "platform/core/Application.h"
 #include "platform/core/Time.h"
 #include "platform/render/DebugDraw.h"
 
@@ -231,6 +233,27 @@ TEST_F(DirectorTest, MissingPoolIsLoggedNotFatal) {
     platform::LogCapture log;
     EXPECT_EQ(director->SpawnStartingEnemies(), 3);
     EXPECT_TRUE(log.Contains("No object pool named \"Enemy\"!", platform::LogLevel::Error));
+}
+
+// The authored forms: the director's script and the grower's data by path.
+TEST(AuthoredDataTest, ScriptAndEnemyDataLoadByPath) {
+    platform::Engine engine;
+    platform::Log::SetConsoleEnabled(false);
+    platform::Application::SetAssetsPath(GROWER_FIXTURES_DIR "/game");
+    platform::DataAssets::ClearCache();
+    platform::SceneObject& o = platform::SceneObject::Create("Director");
+    EnemyDirector& director = o.AddComponent<EnemyDirector>();
+    Author(director, "_script", "enemies/WaveScript.json");
+    EXPECT_EQ(director.GetEnemyCountOfScript(), 12);
+    ASSERT_NE(director.Script(), nullptr);
+    EXPECT_FLOAT_EQ(director.Script()->waveInterval, 2.0f);
+
+    Grower& grower = o.AddComponent<Grower>();
+    Author(grower, "_enemyData", "enemies/EnemyData.json");
+    ASSERT_NE(grower.Data(), nullptr);
+    EXPECT_EQ(grower.Data()->hitpoints, 4);
+    EXPECT_FLOAT_EQ(grower.Data()->endScale, 2.0f);
+    EXPECT_FLOAT_EQ(grower.Data()->attackInterval, 1.5f);
 }
 
 // Random points: within the rectangle, along the object's own axes, forward draw first.

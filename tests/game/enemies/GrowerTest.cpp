@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/nav/NavBoxes.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavWorld.h"
+
 #include "EnemyWorld.h"
 
 using enemies::EnemyWorld;
@@ -193,6 +197,34 @@ TEST_F(GrowerTest, ReusedEnemyStartsFresh) {
     world.Tick();
     EXPECT_EQ(again.healthBar(), nullptr);
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(again), 1.0f);
+}
+
+TEST_F(GrowerTest, StopsOnArrivalUntilTheNextSpawn) {
+    platform::SceneObject& level = platform::SceneObject::Create("Level");
+    level.SetActive(false);
+    platform::SceneObject& floor = platform::SceneObject::Create("Floor");
+    floor.transform().SetParent(&level.transform());
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<platform::NavGround>().SetSize({20, 1, 20});
+    level.AddComponent<platform::NavMeshSurface>();
+    level.SetActive(true);
+    ASSERT_TRUE(world.engine.Service<platform::NavWorld>().HasNavMesh());
+
+    Grower& g = world.Spawn({0, 0, 6});
+    auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+    g.MoveTo({0, 0, 2});
+    EXPECT_FALSE(agent->isStopped()) << "MoveTo leaves the stopped flag alone";
+    int frames = 0;
+    while (!agent->isStopped() && frames < 500) {
+        world.Tick();
+        ++frames;
+    }
+    ASSERT_TRUE(agent->isStopped());
+    EXPECT_NEAR(glm::distance(g.transform().position(), Vector3(0, 0, 2)), 0.0f, 0.2f);
+    g.MoveTo({0, 0, 6});
+    world.Tick(0.02f, 20);
+    EXPECT_TRUE(agent->isStopped()) << "stays stopped until the next spawn";
+    EXPECT_NEAR(g.transform().position().z, 2.0f, 0.2f);
 }
 
 TEST_F(GrowerTest, WithoutHealthBarTemplateItFightsAndDiesWithoutOne) {
