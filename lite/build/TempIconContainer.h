@@ -1,0 +1,23 @@
+#pragma once
+// A placeholder icon for build tools: `_tempIcon` is the asset path of an image. Nothing in
+// the running game reads it.
+#include <string>
+
+#include "platform/assets/DataAsset.h"
+#include "platform/assets/Reflect.h"
+
+namespace Ombrevale::Lite::Utils {
+
+class TempIconContainer : public platform::DataAsset {
+public:
+    static void Reflect(platform::Fields<TempIconContainer>& f) {
+        f.Field("_tempIcon", &TempIconContainer::_tempIcon);
+    }
+
+    const std::string& TempIcon() const { return _tempIcon; }
+
+private:
+    std::string _tempIcon;
+};
+
+}  // namespace Ombrevale::Lite::Utils
