@@ -114,6 +114,8 @@ void Grower::OnLateFrame() {
     const std::int32_t max = MaxHitPoints();
     if (_hitPoints < max && _healthbarTemplate.IsSet() && !_isDead) {
         if (!_healthBar) {
+            // A pool made after this enemy's creation is still found.
+            if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
             if (platform::Pool* pool = _hpPool.Get())
                 if (platform::SceneObject* bar = pool->Spawn(_healthbarTemplate)) _healthBar = bar->GetComponent<Healthbar>();
         }
