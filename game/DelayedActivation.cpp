@@ -1,0 +1,16 @@
+#include "game/DelayedActivation.h"
+
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE(DelayedActivation)
+
+void DelayedActivation::OnCreate() {
+    if (target) target->SetActive(false);
+}
+
+void DelayedActivation::OnEnable() { StartRoutine(ActivateAfter(target, delay)); }
+
+platform::Routine DelayedActivation::ActivateAfter(platform::Ref<platform::SceneObject> target, float delay) {
+    co_await platform::WaitSeconds(delay);
+    if (target) target->SetActive(true);
+}

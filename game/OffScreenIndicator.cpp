@@ -1,0 +1,103 @@
+#include "game/OffScreenIndicator.h"
+
+#include <algorithm>
+
+#include "platform/assets/Templates.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/RectTransform.h"
+
+GROWER_REGISTER_TYPE(OffScreenIndicator)
+
+using platform::Vector2;
+using platform::Vector3;
+
+void OffScreenIndicator::OnCreate() {
+    if (!_instance || !_instance->IsAlive()) _instance = this;
+
+    _activeIndicators = 0;
+    _indicators.clear();
+    const int count = std::max<std::int32_t>(_maxIndicators, 0);
+    _indicators.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        platform::SceneObject* indicator = platform::Templates::Instantiate(_indicatorTemplate, &transform());
+        if (indicator == nullptr) break;  // logged by Templates; the next copies would fail alike
+        indicator->SetActive(false);
+        _indicators.emplace_back(indicator);
+    }
+
+    _camera = platform::Camera::main();
+    _canvasRect = sceneObject().GetComponent<platform::RectTransform>();
+}
+
+void OffScreenIndicator::OnFrame() {
+    const int shown = std::min<int>(_activeIndicators, static_cast<int>(_indicators.size()));
+    for (int i = 0; i < shown; ++i)
+        if (platform::SceneObject* indicator = _indicators[i].Get()) indicator->SetActive(false);
+    _activeIndicators = 0;
+}
+
+void OffScreenIndicator::OnDestroy() {
+    if (_instance.Get() == this) _instance.Reset();
+}
+
+void OffScreenIndicator::SubmitObject(const Vector3& worldPosition) {
+    if (OffScreenIndicator* registered = _instance.Get(); registered != nullptr && registered->IsAlive())
+        registered->SubmitInternal(worldPosition);
+}
+
+void OffScreenIndicator::SubmitInternal(const Vector3& worldPosition) {
+    if (_activeIndicators >= static_cast<int>(_indicators.size())) return;
+    // The camera is taken on creation; one enabled later is picked up here.
+    if (!_camera) _camera = platform::Camera::main();
+    if (!_camera) return;
+    SubmitScreenPoint(_camera->WorldToScreenPoint(worldPosition));
+}
+
+void OffScreenIndicator::SubmitScreenPoint(const Vector3& s) {
+    if (_activeIndicators >= static_cast<int>(_indicators.size()) || !_canvasRect) return;
+    if (s.z < 0.0f) return;  // behind the camera
+
+    // The screen size in pixels as the canvas sees it: its rect in canvas units times the
+    // canvas's pixels per unit.
+    const platform::Rect rect = _canvasRect->rect();
+    const Vector2 scale = _canvasRect->ScreenScale();
+    const float w = rect.width * scale.x;
+    const float h = rect.height * scale.y;
+    if (s.x >= 0.0f && s.x <= w && s.y >= 0.0f && s.y <= h) return;  // on screen
+
+    float x = s.x;
+    if (x < _border)
+        x = _border;
+    else if (x > w - _border)
+        x = w - _border;
+    float y = s.y;
+    if (y < _border)
+        y = _border;
+    else if (y > h - _border)
+        y = h - _border;
+
+    platform::SceneObject* indicator = _indicators[_activeIndicators++].Get();
+    if (indicator == nullptr) return;  // destroyed from outside
+    PlaceAt(*indicator, x, y);
+    indicator->SetActive(true);
+}
+
+void OffScreenIndicator::PlaceAt(platform::SceneObject& indicator, float x, float y) {
+    // On a screen-overlay canvas world coordinates are screen pixels; the UI lays out by the
+    // rect transform, so that is placed to match.
+    indicator.transform().SetPosition(Vector3(x, y, 0.0f));
+    auto* rect = indicator.GetComponent<platform::RectTransform>();
+    if (rect == nullptr) return;
+    Vector2 parentMin{0.0f, 0.0f}, parentSize{0.0f, 0.0f}, parentScale{1.0f, 1.0f};
+    if (const platform::RectTransform* parent = rect->ParentRect()) {
+        parentMin = parent->ScreenRect().min();
+        parentSize = parent->rect().size();
+        parentScale = parent->ScreenScale();
+    } else {
+        parentSize = {static_cast<float>(platform::Screen::width()), static_cast<float>(platform::Screen::height())};
+    }
+    if (parentScale.x == 0.0f || parentScale.y == 0.0f) return;
+    const Vector2 anchor = rect->anchorMin + (rect->anchorMax - rect->anchorMin) * rect->pivot;
+    rect->anchoredPosition = (Vector2(x, y) - parentMin) / parentScale - anchor * parentSize;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Pins an indicator image to the screen edge for every tracked object outside the screen.
+//
+// Lives on the root of a screen-overlay canvas. On creation it makes `_maxIndicators`
+// inactive copies of `_indicatorTemplate` under itself, once; afterwards indicators are only
+// moved, shown and hidden. Every frame hides the indicators of the previous frame; every
+// submission of the late phase (ScreenIndicator) then shows one for an object that projects
+// outside the canvas (edges count as inside), clamped `_border` pixels inside the edges.
+// Objects behind the camera get none, and once every indicator is in use further
+// submissions of that frame are dropped.
+//
+// The first one created registers itself as the instance until it is destroyed; a second
+// one builds its own indicators but does not replace it. SubmitObject without a registered
+// instance does nothing.
+#include <cstdint>
+#include <vector>
+
+#include "platform/assets/Reflect.h"
+#include "platform/assets/TemplateRef.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+class RectTransform;
+}
+
+class OffScreenIndicator final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<OffScreenIndicator>& f) {
+        f.Field("_border", &OffScreenIndicator::_border);
+        f.Field("_maxIndicators", &OffScreenIndicator::_maxIndicators);
+        f.Field("_indicatorTemplate", &OffScreenIndicator::_indicatorTemplate);
+    }
+
+    // The registered instance, or nullptr.
+    static OffScreenIndicator* instance() { return _instance.Get(); }
+
+    // Hands a tracked object's world position to the registered instance, if any.
+    static void SubmitObject(const platform::Vector3& worldPosition);
+
+    // Shows an indicator for worldPosition when it lies off screen and one is free.
+    void SubmitInternal(const platform::Vector3& worldPosition);
+    // The same for a point already projected: x and y in pixels from the bottom-left corner,
+    // z the distance in front of the camera.
+    void SubmitScreenPoint(const platform::Vector3& screenPoint);
+
+    int activeIndicators() const { return _activeIndicators; }
+    // The indicator objects, made on creation (fewer than _maxIndicators only when the
+    // template could not be instantiated).
+    const std::vector<platform::Ref<platform::SceneObject>>& indicators() const { return _indicators; }
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+    // Moves an indicator so that its pivot sits on this screen pixel.
+    static void PlaceAt(platform::SceneObject& indicator, float x, float y);
+
+    static inline platform::Ref<OffScreenIndicator> _instance;
+
+    float _border = 10.0f;
+    std::int32_t _maxIndicators = 64;
+    platform::TemplateRef _indicatorTemplate;
+    std::int32_t _activeIndicators = 0;
+    std::vector<platform::Ref<platform::SceneObject>> _indicators;  // children of this object
+    platform::Ref<platform::Camera> _camera;
+    platform::Ref<platform::RectTransform> _canvasRect;
+};

@@ -1,0 +1,8 @@
+#include "game/ScreenIndicator.h"
+
+#include "game/OffScreenIndicator.h"
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE(ScreenIndicator)
+
+void ScreenIndicator::OnLateFrame() { OffScreenIndicator::SubmitObject(transform().position()); }

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/DelayedActivation.h"
+#include "game/ShowFps.h"
+#include "platform/assets/ReadContext.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Text.h"
+
+using Ombrevale::GameName::ShowFps;
+using platform::SceneObject;
+
+namespace {
+
+class Feedback : public ::testing::Test {
+protected:
+    Feedback() { platform::Log::SetConsoleEnabled(false); }
+    platform::Engine engine;
+};
+
+// Authors one reflected field of a component from JSON, as a scene file would.
+template <class T>
+void Author(T& component, const std::string& field, const nlohmann::json& value) {
+    platform::ReadContext ctx("test", true);
+    for (const auto& f : platform::TypeRegistry::Of<T>()->fields)
+        if (f.name == field) return f.read(f.address(&component), value, ctx);
+    FAIL() << "no field " << field;
+}
+
+// Points the authored text reference at `text`, through the field's declaration.
+void BindText(ShowFps& fps, platform::Text& text) {
+    for (const auto& f : platform::TypeRegistry::Of<ShowFps>()->fields)
+        if (f.name == "_fpsText") *static_cast<platform::Ref<platform::Text>*>(f.address(&fps)) = &text;
+}
+
+struct FpsCase {
+    const char* name;
+    float frameTime;
+    int granularity;
+    std::string shown;
+};
+
+class FpsMeasurement : public Feedback, public ::testing::WithParamInterface<FpsCase> {};
+
+}  // namespace
+
+TEST_P(FpsMeasurement, FirstValueAppearsOnTheFrameAfterAMeasurement) {
+    const FpsCase& c = GetParam();
+    SceneObject& o = SceneObject::Create("Fps");
+    auto& text = o.AddComponent<platform::Text>();
+    auto& fps = o.AddComponent<ShowFps>();
+    BindText(fps, text);
+    Author(fps, "_granularity", c.granularity);
+
+    for (int frame = 1; frame <= c.granularity; ++frame) {
+        engine.Tick(c.frameTime);
+        ASSERT_EQ(text.text, "") << "frame " << frame;
+    }
+    engine.Tick(c.frameTime);
+    EXPECT_EQ(text.text, c.shown);
+    text.text.clear();
+    for (int frame = 0; frame < c.granularity; ++frame) engine.Tick(c.frameTime);
+    EXPECT_EQ(text.text, c.shown);  // the next measurement covers the frames since then
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, FpsMeasurement,
+                         ::testing::Values(FpsCase{"Steady50", 0.02f, 20, "50"},
+                                           FpsCase{"ThirtyMillisecondsTruncates", 0.03f, 20, "33"},
+                                           FpsCase{"GranularityOne", 0.25f, 1, "4"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Feedback, FpsAveragesTheFrameTimesOfOneMeasurement) {
+    SceneObject& o = SceneObject::Create("Fps");
+    auto& text = o.AddComponent<platform::Text>();
+    auto& fps = o.AddComponent<ShowFps>();
+    BindText(fps, text);
+    Author(fps, "_granularity", 4);
+    for (float t : {0.01f, 0.01f, 0.03f, 0.03f}) engine.Tick(t);  // mean 0.02 s
+    engine.Tick(0.5f);  // ends the measurement before recording this frame
+    EXPECT_EQ(text.text, "50");
+    fps.CalcFPS();  // one 0.5 s frame
+    EXPECT_EQ(text.text, "2");
+    fps.CalcFPS();  // nothing measured: no finite rate
+    EXPECT_EQ(text.text, "0");
+}
+
+TEST_F(Feedback, DelayedActivationShowsTheTargetAfterEachEnable) {
+    SceneObject& holder = SceneObject::Create("Holder");
+    holder.SetActive(false);
+    SceneObject& target = SceneObject::Create("Target");
+    auto& delayed = holder.AddComponent<DelayedActivation>();
+    delayed.target = &target;
+    delayed.delay = 0.5f;
+    holder.SetActive(true);
+    EXPECT_FALSE(target.activeSelf());  // hidden at creation
+    for (int i = 0; i < 4; ++i) engine.Tick(0.1f);
+    EXPECT_FALSE(target.activeSelf());
+    engine.Tick(0.1f);
+    EXPECT_TRUE(target.activeSelf());
+
+    // A later enable does not hide the target again.
+    holder.SetActive(false);
+    holder.SetActive(true);
+    EXPECT_TRUE(target.activeSelf());
+
+    // Disabling the object stops a running wait; each enable starts one with the values then.
+    target.SetActive(false);
+    delayed.delay = 0.2f;
+    holder.SetActive(false);
+    holder.SetActive(true);
+    engine.Tick(0.1f);
+    holder.SetActive(false);
+    for (int i = 0; i < 10; ++i) engine.Tick(0.1f);
+    EXPECT_FALSE(target.activeSelf());
+    holder.SetActive(true);
+    engine.Tick(0.1f);
+    EXPECT_FALSE(target.activeSelf());
+    engine.Tick(0.1f);
+    EXPECT_TRUE(target.activeSelf());
+}
+
+TEST_F(Feedback, DelayedActivationOnItsOwnObjectHidesItForGood) {
+    SceneObject& o = SceneObject::Create("Self");
+    o.SetActive(false);
+    auto& delayed = o.AddComponent<DelayedActivation>();
+    delayed.target = &o;
+    delayed.delay = 0.1f;
+    o.SetActive(true);
+    EXPECT_FALSE(o.activeSelf());
+    for (int i = 0; i < 20; ++i) engine.Tick(0.1f);
+    EXPECT_FALSE(o.activeSelf());
+    EXPECT_EQ(delayed.RunningRoutineCount(), 0);
+}

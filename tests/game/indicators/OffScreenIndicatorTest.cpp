@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/FaceCamera.h"
+#include "game/OffScreenIndicator.h"
+#include "game/ScreenIndicator.h"
+#include "platform/assets/ReadContext.h"
+#include "platform/assets/Templates.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Application.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+using platform::SceneObject;
+using platform::Vector3;
+
+namespace {
+
+// A main camera at the origin looking along +Z, and an indicator canvas of the screen's size.
+class IndicatorWorld : public ::testing::Test {
+protected:
+    IndicatorWorld() {
+        platform::Log::SetConsoleEnabled(false);
+        platform::Screen::SetSize(1080, 1920);
+        platform::Application::SetAssetsPath(GROWER_FIXTURES_DIR "/game");
+        platform::Templates::ClearCache();
+        SceneObject& cameraObject = SceneObject::Create("Main Camera");
+        cameraObject.tag = "MainCamera";
+        camera = &cameraObject.AddComponent<platform::Camera>();
+    }
+    ~IndicatorWorld() override { platform::Screen::SetSize(1080, 1920); }
+
+    OffScreenIndicator& MakeIndicatorCanvas(int maxIndicators = 64) {
+        SceneObject& canvas = SceneObject::Create("Indicators");
+        canvas.SetActive(false);  // fields are authored before creation, as a scene file does
+        canvas.AddComponent<platform::Canvas>();
+        canvas.AddComponent<platform::RectTransform>();
+        auto& indicator = canvas.AddComponent<OffScreenIndicator>();
+        SetTemplate(indicator, maxIndicators);
+        canvas.SetActive(true);
+        return indicator;
+    }
+    static void SetTemplate(OffScreenIndicator& indicator, int maxIndicators);
+
+    static int ShownCount(const OffScreenIndicator& indicator) {
+        int shown = 0;
+        for (const auto& i : indicator.indicators()) shown += i->activeSelf() ? 1 : 0;
+        return shown;
+    }
+
+    platform::Engine engine;
+    platform::Camera* camera = nullptr;
+};
+
+}  // namespace
+
+// Sets the authored fields through their reflected declarations, as a scene file would.
+void IndicatorWorld::SetTemplate(OffScreenIndicator& indicator, int maxIndicators) {
+    const platform::TypeInfo* info = platform::TypeRegistry::Of<OffScreenIndicator>();
+    ASSERT_NE(info, nullptr);
+    platform::ReadContext ctx("test", true);
+    for (const auto& field : info->fields) {
+        if (field.name == "_maxIndicators") field.read(field.address(&indicator), maxIndicators, ctx);
+        if (field.name == "_indicatorTemplate")
+            field.read(field.address(&indicator), "indicators/Indicator.json", ctx);
+    }
+}
+
+struct EdgeCase {
+    const char* name;
+    Vector3 screenPoint;
+    bool shown;
+    float x, y;
+};
+
+class IndicatorEdges : public IndicatorWorld, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(IndicatorEdges, OffScreenPointsArePinnedInsideTheBorder) {
+    OffScreenIndicator& indicator = MakeIndicatorCanvas();
+    engine.Tick(0.02f);
+    const EdgeCase& c = GetParam();
+    indicator.SubmitScreenPoint(c.screenPoint);
+    ASSERT_EQ(indicator.activeIndicators(), c.shown ? 1 : 0);
+    ASSERT_EQ(ShownCount(indicator), c.shown ? 1 : 0);
+    if (!c.shown) return;
+    SceneObject& shown = *indicator.indicators()[0].Get();
+    EXPECT_EQ(shown.transform().position(), Vector3(c.x, c.y, 0.0f));
+    // The UI draws it there too: its rect is centred on the pixel.
+    const platform::Vector2 centre = shown.GetComponent<platform::RectTransform>()->ScreenRect().center();
+    EXPECT_NEAR(centre.x, c.x, 1e-3f);
+    EXPECT_NEAR(centre.y, c.y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, IndicatorEdges,
+    ::testing::Values(EdgeCase{"LeftOfScreen", {-300, 500, 5}, true, 10, 500},
+                      EdgeCase{"AboveAndRight", {1500, 2500, 5}, true, 1070, 1910},
+                      EdgeCase{"BelowLeftCorner", {-1, -1, 5}, true, 10, 10},
+                      EdgeCase{"JustRightInsideTheBorderRowKeepsY", {1081, 5, 5}, true, 1070, 10},
+                      EdgeCase{"LowerLeftCornerIsOnScreen", {0, 0, 5}, false, 0, 0},
+                      EdgeCase{"UpperRightCornerIsOnScreen", {1080, 1920, 5}, false, 0, 0},
+                      EdgeCase{"CentreIsOnScreen", {540, 960, 5}, false, 0, 0},
+                      EdgeCase{"BehindTheCameraOffScreen", {-300, 500, -0.5f}, false, 0, 0},
+                      EdgeCase{"BehindTheCameraOnScreen", {540, 960, -5}, false, 0, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(IndicatorWorld, CanvasSizeIsMeasuredInScreenPixels) {
+    platform::Screen::SetSize(540, 960);  // canvas authored at 1080 x 1920: half a pixel per unit
+    OffScreenIndicator& indicator = MakeIndicatorCanvas();
+    indicator.SubmitScreenPoint({600, 100, 1});
+    indicator.SubmitScreenPoint({530, 950, 1});  // on a 540 x 960 screen
+    ASSERT_EQ(indicator.activeIndicators(), 1);
+    EXPECT_EQ(indicator.indicators()[0]->transform().position(), Vector3(530, 100, 0));
+}
+
+TEST_F(IndicatorWorld, TrackedObjectsShareTheIndicatorsOfEachFrame) {
+    OffScreenIndicator& indicator = MakeIndicatorCanvas();
+    ASSERT_EQ(indicator.indicators().size(), 64u);
+    EXPECT_EQ(ShownCount(indicator), 0);
+    std::vector<SceneObject*> tracked;
+    for (int i = 0; i < 65; ++i) {
+        SceneObject& o = SceneObject::Create("Grower");
+        o.transform().SetPosition({-100.0f, static_cast<float>(i) * 0.01f, 10.0f});  // far left
+        o.AddComponent<ScreenIndicator>();
+        tracked.push_back(&o);
+    }
+    engine.Tick(0.02f);
+    EXPECT_EQ(indicator.activeIndicators(), 64);  // the 65th gets none
+    EXPECT_EQ(ShownCount(indicator), 64);
+    engine.Tick(0.02f);
+    EXPECT_EQ(indicator.activeIndicators(), 64);  // each frame starts from 0 again
+
+    for (int i = 0; i < 10; ++i) SceneObject::Destroy(tracked[i]);
+    tracked[10]->transform().SetPosition({0, 0, 10});      // now on screen
+    tracked[11]->transform().SetPosition({-100, 0, -10});  // now behind the camera
+    engine.Tick(0.02f);  // destruction at the end of this frame
+    engine.Tick(0.02f);
+    EXPECT_EQ(indicator.activeIndicators(), 53);
+    EXPECT_EQ(ShownCount(indicator), 53);  // last frame's extra indicators are hidden
+    const Vector3 pinned = indicator.indicators()[0]->transform().position();
+    EXPECT_FLOAT_EQ(pinned.x, 10.0f);
+    EXPECT_FLOAT_EQ(pinned.y, camera->WorldToScreenPoint(tracked[12]->transform().position()).y);
+}
+
+TEST_F(IndicatorWorld, OnlyTheFirstLiveInstanceTakesSubmissions) {
+    OffScreenIndicator::SubmitObject({-100, 0, 10});  // nothing registered: dropped
+    OffScreenIndicator& first = MakeIndicatorCanvas(2);
+    OffScreenIndicator& second = MakeIndicatorCanvas(3);
+    EXPECT_EQ(OffScreenIndicator::instance(), &first);
+    EXPECT_EQ(second.indicators().size(), 3u);  // still builds its own
+
+    OffScreenIndicator::SubmitObject({-100, 0, 10});
+    EXPECT_EQ(first.activeIndicators(), 1);
+    EXPECT_EQ(second.activeIndicators(), 0);
+
+    SceneObject::Destroy(&first.sceneObject());
+    OffScreenIndicator::SubmitObject({-100, 0, 10});  // destroy pending: counts as gone
+    engine.Tick(0.02f);
+    EXPECT_EQ(OffScreenIndicator::instance(), nullptr);
+    OffScreenIndicator::SubmitObject({-100, 0, 10});
+    EXPECT_EQ(second.activeIndicators(), 0);
+}
+
+TEST_F(IndicatorWorld, FaceCameraPointsForwardAwayFromTheCamera) {
+    camera->transform().SetPosition({0, 2, -5});
+    SceneObject& bar = SceneObject::Create("Healthbar");
+    bar.AddComponent<FaceCamera>();
+    for (Vector3 p : {Vector3(0, 2, 5), Vector3(10, 2, -5), Vector3(-3, 6, 1)}) {
+        bar.transform().SetPosition(p);
+        engine.Tick(0.02f);
+        const Vector3 expected = glm::normalize(p - camera->transform().position());
+        const Vector3 forward = bar.transform().forward();
+        EXPECT_NEAR(forward.x, expected.x, 1e-5f);
+        EXPECT_NEAR(forward.y, expected.y, 1e-5f);
+        EXPECT_NEAR(forward.z, expected.z, 1e-5f);
+        EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-5f);  // kept upright
+    }
+    bar.transform().SetPosition(camera->transform().position());
+    engine.Tick(0.02f);  // no direction: left as it was, no NaN
+    EXPECT_FALSE(glm::any(glm::isnan(bar.transform().forward())));
+}
