@@ -54,7 +54,9 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings) {
 GlWindow::~GlWindow() {
     if (_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window != nullptr) SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem (and the GL driver it loaded) stays up for the rest of the process:
+    // a window opened later reuses it, and drivers unloaded mid-run hide their own allocations
+    // from leak checkers.
 }
 
 void GlWindow::UpdateSize() {
