@@ -1,9 +1,8 @@
 #include "game/BindUI.h"
 
-#include "platform/assets/TypeRegistry.h"
-
 #include "game/GameManager.h"
 #include "game/Player.h"
+#include "platform/assets/TypeRegistry.h"
 
 GROWER_REGISTER_TYPE(BindUI)
 

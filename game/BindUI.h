@@ -3,12 +3,11 @@
 // first frame, through GameManager::Instance, the views follow the level's start, win and
 // loss, continuing asks the manager for the next level, and the player's health changes
 // fill the bar. Nothing leaves again; a scene reload makes new components.
+#include "game/Healthbar.h"
+#include "game/UserInterface.h"
 #include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-
-#include "game/Healthbar.h"
-#include "game/UserInterface.h"
 
 class BindUI final : public platform::Component {
 public:

@@ -4,6 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "analytics/AnalyticsManager.h"
+#include "game/InputManager.h"
+#include "game/LevelContext.h"
+#include "game/Player.h"
 #include "platform/assets/Templates.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Application.h"
@@ -12,11 +16,6 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-
-#include "analytics/AnalyticsManager.h"
-#include "game/InputManager.h"
-#include "game/LevelContext.h"
-#include "game/Player.h"
 
 GROWER_REGISTER_TYPE(GameManager)
 
@@ -58,7 +57,8 @@ void GameManager::ChooseLevel() {
     // A negative counter (never written by the game) still picks a level of the list.
     const int index = ((c % n) + n) % n;
     platform::SceneObject* root = platform::Templates::Instantiate(
-        list->levels[static_cast<std::size_t>(index)], platform::Vector3(0.0f), platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        list->levels[static_cast<std::size_t>(index)], platform::Vector3(0.0f),
+        platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (root != nullptr)
         if (auto* context = root->GetComponent<LevelContext>()) _currentLevel = context;
 }
@@ -107,7 +107,8 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::EnableGameMap() {
     InputActions* actions = InputManager::inputActions.get();
-    if (actions != nullptr && actions->asset() != nullptr) InputManager::EnableActionMap(actions->Game().Get());
+    if (actions != nullptr && actions->asset() != nullptr)
+        InputManager::EnableActionMap(actions->Game().Get());
 }
 
 void GameManager::OnScreenTouch(const platform::InputAction::CallbackContext&) {

@@ -10,15 +10,14 @@
 // has ended stays ended: later wins, deaths and touches change nothing until the reload.
 #include <memory>
 
+#include "game/GameState.h"
+#include "game/LevelList.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 #include "platform/input/InputAction.h"
-
-#include "game/GameState.h"
-#include "game/LevelList.h"
 
 namespace Ombrevale::Analytics {
 class AnalyticsManager;
@@ -61,7 +60,9 @@ private:
     void OnFirstFrame() override;
     void OnDestroy() override;
     void ChooseLevel();
-    bool MatchEnded() const { return _currentState == GameState::PlayerWon || _currentState == GameState::PlayerFail; }
+    bool MatchEnded() const {
+        return _currentState == GameState::PlayerWon || _currentState == GameState::PlayerFail;
+    }
     void EnableGameMap();
     void GameStartEvent();
     void GameWinEvent();

@@ -173,5 +173,6 @@ void InputActions::GameActions::SetCallbacks(IGameActions* instance) const {
     if (w.m_GameActionsCallbackInterface != nullptr) w._gameScreenTouch.Leave();
     w.m_GameActionsCallbackInterface = instance;
     if (instance != nullptr)
-        w._gameScreenTouch.Join(ScreenTouch(), [instance](const CallbackContext& c) { instance->OnScreenTouch(c); });
+        w._gameScreenTouch.Join(ScreenTouch(),
+                                [instance](const CallbackContext& c) { instance->OnScreenTouch(c); });
 }

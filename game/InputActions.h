@@ -81,10 +81,18 @@ public:
 
     // Forwarders to the asset.
     const std::optional<platform::InputBinding>& bindingMask() const { return _asset->bindingMask(); }
-    void SetBindingMask(std::optional<platform::InputBinding> mask) { _asset->SetBindingMask(std::move(mask)); }
-    const std::optional<std::vector<const platform::InputDevice*>>& devices() const { return _asset->devices(); }
-    void SetDevices(std::optional<std::vector<const platform::InputDevice*>> d) { _asset->SetDevices(std::move(d)); }
-    const std::vector<platform::InputControlScheme>& controlSchemes() const { return _asset->controlSchemes(); }
+    void SetBindingMask(std::optional<platform::InputBinding> mask) {
+        _asset->SetBindingMask(std::move(mask));
+    }
+    const std::optional<std::vector<const platform::InputDevice*>>& devices() const {
+        return _asset->devices();
+    }
+    void SetDevices(std::optional<std::vector<const platform::InputDevice*>> d) {
+        _asset->SetDevices(std::move(d));
+    }
+    const std::vector<platform::InputControlScheme>& controlSchemes() const {
+        return _asset->controlSchemes();
+    }
     std::vector<const platform::InputBinding*> bindings() const { return _asset->bindings(); }
     bool Contains(const platform::InputAction& action) const { return _asset->Contains(action); }
     platform::InputActionAsset::iterator begin() const { return _asset->begin(); }

@@ -8,11 +8,10 @@
 // before any first-frame step reads it.
 #include <memory>
 
+#include "game/InputActions.h"
 #include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/input/InputActionMap.h"
-
-#include "game/InputActions.h"
 
 class InputManager final : public platform::Component {
 public:

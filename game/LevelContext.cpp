@@ -3,10 +3,9 @@
 #include <limits>
 #include <vector>
 
+#include "game/LevelTarget.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/SceneObject.h"
-
-#include "game/LevelTarget.h"
 
 GROWER_REGISTER_TYPE(LevelContext)
 
@@ -15,7 +14,8 @@ void LevelContext::OnCreate() {
         if (auto* placement = found->GetComponent<PlayerPlacement>()) _playerPlacement = placement;
     // The tag look-up only sees objects already active; the level's own placement counts too.
     if (!_playerPlacement)
-        if (auto* placement = sceneObject().GetComponentInChildren<PlayerPlacement>(true)) _playerPlacement = placement;
+        if (auto* placement = sceneObject().GetComponentInChildren<PlayerPlacement>(true))
+            _playerPlacement = placement;
 }
 
 void LevelContext::OnFirstFrame() {

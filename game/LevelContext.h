@@ -10,13 +10,12 @@
 // that passes 0 raises nothing.
 #include <cstdint>
 
+#include "game/EnemyDirector.h"
+#include "game/PlayerPlacement.h"
 #include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
-
-#include "game/EnemyDirector.h"
-#include "game/PlayerPlacement.h"
 
 class LevelContext final : public platform::Component {
 public:

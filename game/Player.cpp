@@ -3,16 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/assets/TypeRegistry.h"
-#include "platform/core/Camera.h"
-#include "platform/core/Screen.h"
-#include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
-#include "platform/physics/Physics.h"
-
 #include "game/GameManager.h"
 #include "game/InputManager.h"
 #include "game/Projectile.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Camera.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
 
 GROWER_REGISTER_TYPE(Player)
 
@@ -106,7 +105,8 @@ void Player::OnDestroy() {
 
 void Player::InitPlacement(platform::SceneObject* placement) {
     if (placement != nullptr)
-        transform().SetPositionAndRotation(placement->transform().position(), placement->transform().rotation());
+        transform().SetPositionAndRotation(placement->transform().position(),
+                                           placement->transform().rotation());
     if (_gun) {
         const platform::Vector3 angles = _gun->transform().eulerAngles();
         _gunStartRotation = {angles.x, angles.y};
@@ -158,8 +158,9 @@ void Player::OnPhysicsStep() {
 
 void Player::OnFireGun() {
     if (!_projectilePool) return;
-    const platform::Vector3 muzzle =
-        _gunProjectileSpawnTransform ? _gunProjectileSpawnTransform->transform().position() : transform().position();
+    const platform::Vector3 muzzle = _gunProjectileSpawnTransform
+                                         ? _gunProjectileSpawnTransform->transform().position()
+                                         : transform().position();
 
     platform::Ray ray;
     if (platform::Camera* camera = platform::Camera::main()) {
@@ -183,7 +184,8 @@ void Player::OnFireGun() {
     platform::SceneObject* spawned =
         _projectilePool->Spawn(_projectileTemplate, muzzle, platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (spawned == nullptr) return;
-    if (auto* projectile = spawned->GetComponent<Projectile>()) projectile->OnFired(muzzle, direction, _projectileSpeed);
+    if (auto* projectile = spawned->GetComponent<Projectile>())
+        projectile->OnFired(muzzle, direction, _projectileSpeed);
 }
 
 void Player::OnHit(const std::vector<platform::EventInfo>& eventInfoList, const platform::HitRecord& target) {

@@ -105,5 +105,6 @@ private:
     platform::Notification<const CallbackContext&>::Token _aimToken = 0;
     platform::Notification<const CallbackContext&>::Token _shootToken = 0;
     platform::Ref<platform::HitTarget> _joinedTarget;
-    platform::Notification<const std::vector<platform::EventInfo>&, const platform::HitRecord&>::Token _hitToken = 0;
+    platform::Notification<const std::vector<platform::EventInfo>&, const platform::HitRecord&>::Token
+        _hitToken = 0;
 };

@@ -22,6 +22,7 @@ public:
         f.Field("_rb", &Projectile::_rb);
         f.Field("_visuals", &Projectile::_visuals);
         f.Field("_visualTransform", &Projectile::_visualTransform);
+        f.Method("OnDeath", &Projectile::OnDeath);
     }
 
     void OnFired(platform::Vector3 position, platform::Vector3 direction, float speed);
@@ -35,6 +36,7 @@ private:
     void OnPhysicsStep() override;
     void OnTriggerContact(platform::Collider& other) override;
     void OnLateFrame() override;
+    // Marks the projectile for its pool; nothing in the code calls it, content may.
     void OnDeath() { _isDead = true; }
 
     float _startLifeTime = 1.0f;

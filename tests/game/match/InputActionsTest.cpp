@@ -1,9 +1,9 @@
 // The game's action asset and the shared set's map switching.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "game/InputActions.h"
 #include "game/InputManager.h"
@@ -72,7 +72,8 @@ struct Receiver : InputActions::IPlayerActions, InputActions::IGameActions {
     std::vector<std::string> calls;
     void OnAim(const InputActions::CallbackContext& c) override { calls.push_back("aim"); }
     void OnShoot(const InputActions::CallbackContext& c) override {
-        calls.push_back(c.performed() ? "shoot " + std::to_string(static_cast<int>(c.ReadValue<float>())) : "shoot");
+        calls.push_back(c.performed() ? "shoot " + std::to_string(static_cast<int>(c.ReadValue<float>()))
+                                      : "shoot");
     }
     void OnScreenTouch(const InputActions::CallbackContext& c) override {
         calls.push_back(c.started() ? "touch started" : c.performed() ? "touch performed" : "touch canceled");

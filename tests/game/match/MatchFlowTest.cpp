@@ -28,8 +28,10 @@ TEST_P(LevelChoiceTest, CounterPicksTheTemplateAndTheEventsCarryCounterPlusOne) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, LevelChoiceTest,
-                         ::testing::Values(LevelChoiceCase{0, "Level0", "1"}, LevelChoiceCase{7, "Level1", "8"},
-                                           LevelChoiceCase{3, "Level0", "4"}, LevelChoiceCase{5, "Level2", "6"}));
+                         ::testing::Values(LevelChoiceCase{0, "Level0", "1"},
+                                           LevelChoiceCase{7, "Level1", "8"},
+                                           LevelChoiceCase{3, "Level0", "4"},
+                                           LevelChoiceCase{5, "Level2", "6"}));
 
 TEST(MatchFlowTest, WinRaisesTheCounterAndTheReloadPlaysTheNextTemplate) {
     MatchWorld w;
@@ -173,6 +175,20 @@ TEST(MatchFlowTest, TheDirectorsScriptSetsTheCountAndACountPastZeroRaisesNothing
     }
 }
 
+TEST(MatchFlowTest, WithoutAnAnalyticsManagerTheMatchRunsSilently) {
+    MatchWorld w;
+    w.Load();
+    w.manager().SetAnalyticsManager(nullptr);
+    platform::LogCapture log;
+    w.Tap();
+    w.DisableTargets({"Target A", "Target B"});
+    w.Tick();
+    EXPECT_EQ(w.manager().currentState(), GameState::PlayerWon);
+    EXPECT_EQ(platform::Prefs::GetInt("LVL"), 1);
+    EXPECT_TRUE(w.Events().empty());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 struct MissingCase {
     bool player;
     bool levelList;
@@ -189,9 +205,12 @@ TEST_P(MissingContentTest, IsLoggedAndTheTouchStillStartsTheMatch) {
     w.options.levelListPath = GetParam().levelListPath;
     platform::LogCapture log;
     w.Load();
-    for (const std::string& e : GetParam().errors) EXPECT_TRUE(log.Contains(e, platform::LogLevel::Error)) << e;
-    EXPECT_EQ(log.Count("No level list!"), std::count(GetParam().errors.begin(), GetParam().errors.end(), "No level list!"));
-    EXPECT_EQ(log.Count("No player!"), std::count(GetParam().errors.begin(), GetParam().errors.end(), "No player!"));
+    for (const std::string& e : GetParam().errors)
+        EXPECT_TRUE(log.Contains(e, platform::LogLevel::Error)) << e;
+    EXPECT_EQ(log.Count("No level list!"),
+              std::count(GetParam().errors.begin(), GetParam().errors.end(), "No level list!"));
+    EXPECT_EQ(log.Count("No player!"),
+              std::count(GetParam().errors.begin(), GetParam().errors.end(), "No player!"));
     w.Tap();
     EXPECT_EQ(w.manager().currentState(), GameState::Active);
     w.Tick(10);

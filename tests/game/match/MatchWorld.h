@@ -9,13 +9,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "analytics/AnalyticsManager.h"
+#include "game/BindUI.h"
+#include "game/EnemyDirector.h"
+#include "game/EnemyScript.h"
+#include "game/GameManager.h"
+#include "game/Healthbar.h"
+#include "game/InputManager.h"
+#include "game/LevelContext.h"
+#include "game/LevelTarget.h"
+#include "game/Player.h"
+#include "game/Projectile.h"
+#include "game/UserInterface.h"
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/Templates.h"
 #include "platform/assets/TypeRegistry.h"
@@ -31,9 +41,6 @@
 #include "platform/core/Screen.h"
 #include "platform/di/ProjectContext.h"
 #include "platform/input/InputSystem.h"
-#include "game/EnemyDirector.h"
-#include "game/EnemyScript.h"
-#include "game/LevelTarget.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -43,15 +50,6 @@
 #include "platform/targeting/HitTarget.h"
 #include "platform/ui/Image.h"
 
-#include "game/BindUI.h"
-#include "game/GameManager.h"
-#include "game/Healthbar.h"
-#include "game/InputManager.h"
-#include "game/LevelContext.h"
-#include "game/Player.h"
-#include "game/Projectile.h"
-#include "game/UserInterface.h"
-
 namespace match {
 
 constexpr int kEnemyLayer = 9;
@@ -59,7 +57,8 @@ constexpr int kEnemyLayer = 9;
 // Service wrappers that call nothing.
 struct QuietGameAnalytics : Ombrevale::Analytics::IGameAnalyticsWrapper {
     void Initialize(const std::string&) override {}
-    void SendProgressEvent(Ombrevale::Analytics::GAProgression, const std::string&, std::optional<std::int32_t>) override {}
+    void SendProgressEvent(Ombrevale::Analytics::GAProgression, const std::string&,
+                           std::optional<std::int32_t>) override {}
     void SendDesignEvent(const std::optional<std::string>&, std::optional<float>) override {}
 };
 struct QuietFacebook : Ombrevale::Analytics::IFacebookWrapper {
@@ -82,7 +81,8 @@ void Author(T& component, const char* field, const nlohmann::json& value,
     const platform::FieldInfo* f = info->FindField(field);
     if (f == nullptr) throw std::logic_error(std::string("no field ") + field);
     platform::ReadContext ctx("test", true);
-    for (std::size_t i = 0; i < objects.size(); ++i) ctx.AddObject(static_cast<std::int64_t>(i + 1), *objects[i]);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        ctx.AddObject(static_cast<std::int64_t>(i + 1), *objects[i]);
     f->Read(info->ObjectOf(static_cast<platform::Component&>(component)), value, ctx);
     ctx.ResolveReferences();
     if (ctx.WarningCount() != 0) throw std::logic_error(std::string("bad value for ") + field);
@@ -125,18 +125,21 @@ public:
         // An initialised manager with consent: every event it accepts is published at once on
         // its streams, which the test follows.
         analytics = std::make_shared<Ombrevale::Analytics::AnalyticsManager>(
-            std::make_shared<Ombrevale::Analytics::AnalyticsSettings>(), std::make_shared<QuietGameAnalytics>(),
-            std::make_shared<QuietFacebook>(), std::make_shared<QuietTenjin>(), std::make_shared<QuietAppsflyer>());
+            std::make_shared<Ombrevale::Analytics::AnalyticsSettings>(),
+            std::make_shared<QuietGameAnalytics>(), std::make_shared<QuietFacebook>(),
+            std::make_shared<QuietTenjin>(), std::make_shared<QuietAppsflyer>());
         analytics->Initialize(true, "test-user");
-        _subscriptions.push_back(
-            analytics->GameStartedEvents().Subscribe([this](const std::string& n) { _events.push_back("start " + n); }));
+        _subscriptions.push_back(analytics->GameStartedEvents().Subscribe(
+            [this](const std::string& n) { _events.push_back("start " + n); }));
         _subscriptions.push_back(analytics->GameFinishedEvents().Subscribe(
             [this](const Ombrevale::Analytics::GameFinishedParameters& p) {
                 _events.push_back((p.levelCompleted ? "win " : "fail ") + p.levelNumber +
                                   (p.score ? " with a score" : ""));
             }));
         engine.Service<platform::PoolRegistry>().SetInstantiator(
-            [this](const platform::TemplateRef& t, platform::Transform& parent) { return MakePooled(t, parent); });
+            [this](const platform::TemplateRef& t, platform::Transform& parent) {
+                return MakePooled(t, parent);
+            });
         engine.Scenes().SetSceneReader(
             [this](int, platform::Scene& scene) {
                 ++sceneReads;
@@ -144,8 +147,10 @@ public:
                 return true;
             },
             1);
-        platform::ProjectContext::Current().Container().Bind<Ombrevale::Analytics::AnalyticsManager>().FromInstance(
-            analytics);
+        platform::ProjectContext::Current()
+            .Container()
+            .Bind<Ombrevale::Analytics::AnalyticsManager>()
+            .FromInstance(analytics);
     }
     ~MatchWorld() {
         InputManager::inputActions.reset();

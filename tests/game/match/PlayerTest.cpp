@@ -1,8 +1,8 @@
 // The player and its gun driven through the virtual pointer: aiming, the trigger, the
 // firing cadence, the aim ray, and damage.
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/core/Time.h"
 #include "tests/game/match/MatchWorld.h"
@@ -132,8 +132,9 @@ TEST_P(AimRayTest, ProjectileFliesFromTheMuzzleTowardsWhatTheScreenCentreShows) 
     const platform::Camera* camera = platform::Camera::main();
     const platform::Ray ray = camera->ScreenPointToRay({540.0f, 960.0f, 0.0f});
     // The wall's face is at z = 27.5; a miss aims at the point 1000 units along the ray.
-    const platform::Vector3 target = GetParam().hits ? ray.origin + ray.direction * ((27.5f - ray.origin.z) / ray.direction.z)
-                                                     : ray.GetPoint(1000.0f);
+    const platform::Vector3 target =
+        GetParam().hits ? ray.origin + ray.direction * ((27.5f - ray.origin.z) / ray.direction.z)
+                        : ray.GetPoint(1000.0f);
     const platform::Vector3 expected = glm::normalize(target - muzzle) * 20.0f;
     const platform::Vector3 v = shot.GetComponent<platform::Rigidbody>()->velocity();
     EXPECT_NEAR(v.x, expected.x, 1e-3f);
@@ -152,7 +153,8 @@ TEST_F(PlayerTest, DamageRoundsHalfToEvenPerEntry) {
     std::vector<float> fractions;
     w.player()->onHealthChanged.Join([&](float f) { fractions.push_back(f); });
     platform::HitTarget* target = w.Object("Player")->GetComponent<platform::HitTarget>();
-    target->ReceiveHit({{"Dmg", 10.5f}, {"Heal", 50.0f}, {"dmg", 3.0f}, {"Dmg", 11.5f}}, {nullptr, target, 0.0f});
+    target->ReceiveHit({{"Dmg", 10.5f}, {"Heal", 50.0f}, {"dmg", 3.0f}, {"Dmg", 11.5f}},
+                       {nullptr, target, 0.0f});
     EXPECT_EQ(w.player()->hitPoints(), 78);
     EXPECT_EQ(fractions, (std::vector<float>{0.9f, 0.78f}));
     target->ReceiveHit({{"Other", 99.0f}}, {nullptr, target, 0.0f});

@@ -40,7 +40,8 @@ protected:
 TEST_F(ProjectileTest, LaunchSetsPoseAndVelocity) {
     Projectile& p = Launch({1.0f, 2.0f, 3.0f});
     EXPECT_EQ(p.transform().position(), platform::Vector3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(p.sceneObject().GetComponent<platform::Rigidbody>()->velocity(), platform::Vector3(0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(p.sceneObject().GetComponent<platform::Rigidbody>()->velocity(),
+              platform::Vector3(0.0f, 0.0f, 10.0f));
     EXPECT_FALSE(p.isDead());
     EXPECT_FLOAT_EQ(p.lifeTime(), 1.0f);
     p.OnFired({0, 0, 0}, {0.0f, 0.0f, 1e-6f}, 10.0f);
