@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,8 @@ public:
     std::function<void()> onInitComplete;
     std::string sessionId;
     std::unique_ptr<Outbox> outbox;
+    // Activations the outbox could not take yet; retried with the next one.
+    std::vector<OutboxEvent> unstored;
 
 private:
     void Update() {
@@ -97,7 +100,8 @@ void Facebook::ActivateApp() {
                                {"client_ts", e.clientTs}}
                     .dump();
     if (!state->outbox || !state->outbox->IsOpen()) state->outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
-    state->outbox->Append(e);
+    state->unstored.push_back(std::move(e));
+    if (state->outbox->Append(state->unstored)) state->unstored.clear();
 }
 
 }  // namespace platform::sdk

@@ -6,7 +6,8 @@
 // frame has begun (never inside the Init call), succeeds when the settings hold an app id
 // and fails otherwise, and then calls the completion handler once. ActivateApp records an
 // app activation ("activate_app", event id "fb_mobile_activate_app") in the outbox
-// database (Outbox.h); before a successful start it records nothing and logs a warning.
+// database (Outbox.h); before a successful start it records nothing and logs a warning. An
+// activation the outbox cannot take is kept and stored with the next one.
 //
 // The SDK's state belongs to the current engine. Nothing here logs the app id or token.
 #include <functional>
