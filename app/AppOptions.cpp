@@ -29,6 +29,8 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
         ->check(CLI::ExistingDirectory);
     cli.add_option("--device-id", out.deviceId, "Device identifier to report instead of /etc/machine-id");
     cli.add_option("--log-file", out.logFile, "Also append every log line to this file");
+    cli.add_option("--screenshot", out.screenshot,
+                   "Draw --frames frames (default 1) in a window at --frame-time, then write this PNG");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

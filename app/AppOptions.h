@@ -18,6 +18,7 @@ struct AppOptions {
     std::string assetsDir;  // empty: the compiled-in assets folder
     std::string deviceId;
     std::string logFile;
+    std::string screenshot;  // window mode: write a PNG of the last frame
 
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
 };

@@ -1,22 +1,29 @@
 #pragma once
-// Runs the game without a window: makes the engine, applies the options (folders, device
-// id, seed), loads the project settings and the first scene, then ticks at a fixed frame
-// time for the asked number of frames or until the game (or a SIGINT/SIGTERM) asks to quit.
+// Runs the game without a window at a fixed frame time, for the asked number of frames or
+// until the game (or a SIGINT/SIGTERM) asks to quit. An optional per-frame hook lets a
+// driver (the autoplay bot's runner) look at the game after each frame and stop the run.
 //
-// Returns the process exit code: 0 after a normal run, 1 when the content could not be
-// loaded, 2 when an option does not fit the content (a scene index past the build list).
+// Returns the process exit code: 0 after a normal run, or the session's start code.
+#include <functional>
+
 #include "app/AppOptions.h"
+
+class GameSession;
 
 class HeadlessRunner {
 public:
+    // Called after every frame; returning false ends the run.
+    using FrameHook = std::function<bool()>;
+
     explicit HeadlessRunner(const AppOptions& options) : _options(options) {}
+    void SetFrameHook(FrameHook hook) { _hook = std::move(hook); }
+
+    // Starts a session and runs it.
     int Run();
+    // Runs a session that has already started.
+    int Run(GameSession& session);
 
 private:
-    // Applies the options that do not need an engine.
-    void ApplyOptions();
-    // Loads the project settings and asks for the first scene; false (after logging) on failure.
-    bool LoadContent(int& exitCode);
-
     const AppOptions& _options;
+    FrameHook _hook;
 };
