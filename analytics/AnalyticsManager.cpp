@@ -20,12 +20,16 @@ AnalyticsManager::AnalyticsManager(std::shared_ptr<AnalyticsSettings> analyticsS
                                    std::shared_ptr<ITenjinWrapper> tenjinWrapper,
                                    std::shared_ptr<IAppsflyerWrapper> appsflyerWrapper)
     : _subjects(std::make_shared<Subjects>()) {
-    if (!analyticsSettings || !gameAnalyticsWrapper || !facebookWrapper || !tenjinWrapper || !appsflyerWrapper)
+    if (!analyticsSettings || !gameAnalyticsWrapper || !facebookWrapper || !tenjinWrapper ||
+        !appsflyerWrapper)
         throw std::invalid_argument("AnalyticsManager needs its settings and the four service wrappers");
     _loggingEnabled = analyticsSettings->LoggingEnabled();
-    _analyticsProviders.push_back(std::make_unique<FacebookProvider>(std::move(facebookWrapper), _loggingEnabled));
-    _analyticsProviders.push_back(std::make_unique<TenjinProvider>(std::move(tenjinWrapper), _loggingEnabled));
-    _analyticsProviders.push_back(std::make_unique<AppsflyerProvider>(std::move(appsflyerWrapper), _loggingEnabled));
+    _analyticsProviders.push_back(
+        std::make_unique<FacebookProvider>(std::move(facebookWrapper), _loggingEnabled));
+    _analyticsProviders.push_back(
+        std::make_unique<TenjinProvider>(std::move(tenjinWrapper), _loggingEnabled));
+    _analyticsProviders.push_back(
+        std::make_unique<AppsflyerProvider>(std::move(appsflyerWrapper), _loggingEnabled));
 
     const auto gameKey = analyticsSettings->GetGameKey(platform::RuntimePlatform::Android);
     const auto secretKey = analyticsSettings->GetSecretKey(platform::RuntimePlatform::Android);
@@ -46,7 +50,8 @@ void AnalyticsManager::Initialize(bool consentGiven, const std::string& customUs
     for (const auto& provider : _analyticsProviders) provider->Initialize(consentGiven, customUserId);
     _providersInitialized = true;
     if (_loggingEnabled)
-        platform::Log::Info("OMBREVALE ANALYTICS: Tracking pending events: " + std::to_string(QueuedEvents().size()));
+        platform::Log::Info("OMBREVALE ANALYTICS: Tracking pending events: " +
+                            std::to_string(QueuedEvents().size()));
     GiveConsent();
 }
 
@@ -87,7 +92,8 @@ void AnalyticsManager::OnGameStarted(const std::optional<std::string>& levelNumb
 void AnalyticsManager::ReportGameFinished(const std::optional<std::string>& levelNumber, bool completed,
                                           std::optional<float> score) {
     GameFinishedParameters parameters{LevelText(levelNumber), completed, score};
-    Report([parameters = std::move(parameters)](Subjects& s) { s.gameFinished.OnNext(parameters); }, "GameFinished");
+    Report([parameters = std::move(parameters)](Subjects& s) { s.gameFinished.OnNext(parameters); },
+           "GameFinished");
 }
 
 void AnalyticsManager::OnGameCompleted(const std::optional<std::string>& levelNumber) {

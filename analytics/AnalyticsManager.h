@@ -73,7 +73,8 @@ public:
 
     AnalyticsManager(std::shared_ptr<AnalyticsSettings> analyticsSettings,
                      std::shared_ptr<IGameAnalyticsWrapper> gameAnalyticsWrapper,
-                     std::shared_ptr<IFacebookWrapper> facebookWrapper, std::shared_ptr<ITenjinWrapper> tenjinWrapper,
+                     std::shared_ptr<IFacebookWrapper> facebookWrapper,
+                     std::shared_ptr<ITenjinWrapper> tenjinWrapper,
                      std::shared_ptr<IAppsflyerWrapper> appsflyerWrapper);
     ~AnalyticsManager();
     AnalyticsManager(const AnalyticsManager&) = delete;
@@ -123,7 +124,8 @@ private:
     static std::string LevelText(const std::optional<std::string>& levelNumber);
     // Publishes at once when the gate is open, else queues with the message for `eventLabel`.
     void Report(std::function<void(Subjects&)> publish, const std::string& eventLabel);
-    void ReportGameFinished(const std::optional<std::string>& levelNumber, bool completed, std::optional<float> score);
+    void ReportGameFinished(const std::optional<std::string>& levelNumber, bool completed,
+                            std::optional<float> score);
 
     std::shared_ptr<Subjects> _subjects;
     std::vector<std::unique_ptr<IAnalyticsProvider>> _analyticsProviders;

@@ -1,10 +1,10 @@
 #include "analytics/AnalyticsSettings.h"
 
+#include <stdexcept>
+
 #include "platform/assets/Resources.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
-
-#include <stdexcept>
 
 GROWER_REGISTER_TYPE_AS(Ombrevale::Analytics::AnalyticsSettings, "AnalyticsSettings");
 
@@ -29,21 +29,28 @@ std::optional<std::string> AnalyticsSettings::Unignored(const std::optional<std:
 
 std::optional<std::string> AnalyticsSettings::GetGameKey(platform::RuntimePlatform platform) const {
     switch (platform) {
-        case platform::RuntimePlatform::Android: return Unignored(_gameAnalyticsAndroidGameKey);
-        case platform::RuntimePlatform::IPhonePlayer: return Unignored(_gameAnalyticsIosGameKey);
-        default: return std::string();
+        case platform::RuntimePlatform::Android:
+            return Unignored(_gameAnalyticsAndroidGameKey);
+        case platform::RuntimePlatform::IPhonePlayer:
+            return Unignored(_gameAnalyticsIosGameKey);
+        default:
+            return std::string();
     }
 }
 
 std::optional<std::string> AnalyticsSettings::GetSecretKey(platform::RuntimePlatform platform) const {
     switch (platform) {
-        case platform::RuntimePlatform::Android: return Unignored(_gameAnalyticsAndroidSecretKey);
-        case platform::RuntimePlatform::IPhonePlayer: return Unignored(_gameAnalyticsIosSecretKey);
-        default: return std::string();
+        case platform::RuntimePlatform::Android:
+            return Unignored(_gameAnalyticsAndroidSecretKey);
+        case platform::RuntimePlatform::IPhonePlayer:
+            return Unignored(_gameAnalyticsIosSecretKey);
+        default:
+            return std::string();
     }
 }
 
-void AnalyticsSettings::SetGameAnalyticsKeys(platform::RuntimePlatform platform, std::optional<std::string> gameKey,
+void AnalyticsSettings::SetGameAnalyticsKeys(platform::RuntimePlatform platform,
+                                             std::optional<std::string> gameKey,
                                              std::optional<std::string> secretKey) {
     if (platform == platform::RuntimePlatform::Android) {
         _gameAnalyticsAndroidGameKey = std::move(gameKey);
@@ -56,7 +63,8 @@ void AnalyticsSettings::SetGameAnalyticsKeys(platform::RuntimePlatform platform,
     }
 }
 
-void AnalyticsSettings::SetFacebook(std::optional<std::string> appId, std::optional<std::string> clientToken) {
+void AnalyticsSettings::SetFacebook(std::optional<std::string> appId,
+                                    std::optional<std::string> clientToken) {
     _facebookAppId = std::move(appId);
     _facebookClientToken = std::move(clientToken);
 }

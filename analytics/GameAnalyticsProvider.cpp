@@ -21,8 +21,8 @@ GameAnalyticsProvider::GameAnalyticsProvider(AnalyticsManager& analyticsManager,
 GameAnalyticsProvider::~GameAnalyticsProvider() { UnregisterEvents(); }
 
 void GameAnalyticsProvider::RegisterEvents() {
-    _gameStartedSubscription =
-        _analyticsManager.GameStartedEvents().Subscribe([this](const std::string& level) { OnGameStarted(level); });
+    _gameStartedSubscription = _analyticsManager.GameStartedEvents().Subscribe(
+        [this](const std::string& level) { OnGameStarted(level); });
     _gameFinishedSubscription = _analyticsManager.GameFinishedEvents().Subscribe(
         [this](const GameFinishedParameters& p) { OnGameFinished(p); });
     _customEventSubscription = _analyticsManager.CustomEvents().Subscribe(

@@ -26,8 +26,8 @@ struct CustomValueParameters;
 
 class GameAnalyticsProvider final : public IAnalyticsProvider {
 public:
-    GameAnalyticsProvider(AnalyticsManager& analyticsManager, std::shared_ptr<IGameAnalyticsWrapper> gameAnalyticsWrapper,
-                          bool loggingEnabled);
+    GameAnalyticsProvider(AnalyticsManager& analyticsManager,
+                          std::shared_ptr<IGameAnalyticsWrapper> gameAnalyticsWrapper, bool loggingEnabled);
     ~GameAnalyticsProvider() override;
     GameAnalyticsProvider(const GameAnalyticsProvider&) = delete;
     GameAnalyticsProvider& operator=(const GameAnalyticsProvider&) = delete;

@@ -19,7 +19,8 @@ public:
     virtual void SendProgressEvent(GAProgression status, const std::string& progress,
                                    std::optional<std::int32_t> score) = 0;
     // eventName may be absent (the caller gave none); the SDK decides what that means.
-    virtual void SendDesignEvent(const std::optional<std::string>& eventName, std::optional<float> eventValue) = 0;
+    virtual void SendDesignEvent(const std::optional<std::string>& eventName,
+                                 std::optional<float> eventValue) = 0;
 };
 
 }  // namespace Ombrevale::Analytics

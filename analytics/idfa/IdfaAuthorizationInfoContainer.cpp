@@ -15,7 +15,8 @@ std::shared_ptr<IdfaAuthorizationInfoContainer> IdfaAuthorizationInfoContainer::
     if (_instance && _instance->IsAlive()) return _instance;
     _instance = platform::Resources::Load<IdfaAuthorizationInfoContainer>(resourcePath);
     if (!_instance) {
-        platform::Log::Info("OMBREVALE ANALYTICS: There's no Idfa authorization info container. Creating a new one.");
+        platform::Log::Info(
+            "OMBREVALE ANALYTICS: There's no Idfa authorization info container. Creating a new one.");
         _instance = std::make_shared<IdfaAuthorizationInfoContainer>();
     }
     return _instance;

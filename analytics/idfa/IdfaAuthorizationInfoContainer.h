@@ -21,7 +21,8 @@ public:
     static constexpr const char* resourcePath = "Ombrevale/IdfaAuthorizationInfoContainer";
 
     static void Reflect(platform::Fields<IdfaAuthorizationInfoContainer>& f) {
-        f.Field("_userTrackingUsageDescription", &IdfaAuthorizationInfoContainer::_userTrackingUsageDescription);
+        f.Field("_userTrackingUsageDescription",
+                &IdfaAuthorizationInfoContainer::_userTrackingUsageDescription);
         f.Field("_skadNetworkIds", &IdfaAuthorizationInfoContainer::_skadNetworkIds);
     }
 
@@ -39,7 +40,8 @@ public:
 
 private:
     std::string _userTrackingUsageDescription =
-        "Your data may be used by our team and our partners for personalized advertising and analytics purposes.";
+        "Your data may be used by our team and our partners for personalized advertising and analytics "
+        "purposes.";
     std::vector<std::string> _skadNetworkIds{"v9wttpbfk9.skadnetwork", "n38lu8286q.skadnetwork"};
 
     static inline std::shared_ptr<IdfaAuthorizationInfoContainer> _instance;

@@ -7,7 +7,8 @@
 namespace Ombrevale::Analytics {
 
 void GameAnalyticsWrapper::Initialize(const std::string& customUserId) {
-    if (platform::sdk::GameAnalyticsComponent* existing = platform::sdk::GameAnalyticsComponent::FindActive()) {
+    if (platform::sdk::GameAnalyticsComponent* existing =
+            platform::sdk::GameAnalyticsComponent::FindActive()) {
         existing->sceneObject().name = objectName;
     } else {
         platform::SceneObject& object = platform::SceneObject::Create(objectName);

@@ -18,7 +18,8 @@ public:
     void Initialize(const std::string& customUserId) override;
     void SendProgressEvent(GAProgression status, const std::string& progress,
                            std::optional<std::int32_t> score) override;
-    void SendDesignEvent(const std::optional<std::string>& eventName, std::optional<float> eventValue) override;
+    void SendDesignEvent(const std::optional<std::string>& eventName,
+                         std::optional<float> eventValue) override;
 };
 
 }  // namespace Ombrevale::Analytics

@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <memory>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -95,11 +94,15 @@ void Facebook::ActivateApp() {
     e.eventId = "fb_mobile_activate_app";
     e.sessionId = state->sessionId;
     e.clientTs =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    e.payload = nlohmann::json{{"category", e.category}, {"event_id", e.eventId}, {"session_id", e.sessionId},
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    e.payload = nlohmann::json{{"category", e.category},
+                               {"event_id", e.eventId},
+                               {"session_id", e.sessionId},
                                {"client_ts", e.clientTs}}
                     .dump();
-    if (!state->outbox || !state->outbox->IsOpen()) state->outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
+    if (!state->outbox || !state->outbox->IsOpen())
+        state->outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
     state->unstored.push_back(std::move(e));
     if (state->outbox->Append(state->unstored)) state->unstored.clear();
 }

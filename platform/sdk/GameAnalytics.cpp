@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -42,8 +41,11 @@ public:
             if (!e.sessionId.empty()) continue;
             e.userId = userId;
             e.sessionId = sessionId;
-            nlohmann::json j{{"category", e.category}, {"event_id", e.eventId}, {"user_id", e.userId},
-                             {"session_id", e.sessionId}, {"client_ts", e.clientTs}};
+            nlohmann::json j{{"category", e.category},
+                             {"event_id", e.eventId},
+                             {"user_id", e.userId},
+                             {"session_id", e.sessionId},
+                             {"client_ts", e.clientTs}};
             if (e.score) j["score"] = *e.score;
             if (e.value) j["value"] = *e.value;
             e.payload = j.dump();
@@ -61,16 +63,21 @@ GameAnalyticsState* State() {
 }
 
 std::int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 const char* StatusName(int status) {
     switch (status) {
-        case 1: return "Start";
-        case 2: return "Complete";
-        case 3: return "Fail";
-        default: return nullptr;
+        case 1:
+            return "Start";
+        case 2:
+            return "Complete";
+        case 3:
+            return "Fail";
+        default:
+            return nullptr;
     }
 }
 
@@ -79,7 +86,8 @@ void Progression(int status, const std::string& progression, std::optional<std::
     if (state == nullptr) return;
     const char* name = StatusName(status);
     if (name == nullptr) {
-        Log::Warning("GameAnalytics: progression event with status " + std::to_string(status) + " is not recorded");
+        Log::Warning("GameAnalytics: progression event with status " + std::to_string(status) +
+                     " is not recorded");
         return;
     }
     if (progression.empty()) {
@@ -132,7 +140,7 @@ void GameAnalytics::Initialize() {
     }
     state->initialized = true;
     state->userId = state->customId && !state->customId->empty() ? *state->customId
-                                                                  : Application::DeviceUniqueIdentifier();
+                                                                 : Application::DeviceUniqueIdentifier();
     state->sessionId = NewSessionId();
     state->Store();
 }
@@ -148,7 +156,9 @@ void GameAnalytics::NewProgressionEvent(int status, const std::string& progressi
     Progression(status, progression01, score);
 }
 void GameAnalytics::NewDesignEvent(const std::string& eventName) { Design(eventName, std::nullopt); }
-void GameAnalytics::NewDesignEvent(const std::string& eventName, float eventValue) { Design(eventName, eventValue); }
+void GameAnalytics::NewDesignEvent(const std::string& eventName, float eventValue) {
+    Design(eventName, eventValue);
+}
 
 std::size_t GameAnalytics::UnstoredEventCount() {
     if (!Engine::HasCurrent()) return 0;

@@ -18,12 +18,14 @@ constexpr const char* schema =
     " sent INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0);";
 
 constexpr const char* columns =
-    "SELECT id, service, category, event_id, user_id, session_id, client_ts, score, value, payload, sent, attempts "
+    "SELECT id, service, category, event_id, user_id, session_id, client_ts, score, value, payload, sent, "
+    "attempts "
     "FROM events ";
 
 std::string Text(sqlite3_stmt* s, int column) {
     const auto* t = sqlite3_column_text(s, column);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
+    return t ? std::string(reinterpret_cast<const char*>(t),
+                           static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
              : std::string();
 }
 
@@ -38,7 +40,8 @@ struct Statement {
 std::string Outbox::DefaultPath() { return Application::PersistentDataPath() + "/" + defaultFileName; }
 
 Outbox::Outbox(std::string path) : _path(std::move(path)) {
-    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         LogError("cannot open");
         sqlite3_close(_db);
         _db = nullptr;
@@ -55,7 +58,8 @@ Outbox::Outbox(std::string path) : _path(std::move(path)) {
 Outbox::~Outbox() { sqlite3_close(_db); }
 
 void Outbox::LogError(const std::string& what) const {
-    Log::Error("Analytics outbox " + _path + ": " + what + ": " + (_db ? sqlite3_errmsg(_db) : "no database"));
+    Log::Error("Analytics outbox " + _path + ": " + what + ": " +
+               (_db ? sqlite3_errmsg(_db) : "no database"));
 }
 
 bool Outbox::Exec(const char* sql) const {
@@ -81,10 +85,11 @@ bool Outbox::Append(std::vector<OutboxEvent>& events) {
     }
     if (events.empty()) return true;
     Statement insert;
-    if (sqlite3_prepare_v2(_db,
-                           "INSERT INTO events (service, category, event_id, user_id, session_id, client_ts, score, "
-                           "value, payload) VALUES (?,?,?,?,?,?,?,?,?);",
-                           -1, &insert.s, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            _db,
+            "INSERT INTO events (service, category, event_id, user_id, session_id, client_ts, score, "
+            "value, payload) VALUES (?,?,?,?,?,?,?,?,?);",
+            -1, &insert.s, nullptr) != SQLITE_OK) {
         LogError("cannot store events");
         return false;
     }
@@ -148,7 +153,9 @@ std::vector<OutboxEvent> Outbox::Read(const char* sql, int limit) const {
     return out;
 }
 
-std::vector<OutboxEvent> Outbox::ReadAll() const { return Read((std::string(columns) + "ORDER BY id;").c_str(), -1); }
+std::vector<OutboxEvent> Outbox::ReadAll() const {
+    return Read((std::string(columns) + "ORDER BY id;").c_str(), -1);
+}
 
 std::vector<OutboxEvent> Outbox::ReadPending(int limit) const {
     if (limit <= 0) return {};

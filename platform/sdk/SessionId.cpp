@@ -13,8 +13,10 @@ std::string NewSessionId() {
     static constexpr char hex[] = "0123456789abcdef";
     std::string id = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
     for (char& c : id) {
-        if (c == 'x') c = hex[nibble(generator)];
-        else if (c == 'y') c = hex[8 + nibble(generator) % 4];
+        if (c == 'x')
+            c = hex[nibble(generator)];
+        else if (c == 'y')
+            c = hex[8 + nibble(generator) % 4];
     }
     return id;
 }

@@ -45,10 +45,11 @@ TEST_F(AnalyticsManagerTest, EventsBeforeInitializeWaitAndFollowEveryProviderInO
     rig.manager.Initialize(true, "user-1");
 
     EXPECT_EQ(*rig.calls, (std::vector<std::string>{"fb.Initialize()", "tenjin.Initialize(true)",
-                                                     "appsflyer.Initialize(user-1)", "ga.Initialize(user-1)",
-                                                     "ga.Progress(1,3,none)", "ga.Design(tutorial,2)",
-                                                     "ga.Progress(2,3,none)"}));
-    EXPECT_EQ(rig.published, (std::vector<std::string>{"started(3)", "customValue(tutorial,2)", "finished(3,true,none)"}));
+                                                    "appsflyer.Initialize(user-1)", "ga.Initialize(user-1)",
+                                                    "ga.Progress(1,3,none)", "ga.Design(tutorial,2)",
+                                                    "ga.Progress(2,3,none)"}));
+    EXPECT_EQ(rig.published,
+              (std::vector<std::string>{"started(3)", "customValue(tutorial,2)", "finished(3,true,none)"}));
     EXPECT_EQ(Texts(log), (std::vector<std::string>{
                               queuing + "GameStarted",
                               queuing + "tutorial",
@@ -91,7 +92,8 @@ TEST_F(AnalyticsManagerTest, InitializeWithoutConsentStillPublishesButNoServiceG
 
     EXPECT_EQ(rig.published, (std::vector<std::string>{"started(1)", "custom(late)"}));
     // Facebook left alone, Tenjin told "no consent", AppsFlyer given the id, GameAnalytics off.
-    EXPECT_EQ(*rig.calls, (std::vector<std::string>{"tenjin.Initialize(false)", "appsflyer.Initialize(user-1)"}));
+    EXPECT_EQ(*rig.calls,
+              (std::vector<std::string>{"tenjin.Initialize(false)", "appsflyer.Initialize(user-1)"}));
     EXPECT_TRUE(rig.manager.ProvidersInitialized());
     EXPECT_TRUE(rig.manager.Consent());
 }
@@ -123,21 +125,22 @@ TEST_P(PublicationTest, PublishesTheArgumentsAsGivenOrQueuesUnderItsName) {
 INSTANTIATE_TEST_SUITE_P(
     EveryOperation, PublicationTest,
     ::testing::Values(
-        PublicationCase{"StartedNoLevel", [](AnalyticsManager& m) { m.OnGameStarted(std::nullopt); }, "started(game)",
-                        "GameStarted"},
+        PublicationCase{"StartedNoLevel", [](AnalyticsManager& m) { m.OnGameStarted(std::nullopt); },
+                        "started(game)", "GameStarted"},
         PublicationCase{"StartedEmptyLevel", [](AnalyticsManager& m) { m.OnGameStarted(""); }, "started()",
                         "GameStarted"},
-        PublicationCase{"Completed", [](AnalyticsManager& m) { m.OnGameCompleted("3"); }, "finished(3,true,none)",
-                        "GameFinished"},
-        PublicationCase{"CompletedScoreNoLevel", [](AnalyticsManager& m) { m.OnGameCompleted(12.0f, std::nullopt); },
+        PublicationCase{"Completed", [](AnalyticsManager& m) { m.OnGameCompleted("3"); },
+                        "finished(3,true,none)", "GameFinished"},
+        PublicationCase{"CompletedScoreNoLevel",
+                        [](AnalyticsManager& m) { m.OnGameCompleted(12.0f, std::nullopt); },
                         "finished(game,true,12)", "GameFinished"},
         PublicationCase{"Failed", [](AnalyticsManager& m) { m.OnGameFailed("4"); }, "finished(4,false,none)",
                         "GameFinished"},
         PublicationCase{"FailedScore", [](AnalyticsManager& m) { m.OnGameFailed(5.5f, "3"); },
                         "finished(3,false,5.5)", "GameFinished"},
         PublicationCase{"Custom", [](AnalyticsManager& m) { m.OnCustomEvent("a"); }, "custom(a)", "a"},
-        PublicationCase{"CustomNoName", [](AnalyticsManager& m) { m.OnCustomEvent(std::nullopt); }, "custom(<null>)",
-                        ""},
+        PublicationCase{"CustomNoName", [](AnalyticsManager& m) { m.OnCustomEvent(std::nullopt); },
+                        "custom(<null>)", ""},
         PublicationCase{"CustomValue", [](AnalyticsManager& m) { m.OnCustomEvent("coins", 300.0f); },
                         "customValue(coins,300)", "coins"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -207,12 +210,15 @@ struct ProviderListCase {
     bool hasGameAnalytics;
 };
 
-class ProviderListTest : public AnalyticsManagerTest, public ::testing::WithParamInterface<ProviderListCase> {};
+class ProviderListTest : public AnalyticsManagerTest,
+                         public ::testing::WithParamInterface<ProviderListCase> {};
 
 TEST_P(ProviderListTest, GameAnalyticsComesLastOnlyWithBothAndroidKeys) {
     auto settings = MakeSettings(false, false);
-    settings->SetGameAnalyticsKeys(platform::RuntimePlatform::Android, GetParam().gameKey, GetParam().secretKey);
-    settings->SetGameAnalyticsKeys(platform::RuntimePlatform::IPhonePlayer, std::string("ios"), std::string("ios"));
+    settings->SetGameAnalyticsKeys(platform::RuntimePlatform::Android, GetParam().gameKey,
+                                   GetParam().secretKey);
+    settings->SetGameAnalyticsKeys(platform::RuntimePlatform::IPhonePlayer, std::string("ios"),
+                                   std::string("ios"));
     ManagerRig rig(settings);
     const auto& providers = rig.manager.Providers();
     ASSERT_EQ(providers.size(), GetParam().hasGameAnalytics ? 4u : 3u);
@@ -224,14 +230,13 @@ TEST_P(ProviderListTest, GameAnalyticsComesLastOnlyWithBothAndroidKeys) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ProviderListTest,
-    ::testing::Values(ProviderListCase{"BothSet", "g", "s", true},
-                      ProviderListCase{"BothIgnored", "ignore", "ignore", false},
-                      ProviderListCase{"SecretIgnored", "g", "ignore", false},
-                      ProviderListCase{"GameKeyEmpty", "", "s", false},
-                      ProviderListCase{"SecretNull", "g", std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ProviderListTest,
+                         ::testing::Values(ProviderListCase{"BothSet", "g", "s", true},
+                                           ProviderListCase{"BothIgnored", "ignore", "ignore", false},
+                                           ProviderListCase{"SecretIgnored", "g", "ignore", false},
+                                           ProviderListCase{"GameKeyEmpty", "", "s", false},
+                                           ProviderListCase{"SecretNull", "g", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalyticsManagerConstruction, RefusesMissingParts) {
     CallList calls = std::make_shared<std::vector<std::string>>();

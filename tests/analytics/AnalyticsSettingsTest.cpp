@@ -153,6 +153,16 @@ TEST_F(SettingsAssetTest, AnUnreadableAssetFallsBackToDefaults) {
     EXPECT_FALSE(settings->LoggingEnabled());
 }
 
+TEST_F(SettingsAssetTest, AKeyOfTheWrongKindIsReportedAndKeepsItsDefault) {
+    UseAssets(TempAssets());
+    WriteSettings(R"({"_gameAnalyticsAndroidGameKey": 5, "_gameAnalyticsAndroidSecretKey": null})");
+    auto settings = AnalyticsSettings::Instance();
+    EXPECT_EQ(log.CountPrefix("Resources/Ombrevale/AnalyticsSettings.json: _gameAnalyticsAndroidGameKey: "),
+              1);
+    EXPECT_EQ(settings->GetGameKey(RuntimePlatform::Android), "");
+    EXPECT_EQ(settings->GetSecretKey(RuntimePlatform::Android), std::nullopt);
+}
+
 TEST_F(SettingsAssetTest, TheShippedAssetGivesANormalRunAGameAnalyticsProvider) {
     UseAssets(GROWER_ASSETS_DIR);
     auto settings = AnalyticsSettings::Instance();

@@ -54,10 +54,12 @@ struct FakeAppsflyer final : Ombrevale::Analytics::IAppsflyerWrapper {
 };
 
 // Settings made in code: GameAnalytics Android keys set (or not) and the logging flag.
-inline std::shared_ptr<Ombrevale::Analytics::AnalyticsSettings> MakeSettings(bool withGameAnalytics, bool logging) {
+inline std::shared_ptr<Ombrevale::Analytics::AnalyticsSettings> MakeSettings(bool withGameAnalytics,
+                                                                             bool logging) {
     auto s = std::make_shared<Ombrevale::Analytics::AnalyticsSettings>();
     if (withGameAnalytics)
-        s->SetGameAnalyticsKeys(platform::RuntimePlatform::Android, std::string("game-key"), std::string("secret-key"));
+        s->SetGameAnalyticsKeys(platform::RuntimePlatform::Android, std::string("game-key"),
+                                std::string("secret-key"));
     s->SetLoggingEnabled(logging);
     return s;
 }
@@ -65,21 +67,24 @@ inline std::shared_ptr<Ombrevale::Analytics::AnalyticsSettings> MakeSettings(boo
 // A manager over recording wrappers, with every publication on its streams recorded too.
 struct ManagerRig {
     explicit ManagerRig(std::shared_ptr<Ombrevale::Analytics::AnalyticsSettings> settings)
-        : manager(std::move(settings), std::make_shared<FakeGameAnalytics>(calls), std::make_shared<FakeFacebook>(calls),
-                  std::make_shared<FakeTenjin>(calls), std::make_shared<FakeAppsflyer>(calls)) {
+        : manager(std::move(settings), std::make_shared<FakeGameAnalytics>(calls),
+                  std::make_shared<FakeFacebook>(calls), std::make_shared<FakeTenjin>(calls),
+                  std::make_shared<FakeAppsflyer>(calls)) {
         subscriptions.push_back(manager.GameStartedEvents().Subscribe(
             [this](const std::string& level) { published.push_back("started(" + level + ")"); }));
         subscriptions.push_back(manager.GameFinishedEvents().Subscribe(
             [this](const Ombrevale::Analytics::GameFinishedParameters& p) {
-                published.push_back("finished(" + p.levelNumber + "," + (p.levelCompleted ? "true" : "false") + "," +
-                                    ValueText(p.score) + ")");
+                published.push_back("finished(" + p.levelNumber + "," +
+                                    (p.levelCompleted ? "true" : "false") + "," + ValueText(p.score) + ")");
             }));
-        subscriptions.push_back(manager.CustomEvents().Subscribe([this](const std::optional<std::string>& name) {
-            published.push_back("custom(" + name.value_or("<null>") + ")");
-        }));
         subscriptions.push_back(
-            manager.CustomValueEvents().Subscribe([this](const Ombrevale::Analytics::CustomValueParameters& p) {
-                published.push_back("customValue(" + p.eventName.value_or("<null>") + "," + ValueText(p.value) + ")");
+            manager.CustomEvents().Subscribe([this](const std::optional<std::string>& name) {
+                published.push_back("custom(" + name.value_or("<null>") + ")");
+            }));
+        subscriptions.push_back(manager.CustomValueEvents().Subscribe(
+            [this](const Ombrevale::Analytics::CustomValueParameters& p) {
+                published.push_back("customValue(" + p.eventName.value_or("<null>") + "," +
+                                    ValueText(p.value) + ")");
             }));
     }
     ~ManagerRig() {

@@ -32,10 +32,11 @@ TEST_P(SkadMergeTest, AppendsNewIdsOnceInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Merges, SkadMergeTest,
-    ::testing::Values(MergeCase{"NewDuplicateEmpty", {"x", first, "", "x"}, {first, second, "x"}},
-                      MergeCase{"Nothing", {}, {first, second}},
-                      MergeCase{"CaseMatters", {"V9WTTPBFK9.SKADNETWORK"}, {first, second, "V9WTTPBFK9.SKADNETWORK"}},
-                      MergeCase{"SeveralNew", {"b", "a", second, "b"}, {first, second, "b", "a"}}),
+    ::testing::Values(
+        MergeCase{"NewDuplicateEmpty", {"x", first, "", "x"}, {first, second, "x"}},
+        MergeCase{"Nothing", {}, {first, second}},
+        MergeCase{"CaseMatters", {"V9WTTPBFK9.SKADNETWORK"}, {first, second, "V9WTTPBFK9.SKADNETWORK"}},
+        MergeCase{"SeveralNew", {"b", "a", second, "b"}, {first, second, "b", "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdfaContainer, TheIdListIsTheContainersOwn) {
@@ -44,7 +45,8 @@ TEST(IdfaContainer, TheIdListIsTheContainersOwn) {
     container.AddNewItemsToSkadNetworkIds({"y"});
     EXPECT_EQ(container.SkadNetworkIds(), (std::vector<std::string>{first, second, "y"}));
     EXPECT_EQ(container.UserTrackingUsageDescription(),
-              "Your data may be used by our team and our partners for personalized advertising and analytics purposes.");
+              "Your data may be used by our team and our partners for personalized advertising and analytics "
+              "purposes.");
 }
 
 class IdfaInstanceTest : public ::testing::Test {
@@ -71,7 +73,9 @@ TEST_F(IdfaInstanceTest, WithoutTheAssetDefaultsAreMadeOnceWithOneMessage) {
     auto a = IdfaAuthorizationInfoContainer::Instance();
     auto b = IdfaAuthorizationInfoContainer::Instance();
     EXPECT_EQ(a.get(), b.get());
-    EXPECT_EQ(log.Count("OMBREVALE ANALYTICS: There's no Idfa authorization info container. Creating a new one."), 1);
+    EXPECT_EQ(
+        log.Count("OMBREVALE ANALYTICS: There's no Idfa authorization info container. Creating a new one."),
+        1);
     EXPECT_EQ(a->SkadNetworkIds(), (std::vector<std::string>{first, second}));
     std::filesystem::remove_all(dir);
 }

@@ -32,10 +32,14 @@ struct ProviderCase {
 };
 
 ProviderFactory Facebook() {
-    return [](ManagerRig& r, bool logging) { return std::make_unique<FacebookProvider>(std::make_shared<FakeFacebook>(r.calls), logging); };
+    return [](ManagerRig& r, bool logging) {
+        return std::make_unique<FacebookProvider>(std::make_shared<FakeFacebook>(r.calls), logging);
+    };
 }
 ProviderFactory Tenjin() {
-    return [](ManagerRig& r, bool logging) { return std::make_unique<TenjinProvider>(std::make_shared<FakeTenjin>(r.calls), logging); };
+    return [](ManagerRig& r, bool logging) {
+        return std::make_unique<TenjinProvider>(std::make_shared<FakeTenjin>(r.calls), logging);
+    };
 }
 ProviderFactory Appsflyer() {
     return [](ManagerRig& r, bool logging) {
@@ -44,7 +48,8 @@ ProviderFactory Appsflyer() {
 }
 ProviderFactory GameAnalytics() {
     return [](ManagerRig& r, bool logging) {
-        return std::make_unique<GameAnalyticsProvider>(r.manager, std::make_shared<FakeGameAnalytics>(r.calls), logging);
+        return std::make_unique<GameAnalyticsProvider>(r.manager,
+                                                       std::make_shared<FakeGameAnalytics>(r.calls), logging);
     };
 }
 
@@ -72,21 +77,38 @@ TEST_P(ProviderInitializeTest, PassesOnWhatItsServiceTakesAndLogsOnlyWithLogging
 INSTANTIATE_TEST_SUITE_P(
     FourProviders, ProviderInitializeTest,
     ::testing::Combine(
-        ::testing::Values(
-            ProviderCase{"FacebookConsent", Facebook(), true, {"fb.Initialize()"},
-                         {tag + "FacebookProvider]: Facebook Initialized"}},
-            ProviderCase{"FacebookNoConsent", Facebook(), false, {}, {}},
-            ProviderCase{"TenjinConsent", Tenjin(), true, {"tenjin.Initialize(true)"},
-                         {tag + "TenjinProvider]: Tenjin Initialized"}},
-            ProviderCase{"TenjinNoConsent", Tenjin(), false, {"tenjin.Initialize(false)"},
-                         {tag + "TenjinProvider]: Tenjin Initialized"}},
-            ProviderCase{"AppsflyerConsent", Appsflyer(), true, {"appsflyer.Initialize(user-7)"},
-                         {tag + "AppsflyerProvider]: Appsflyer Initialized"}},
-            ProviderCase{"AppsflyerNoConsent", Appsflyer(), false, {"appsflyer.Initialize(user-7)"},
-                         {tag + "AppsflyerProvider]: Appsflyer Initialized"}},
-            ProviderCase{"GameAnalyticsConsent", GameAnalytics(), true, {"ga.Initialize(user-7)"},
-                         {tag + "GameAnalyticsProvider]: GameAnalytics Initialized"}},
-            ProviderCase{"GameAnalyticsNoConsent", GameAnalytics(), false, {}, {}}),
+        ::testing::Values(ProviderCase{"FacebookConsent",
+                                       Facebook(),
+                                       true,
+                                       {"fb.Initialize()"},
+                                       {tag + "FacebookProvider]: Facebook Initialized"}},
+                          ProviderCase{"FacebookNoConsent", Facebook(), false, {}, {}},
+                          ProviderCase{"TenjinConsent",
+                                       Tenjin(),
+                                       true,
+                                       {"tenjin.Initialize(true)"},
+                                       {tag + "TenjinProvider]: Tenjin Initialized"}},
+                          ProviderCase{"TenjinNoConsent",
+                                       Tenjin(),
+                                       false,
+                                       {"tenjin.Initialize(false)"},
+                                       {tag + "TenjinProvider]: Tenjin Initialized"}},
+                          ProviderCase{"AppsflyerConsent",
+                                       Appsflyer(),
+                                       true,
+                                       {"appsflyer.Initialize(user-7)"},
+                                       {tag + "AppsflyerProvider]: Appsflyer Initialized"}},
+                          ProviderCase{"AppsflyerNoConsent",
+                                       Appsflyer(),
+                                       false,
+                                       {"appsflyer.Initialize(user-7)"},
+                                       {tag + "AppsflyerProvider]: Appsflyer Initialized"}},
+                          ProviderCase{"GameAnalyticsConsent",
+                                       GameAnalytics(),
+                                       true,
+                                       {"ga.Initialize(user-7)"},
+                                       {tag + "GameAnalyticsProvider]: GameAnalytics Initialized"}},
+                          ProviderCase{"GameAnalyticsNoConsent", GameAnalytics(), false, {}, {}}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Logging" : "Silent");
@@ -109,7 +131,8 @@ struct EventCase {
     std::string logged;
 };
 
-class GameAnalyticsEventTest : public GameAnalyticsProviderTest, public ::testing::WithParamInterface<EventCase> {};
+class GameAnalyticsEventTest : public GameAnalyticsProviderTest,
+                               public ::testing::WithParamInterface<EventCase> {};
 
 TEST_P(GameAnalyticsEventTest, SendsTheMatchingSdkEvent) {
     ManagerRig rig(MakeSettings(true, true));
@@ -126,7 +149,8 @@ TEST_P(GameAnalyticsEventTest, SendsTheMatchingSdkEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Events, GameAnalyticsEventTest,
     ::testing::Values(
-        EventCase{"Started", [](AnalyticsManager& m) { m.OnGameStarted("4"); }, "ga.Progress(1,4,none)", "GameStarted"},
+        EventCase{"Started", [](AnalyticsManager& m) { m.OnGameStarted("4"); }, "ga.Progress(1,4,none)",
+                  "GameStarted"},
         EventCase{"StartedNoLevel", [](AnalyticsManager& m) { m.OnGameStarted(std::nullopt); },
                   "ga.Progress(1,game,none)", "GameStarted"},
         EventCase{"CompletedScoreTruncated", [](AnalyticsManager& m) { m.OnGameCompleted(7.8f, "4"); },
@@ -135,15 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "ga.Progress(2,4,100)", "GameFinished"},
         EventCase{"FailedNegativeScoreTowardZero", [](AnalyticsManager& m) { m.OnGameFailed(-5.9f, "4"); },
                   "ga.Progress(3,4,-5)", "GameFinished"},
-        EventCase{"FailedNoScoreIsNotZero", [](AnalyticsManager& m) { m.OnGameFailed("4"); }, "ga.Progress(3,4,none)",
-                  "GameFinished"},
+        EventCase{"FailedNoScoreIsNotZero", [](AnalyticsManager& m) { m.OnGameFailed("4"); },
+                  "ga.Progress(3,4,none)", "GameFinished"},
         EventCase{"FailedZeroScoreIsKept", [](AnalyticsManager& m) { m.OnGameFailed(0.0f, "4"); },
                   "ga.Progress(3,4,0)", "GameFinished"},
-        EventCase{"Design", [](AnalyticsManager& m) { m.OnCustomEvent("boss"); }, "ga.Design(boss,none)", "boss"},
-        EventCase{"DesignValue", [](AnalyticsManager& m) { m.OnCustomEvent("coins", 300.0f); }, "ga.Design(coins,300)",
-                  "coins"},
-        EventCase{"DesignNoName", [](AnalyticsManager& m) { m.OnCustomEvent(std::nullopt); }, "ga.Design(<null>,none)",
-                  ""}),
+        EventCase{"Design", [](AnalyticsManager& m) { m.OnCustomEvent("boss"); }, "ga.Design(boss,none)",
+                  "boss"},
+        EventCase{"DesignValue", [](AnalyticsManager& m) { m.OnCustomEvent("coins", 300.0f); },
+                  "ga.Design(coins,300)", "coins"},
+        EventCase{"DesignNoName", [](AnalyticsManager& m) { m.OnCustomEvent(std::nullopt); },
+                  "ga.Design(<null>,none)", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameAnalyticsProviderTest, WithoutConsentItStaysSilentForGood) {
@@ -157,8 +182,9 @@ TEST_F(GameAnalyticsProviderTest, WithoutConsentItStaysSilentForGood) {
     rig.manager.GiveConsent();
 
     EXPECT_EQ(rig.published.size(), 4u);  // the manager published them ...
-    EXPECT_TRUE(std::none_of(rig.calls->begin(), rig.calls->end(),
-                             [](const std::string& c) { return c.rfind("ga.", 0) == 0; }));  // ... nobody sent them
+    EXPECT_TRUE(std::none_of(rig.calls->begin(), rig.calls->end(), [](const std::string& c) {
+        return c.rfind("ga.", 0) == 0;
+    }));  // ... nobody sent them
     EXPECT_EQ(log.CountPrefix(tag + "GameAnalyticsProvider]"), 0);
     auto* provider = dynamic_cast<GameAnalyticsProvider*>(rig.manager.Providers().back().get());
     ASSERT_NE(provider, nullptr);
@@ -171,9 +197,10 @@ TEST_F(GameAnalyticsProviderTest, WithLoggingOffAReportingProviderSendsEverythin
     rig.manager.OnGameStarted("1");
     rig.manager.OnGameCompleted(2.5f, "1");
     rig.manager.OnCustomEvent("v", 1.5f);
-    EXPECT_EQ(*rig.calls, (std::vector<std::string>{"fb.Initialize()", "tenjin.Initialize(true)", "appsflyer.Initialize(u)",
-                                                     "ga.Initialize(u)", "ga.Progress(1,1,none)", "ga.Progress(2,1,2)",
-                                                     "ga.Design(v,1.5)"}));
+    EXPECT_EQ(*rig.calls,
+              (std::vector<std::string>{"fb.Initialize()", "tenjin.Initialize(true)",
+                                        "appsflyer.Initialize(u)", "ga.Initialize(u)",
+                                        "ga.Progress(1,1,none)", "ga.Progress(2,1,2)", "ga.Design(v,1.5)"}));
     EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "analytics/SHA256Util.h"
 #include "analytics/UserIdManager.h"
@@ -26,7 +25,9 @@ struct DigestCase {
 
 class Sha256Test : public ::testing::TestWithParam<DigestCase> {};
 
-TEST_P(Sha256Test, MatchesTheReferenceDigest) { EXPECT_EQ(SHA256Util::Hash(GetParam().text), GetParam().hex); }
+TEST_P(Sha256Test, MatchesTheReferenceDigest) {
+    EXPECT_EQ(SHA256Util::Hash(GetParam().text), GetParam().hex);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Reference, Sha256Test,

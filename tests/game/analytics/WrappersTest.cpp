@@ -72,7 +72,8 @@ TEST_F(WrapperTest, GameAnalyticsReusesAnExistingSdkObjectUnderItsName) {
 
     EXPECT_EQ(existing.name, "GameAnalytics");
     EXPECT_EQ(ObjectsNamed("GameAnalytics"), 1);
-    EXPECT_EQ(platform::sdk::GameAnalyticsComponent::FindActive(), existing.GetComponent<platform::sdk::GameAnalyticsComponent>());
+    EXPECT_EQ(platform::sdk::GameAnalyticsComponent::FindActive(),
+              existing.GetComponent<platform::sdk::GameAnalyticsComponent>());
     EXPECT_TRUE(platform::sdk::GameAnalytics::IsInitialized());
 }
 
@@ -211,8 +212,9 @@ TEST_F(InstalledAnalyticsTest, QueuedGameEventsEndInTheOutboxAndNoKeyIsLogged) {
     const auto rows = Stored();
     std::vector<std::string> ids;
     for (const auto& r : rows) ids.push_back(r.service + "/" + r.eventId);
-    EXPECT_EQ(ids, (std::vector<std::string>{"gameanalytics/Start:1", "gameanalytics/Fail:1", "gameanalytics/Start:1",
-                                             "gameanalytics/Complete:1", "facebook/fb_mobile_activate_app"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"gameanalytics/Start:1", "gameanalytics/Fail:1",
+                                             "gameanalytics/Start:1", "gameanalytics/Complete:1",
+                                             "facebook/fb_mobile_activate_app"}));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(rows[i].userId, "hashed-user");
     EXPECT_EQ(rows[3].score, 42);
     EXPECT_EQ(ObjectsNamed("GameAnalytics"), 1);

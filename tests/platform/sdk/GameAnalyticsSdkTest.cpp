@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
@@ -31,8 +30,9 @@ TEST_F(GameAnalyticsSdkTest, EventsBeforeInitializeAreStoredAfterItInOrderWithTh
     EXPECT_EQ(GameAnalytics::UnstoredEventCount(), 0u);
     const auto rows = Stored();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(StoredIds(), (std::vector<std::string>{"gameanalytics/progression/Start:3", "gameanalytics/design/tutorial",
-                                                      "gameanalytics/progression/Complete:3", "gameanalytics/design/boss"}));
+    EXPECT_EQ(StoredIds(), (std::vector<std::string>{
+                               "gameanalytics/progression/Start:3", "gameanalytics/design/tutorial",
+                               "gameanalytics/progression/Complete:3", "gameanalytics/design/boss"}));
     for (const auto& r : rows) {
         EXPECT_EQ(r.userId, "user-1");
         EXPECT_EQ(r.sessionId, rows[0].sessionId);
@@ -64,7 +64,8 @@ TEST_F(GameAnalyticsSdkTest, RefusesWhatTheCollectorWouldRejectAndLateIdChanges)
     const auto rows = Stored();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].userId, "first");
-    EXPECT_TRUE(log.Contains("GameAnalytics: progression event with status 0 is not recorded", platform::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("GameAnalytics: progression event with status 0 is not recorded",
+                             platform::LogLevel::Warning));
     EXPECT_TRUE(log.Contains("GameAnalytics: progression event without a progression is not recorded"));
     EXPECT_TRUE(log.Contains("GameAnalytics: design event without a name is not recorded"));
     EXPECT_TRUE(log.Contains("GameAnalytics: the custom user id cannot change after initialisation"));
