@@ -1,0 +1,16 @@
+#include "game/debug/SROptionsDependencies.h"
+
+#include "game/debug/SROptions.h"
+#include "lite/antipattern/ServiceLocator.h"
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE(SROptionsDependencies)
+
+void SROptionsDependencies::OnCreate() {
+    if (_analyticsManager) SROptions::AddAnalyticsDependencies(_analyticsManager);
+    if (_saveSystem) {
+        SROptions::AddFrameworkLiteDependencies(_saveSystem);
+        Ombrevale::Lite::AntiPattern::ServiceLocator::Instance().RegisterService<Ombrevale::Lite::Utils::ISaveSystem>(
+            _saveSystem);
+    }
+}
