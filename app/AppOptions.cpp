@@ -31,6 +31,10 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.add_option("--log-file", out.logFile, "Also append every log line to this file");
     cli.add_option("--screenshot", out.screenshot,
                    "Draw --frames frames (default 1) in a window at --frame-time, then write this PNG");
+    auto* autoplay = cli.add_flag("--autoplay", out.autoplay, "Let the autoplay bot play (drag to aim, hold to fire)");
+    cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")->needs(autoplay);
+    cli.add_option("--report", out.reportPath, "With --autoplay: also write the results as JSON to this file")
+        ->needs(autoplay);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -44,6 +48,7 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     if (out.frames < 0) return bad("--frames: must be 0 or more, not " + std::to_string(out.frames));
     if (!(out.frameTime > 0.0f && out.frameTime <= 1.0f))
         return bad("--frame-time: must be above 0 and at most 1 second, not " + std::to_string(out.frameTime));
+    if (out.levels < 1) return bad("--levels: must be 1 or more, not " + std::to_string(out.levels));
     if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
     return std::nullopt;
 }

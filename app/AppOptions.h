@@ -18,6 +18,9 @@ struct AppOptions {
     std::string assetsDir;  // empty: the compiled-in assets folder
     std::string deviceId;
     std::string logFile;
+    bool autoplay = false;   // the bot plays (see game/autoplay)
+    int levels = 1;          // with autoplay: levels to play
+    std::string reportPath;  // with autoplay: JSON report file
     std::string screenshot;  // window mode: write a PNG of the last frame
 
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);

@@ -9,6 +9,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
+#if GROWER_HAS_AUTOPLAY
+#include <iostream>
+
+#include "game/autoplay/AutoplayRunner.h"
+#endif
+
 namespace {
 
 std::atomic<bool> stopRequested{false};
@@ -29,7 +35,23 @@ int HeadlessRunner::Run(GameSession& session) {
     auto previousInt = std::signal(SIGINT, OnStopSignal);
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     std::int64_t frames = 0;
-    while (_options.frames == 0 || frames < _options.frames) {
+    int exitCode = 0;
+#if GROWER_HAS_AUTOPLAY
+    if (_options.autoplay) {
+        AutoplaySettings settings;
+        settings.levels = _options.levels;
+        AutoplayRunner runner(engine, settings, _options.reportPath);
+        exitCode = runner.Run(_options.frameTime, _options.frames, std::cout,
+                              [] { return platform::Application::QuitRequested() || stopRequested; });
+        frames = runner.frames();
+    }
+#else
+    if (_options.autoplay) {
+        platform::Log::Error("This build has no autoplay bot");
+        exitCode = 1;
+    }
+#endif
+    while (!_options.autoplay && (_options.frames == 0 || frames < _options.frames)) {
         engine.Tick(_options.frameTime);
         ++frames;
         if (platform::Application::QuitRequested() || stopRequested) break;
@@ -41,5 +63,5 @@ int HeadlessRunner::Run(GameSession& session) {
 
     platform::Log::Info("Ran " + std::to_string(frames) + " frames, " + std::to_string(platform::Time::time()) +
                         " s of game time");
-    return 0;
+    return exitCode;
 }

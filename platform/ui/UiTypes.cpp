@@ -29,6 +29,8 @@ void Image::Reflect(Fields<Image>& f) {
     f.Field("raycastTarget", &Image::raycastTarget);
     f.Field("sprite", &Image::sprite);
     f.Field("type", &Image::type);
+    // "type" also names the component in scene files, so files set the image type here.
+    f.Field("imageType", &Image::type);
     f.Field("fillMethod", &Image::fillMethod);
     f.Field("fillOrigin", &Image::fillOrigin);
     f.Field("fillAmount", &Image::_fillAmount);

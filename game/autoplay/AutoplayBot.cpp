@@ -1,0 +1,400 @@
+#include "game/autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetRef.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/pool/Pool.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+#include "game/EnemyDirector.h"
+#include "game/GameManager.h"
+#include "game/Grower.h"
+#include "game/LevelList.h"
+#include "game/Projectile.h"
+
+namespace {
+
+constexpr const char* kProjectilePool = "Projectile";
+
+platform::Vector2 ScreenCentre() {
+    return {static_cast<float>(platform::Screen::width()) * 0.5f, static_cast<float>(platform::Screen::height()) * 0.5f};
+}
+
+// Every child of a pool's object that carries T (pooled instances are the pool's children).
+template <class T>
+void PooledComponents(const char* poolName, std::vector<T*>& out) {
+    out.clear();
+    platform::Pool* pool = platform::Pool::Find(poolName);
+    if (pool == nullptr) return;
+    for (platform::Transform* child : pool->sceneObject().transform().children())
+        if (T* c = child->sceneObject().GetComponent<T>()) out.push_back(c);
+}
+
+void CollectButtons(const platform::Transform& t, std::vector<platform::Button*>& out) {
+    const platform::SceneObject& o = t.sceneObject();
+    if (!o.activeInHierarchy()) return;
+    if (platform::Button* b = o.GetComponent<platform::Button>(); b != nullptr && b->enabled() && b->interactable)
+        out.push_back(b);
+    for (const platform::Transform* child : t.children()) CollectButtons(*child, out);
+}
+
+}  // namespace
+
+std::string LevelResult::Line() const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(this->seconds));
+    return "level " + std::to_string(number) + " template " + std::to_string(templateIndex) + " " +
+           (won ? "won" : "lost") + " " + seconds + " s shots " + std::to_string(shots) + " hits " +
+           std::to_string(hits);
+}
+
+std::string AutoplayBot::ReportJson(const std::vector<LevelResult>& results) {
+    nlohmann::json array = nlohmann::json::array();
+    for (const LevelResult& r : results) {
+        array.push_back({{"level", r.number},
+                         {"template", r.templateIndex},
+                         {"result", r.won ? "won" : "lost"},
+                         {"seconds", std::round(static_cast<double>(r.seconds) * 10.0) / 10.0},
+                         {"shots", r.shots},
+                         {"hits", r.hits}});
+    }
+    return array.dump(2) + "\n";
+}
+
+AutoplayBot::AutoplayBot(platform::Engine& engine, AutoplaySettings settings)
+    : _engine(&engine), _settings(settings) {
+    if (_settings.levels < 1) _settings.levels = 1;
+    // The world steps in the physics hook; make it first so that the counts below see each
+    // step's contacts.
+    engine.Service<platform::PhysicsWorld>();
+    _physicsToken = engine.hooks().physicsStep.Join([this] { AfterPhysicsStep(); });
+    _endOfFrameToken = engine.hooks().endOfFrame.Join([this] { AfterFrame(); });
+}
+
+AutoplayBot::~AutoplayBot() {
+    _engine->hooks().physicsStep.Leave(_physicsToken);
+    _engine->hooks().endOfFrame.Leave(_endOfFrameToken);
+}
+
+// ---- the frame's decisions -------------------------------------------------------------
+
+void AutoplayBot::AfterFrame() {
+    ForgetInactive();
+    if (Done()) return;
+    GameManager* manager = GameManager::Instance;
+    if (manager != _manager.Get()) {
+        // A new main scene: its match waits for the first touch.
+        _manager = manager;
+        _phase = Phase::WaitForLevel;
+        _phaseTime = platform::Time::time();
+        _target = nullptr;
+        _pressed = false;
+        _regrip = false;
+    }
+    if (manager == nullptr) return;
+
+    switch (_phase) {
+        case Phase::WaitForLevel:
+        case Phase::Starting:
+            WaitForLevel(*manager);
+            break;
+        case Phase::Playing:
+            Play(*manager);
+            break;
+        case Phase::Ended:
+            if (platform::Time::time() - _phaseTime >= _settings.continueDelay) PressContinue();
+            break;
+        case Phase::Continuing:
+            if (_continuePressed) {
+                Release();
+                _continuePressed = false;
+                _phase = Phase::WaitForReload;
+                _phaseTime = platform::Time::time();
+            }
+            break;
+        case Phase::WaitForReload:
+            // The reload shows up as a new game manager (handled above). A click that did not
+            // take (the button moved, say) is tried again.
+            if (platform::Time::time() - _phaseTime >= 2.0f) {
+                _phase = Phase::Ended;
+                _phaseTime = platform::Time::time();
+            }
+            break;
+        case Phase::Done:
+            break;
+    }
+}
+
+void AutoplayBot::WaitForLevel(GameManager& manager) {
+    const float now = platform::Time::time();
+    if (manager.currentState() == GameState::Active) {
+        _phase = Phase::Playing;
+        _levelStart = now;
+        _current = LevelResult{};
+        const int won = platform::Prefs::GetInt(GameManager::LVL_KEY, 0);
+        _current.number = won + 1;
+        _current.templateIndex = TemplateIndexFor(manager);
+        _growers.clear();
+        _flying.clear();
+        _counting = true;
+        return;
+    }
+    if (manager.currentState() != GameState::Start) {
+        EndLevel(manager);
+        return;
+    }
+    if (_phase == Phase::Starting) {
+        // The tap did not start the level (the map was not on yet): let go and tap again.
+        Release();
+        _phase = Phase::WaitForLevel;
+        _phaseTime = now;
+        return;
+    }
+    if (now - _phaseTime >= _settings.startDelay) {
+        Press(ScreenCentre());
+        _phase = Phase::Starting;
+    }
+}
+
+void AutoplayBot::Play(GameManager& manager) {
+    if (manager.currentState() != GameState::Active) {
+        EndLevel(manager);
+        return;
+    }
+    if (platform::Time::time() - _levelStart > _settings.levelTimeout) {
+        platform::Log::Error("Autoplay: level " + std::to_string(_current.number) + " did not end within " +
+                             std::to_string(static_cast<int>(_settings.levelTimeout)) + " s; stopping");
+        _failed = true;
+        Release();
+        return;
+    }
+    if (_regrip) {
+        Press(ScreenCentre());
+        _regrip = false;
+        return;
+    }
+    if (!_pressed) {
+        Press(ScreenCentre());
+        return;
+    }
+    platform::Camera* camera = platform::Camera::main();
+    if (camera == nullptr) return;
+    Grower* target = ChooseTarget(*camera);
+    _target = target;
+    if (target == nullptr) return;
+    const platform::Vector3 screen = camera->WorldToScreenPoint(AimPoint(*target));
+    platform::Vector2 offset = platform::Vector2(screen.x, screen.y) - ScreenCentre();
+    if (screen.z <= 0.0f) offset = {offset.x < 0.0f ? _settings.maxDragPerFrame : -_settings.maxDragPerFrame, 0.0f};
+    platform::Vector2 drag = offset * _settings.aimGain;
+    const float length = glm::length(drag);
+    if (length > _settings.maxDragPerFrame) drag *= _settings.maxDragPerFrame / length;
+    if (length >= 0.5f) Drag(drag);
+}
+
+void AutoplayBot::EndLevel(GameManager& manager) {
+    const bool started = _phase == Phase::Playing;
+    Release();
+    _counting = false;
+    _target = nullptr;
+    if (started) {
+        _current.won = manager.currentState() == GameState::PlayerWon;
+        _current.seconds = platform::Time::time() - _levelStart;
+        _results.push_back(_current);
+    }
+    if (static_cast<int>(_results.size()) >= _settings.levels) {
+        _phase = Phase::Done;
+        return;
+    }
+    _phase = Phase::Ended;
+    _phaseTime = platform::Time::time();
+}
+
+void AutoplayBot::PressContinue() {
+    platform::Button* button = ContinueButton();
+    if (button == nullptr) return;  // the view is not up yet
+    platform::RectTransform* rect = button->sceneObject().GetComponent<platform::RectTransform>();
+    if (rect == nullptr) return;
+    const platform::Rect r = rect->ScreenRect();
+    const platform::Vector2 centre = r.center();
+    Press(centre);
+    _continue = button;
+    _continuePressed = true;
+    _phase = Phase::Continuing;
+}
+
+platform::Button* AutoplayBot::ContinueButton() const {
+    std::vector<platform::Button*> buttons;
+    for (platform::Canvas* canvas : platform::UiSystem::Current().Canvases())
+        CollectButtons(canvas->sceneObject().transform(), buttons);
+    for (platform::Button* b : buttons) {
+        platform::RectTransform* rect = b->sceneObject().GetComponent<platform::RectTransform>();
+        if (rect == nullptr) continue;
+        // Only a button that a press at its centre reaches (nothing covers it).
+        if (platform::UiSystem::Current().ButtonAt(rect->ScreenRect().center()) == b) return b;
+    }
+    return nullptr;
+}
+
+// ---- the pointer -----------------------------------------------------------------------
+
+void AutoplayBot::Press(platform::Vector2 position) {
+    platform::InputSystem::Current().QueuePress(position);
+    _pointer = position;
+    _pressed = true;
+}
+
+void AutoplayBot::Release() {
+    if (!_pressed) return;
+    platform::InputSystem::Current().QueueRelease();
+    _pressed = false;
+}
+
+void AutoplayBot::Drag(platform::Vector2 drag) {
+    const platform::Vector2 next = _pointer + drag;
+    const float w = static_cast<float>(platform::Screen::width());
+    const float h = static_cast<float>(platform::Screen::height());
+    if (next.x < 0.05f * w || next.x > 0.95f * w || next.y < 0.05f * h || next.y > 0.95f * h) {
+        // A finger at the edge of the screen lifts and comes down again in the middle.
+        Release();
+        _regrip = true;
+        return;
+    }
+    platform::InputSystem::Current().QueuePointerMoveBy(drag);
+    _pointer = next;
+}
+
+// ---- what the bot sees -----------------------------------------------------------------
+
+bool AutoplayBot::Alive(const Grower* grower) {
+    return grower != nullptr && grower->sceneObject().activeInHierarchy() && !grower->isDead() &&
+           grower->hitPoints() > 0;
+}
+
+platform::Vector3 AutoplayBot::AimPoint(const Grower& grower) {
+    const platform::Transform& t = grower.sceneObject().transform();
+    if (const auto* capsule = grower.sceneObject().GetComponent<platform::CapsuleCollider>())
+        return t.TransformPoint(capsule->center);
+    return t.position() + platform::Vector3(0.0f, 1.0f, 0.0f);
+}
+
+bool AutoplayBot::Visible(const platform::Camera& camera, const Grower& grower) const {
+    const platform::Vector3 eye = camera.sceneObject().transform().position();
+    const platform::Vector3 aim = AimPoint(grower);
+    const platform::Vector3 d = aim - eye;
+    const float distance = glm::length(d);
+    if (distance < 1e-4f) return true;
+    platform::RaycastHit hit;
+    // Solid scenery between the eye and the grower hides it; other growers do not.
+    if (platform::Physics::Raycast(eye, d / distance, hit, distance, platform::Physics::AllLayers,
+                                   platform::TriggerQuery::Ignore))
+        return false;
+    return camera.WorldToScreenPoint(aim).z > 0.0f;
+}
+
+Grower* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
+    const platform::Vector3 eye = camera.sceneObject().transform().position();
+    Grower* current = _target.Get();
+    const bool keep = Alive(current) && Visible(camera, *current);
+    const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
+
+    PooledComponents<Grower>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    Grower* best = nullptr;
+    float bestDistance = 0.0f;
+    Grower* hidden = nullptr;
+    float hiddenDistance = 0.0f;
+    for (Grower* g : _scratch) {
+        if (!Alive(g)) continue;
+        const float distance = glm::length(AimPoint(*g) - eye);
+        if (Visible(camera, *g)) {
+            if (best == nullptr || distance < bestDistance) {
+                best = g;
+                bestDistance = distance;
+            }
+        } else if (hidden == nullptr || distance < hiddenDistance) {
+            hidden = g;
+            hiddenDistance = distance;
+        }
+    }
+    // Stay on the current grower unless another one comes clearly closer.
+    if (keep && (best == nullptr || bestDistance > currentDistance * 0.6f)) return current;
+    return best != nullptr ? best : hidden;
+}
+
+int AutoplayBot::TemplateIndexFor(GameManager& manager) const {
+    const platform::TypeInfo* info = platform::TypeRegistry::Of<GameManager>();
+    const platform::FieldInfo* field = info != nullptr ? info->FindField("_levelList") : nullptr;
+    const auto* ref =
+        field != nullptr ? field->Get<platform::AssetRef<LevelList>>(info->ObjectOf(manager)) : nullptr;
+    const std::shared_ptr<LevelList> list = ref != nullptr ? ref->Get() : nullptr;
+    if (!list || list->levels.empty()) return 0;
+    const int n = static_cast<int>(list->levels.size());
+    return platform::Prefs::GetInt(GameManager::LVL_KEY, 0) % n;
+}
+
+// ---- counting --------------------------------------------------------------------------
+
+void AutoplayBot::AfterPhysicsStep() {
+    if (!_counting) return;
+    CountShots();
+    CountHits();
+}
+
+void AutoplayBot::CountShots() {
+    // A projectile goes back to its pool in a late frame at the earliest, so every launch is
+    // active after the step that fired it; the set is trimmed after every frame.
+    platform::Pool* pool = platform::Pool::Find(kProjectilePool);
+    if (pool == nullptr) return;
+    for (platform::Transform* child : pool->sceneObject().transform().children()) {
+        const platform::SceneObject& o = child->sceneObject();
+        if (!o.activeInHierarchy() || o.GetComponent<Projectile>() == nullptr) continue;
+        const bool known = std::any_of(_flying.begin(), _flying.end(),
+                                       [&o](const platform::Ref<platform::SceneObject>& f) { return f.Get() == &o; });
+        if (!known) {
+            _flying.emplace_back(const_cast<platform::SceneObject*>(&o));
+            ++_current.shots;
+        }
+    }
+}
+
+void AutoplayBot::CountHits() {
+    PooledComponents<Grower>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    for (Grower* g : _scratch) {
+        Seen& seen = _growers[g];
+        if (!g->sceneObject().activeInHierarchy()) {
+            seen.active = false;
+            continue;
+        }
+        if (!seen.active) {
+            // Freshly spawned: it started from full hit points.
+            const auto& data = g->Data();
+            seen.hitPoints = data ? std::max(data->hitpoints, 1) : g->hitPoints();
+            seen.active = true;
+        }
+        if (g->hitPoints() < seen.hitPoints) _current.hits += seen.hitPoints - g->hitPoints();
+        seen.hitPoints = g->hitPoints();
+    }
+}
+
+void AutoplayBot::ForgetInactive() {
+    std::erase_if(_flying, [](const platform::Ref<platform::SceneObject>& f) {
+        return !f || !f->activeInHierarchy();
+    });
+}
