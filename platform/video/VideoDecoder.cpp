@@ -1,5 +1,7 @@
 #include "platform/video/VideoDecoder.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,6 +20,9 @@ struct VideoDecoder::State {
     AVFrame* kept = nullptr;
     bool hasDecoded = false;
     bool hasKept = false;
+    // swscale's vector code writes past the end of a tightly sized picture: it converts into
+    // this padded buffer (rows aligned to 64 bytes, one spare row), which is then copied.
+    std::vector<std::uint8_t> scratch;
     SwsContext* scaler = nullptr;
     int stream = -1;
     double timeBase = 0.0;
@@ -180,12 +185,18 @@ bool VideoDecoder::ConvertKept(VideoFrame& out) {
     s.scaler = sws_getCachedContext(s.scaler, w, h, static_cast<AVPixelFormat>(s.kept->format), w, h,
                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (s.scaler == nullptr) return Fail("cannot convert the frame to RGBA", 0);
+    const int rowBytes = w * 4;
+    const int stride = (rowBytes + 63) & ~63;
+    s.scratch.resize(static_cast<std::size_t>(stride) * (h + 1));  // keeps its storage frame to frame
+    std::uint8_t* dst[4] = {s.scratch.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
+    sws_scale(s.scaler, s.kept->data, s.kept->linesize, 0, h, dst, dstStride);
     out.width = w;
     out.height = h;
-    out.rgba.resize(static_cast<std::size_t>(w) * h * 4);  // keeps its storage frame to frame
-    std::uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {w * 4, 0, 0, 0};
-    sws_scale(s.scaler, s.kept->data, s.kept->linesize, 0, h, dst, dstStride);
+    out.rgba.resize(static_cast<std::size_t>(rowBytes) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * rowBytes,
+                    s.scratch.data() + static_cast<std::size_t>(y) * stride, rowBytes);
     return true;
 }
 
