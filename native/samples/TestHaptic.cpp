@@ -1,0 +1,42 @@
+#include "native/samples/TestHaptic.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/rx/Observable.h"
+
+GROWER_REGISTER_TYPE_AS(Ombrevale::Native::Samples::TestHaptic, "TestHaptic")
+
+namespace Ombrevale::Native::Samples {
+
+void TestHaptic::HapticNotification(std::int32_t type) {
+    _hapticNotificationDisposable.Dispose();
+    const auto kind = static_cast<HapticNotificationType>(type);
+    // The repetition holds the manager, not this component.
+    _hapticNotificationDisposable = platform::rx::Observable::EveryUpdate().Subscribe(
+        [manager = _hapticManager, kind](std::int64_t) {
+            if (manager) manager->HapticNotification(kind);
+        });
+}
+
+void TestHaptic::StopHapticNotification() { _hapticNotificationDisposable.Dispose(); }
+
+void TestHaptic::HapticImpact(std::int32_t type) {
+    _hapticImpactDisposable.Dispose();
+    const auto kind = static_cast<HapticImpactType>(type);
+    _hapticImpactDisposable = platform::rx::Observable::EveryUpdate().Subscribe(
+        [manager = _hapticManager, kind](std::int64_t) {
+            if (manager) manager->HapticImpact(kind);
+        });
+}
+
+void TestHaptic::StopHapticImpact() { _hapticImpactDisposable.Dispose(); }
+
+void TestHaptic::HapticSelect() {
+    if (_hapticManager) _hapticManager->HapticSelection();
+}
+
+void TestHaptic::OnDestroy() {
+    _hapticNotificationDisposable.Dispose();
+    _hapticImpactDisposable.Dispose();
+}
+
+}  // namespace Ombrevale::Native::Samples

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../FakeJava.h"
+#include "native/HapticManager.h"
+#include "native/ScreenManager.h"
+#include "native/samples/IsHapticsSupported.h"
+#include "native/samples/LoadScene.h"
+#include "native/samples/ShowScreenAttribute.h"
+#include "native/samples/TestHaptic.h"
+#include "platform/assets/ReadContext.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+
+using namespace Ombrevale::Native;
+using namespace Ombrevale::Native::Samples;
+using platform::SceneObject;
+
+namespace {
+
+constexpr float kFrame = 0.005f;  // 5 ms frames
+
+class Samples : public ::testing::Test {
+protected:
+    // Ticks 5 ms frames until game time reaches `ms`.
+    void AdvanceTo(int ms) {
+        while (platform::Time::timeAsDouble() + 1e-6 < ms / 1000.0) engine.Tick(kFrame);
+    }
+    // An object with a text and the sample, fields authored as a scene file would.
+    template <class T>
+    T& MakeSample(platform::Text*& text, const char* textField = nullptr, nlohmann::json extra = {},
+                  const char* extraField = nullptr) {
+        SceneObject& o = SceneObject::Create("Sample");
+        text = &o.AddComponent<platform::Text>();
+        T& sample = o.AddComponent<T>();
+        for (const auto& f : platform::TypeRegistry::Of<T>()->fields) {
+            if (textField && f.name == textField) *static_cast<platform::Ref<platform::Text>*>(f.address(&sample)) = text;
+            platform::ReadContext ctx("test", true);
+            if (extraField && f.name == extraField) f.read(f.address(&sample), extra, ctx);
+        }
+        return sample;
+    }
+
+    FakeJava java;
+    platform::Engine engine;
+};
+
+}  // namespace
+
+TEST_F(Samples, HapticsSupportTextFollowsTheDevice) {
+    for (bool supported : {false, true}) {
+        java.hapticSupported = supported;
+        platform::Text* text = nullptr;
+        auto& sample = MakeSample<IsHapticsSupported>(text, "_hapticsSupportedText");
+        sample.Construct(std::make_shared<HapticManager>(true));
+        engine.Tick(kFrame);
+        EXPECT_EQ(text->text, std::string("Haptics Supported on Device: ") + (supported ? "True" : "False"));
+    }
+}
+
+struct AttributeCase {
+    const char* name;
+    int attribute;
+    std::string shown;
+};
+
+class ScreenAttributes : public Samples, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(ScreenAttributes, ShowsTheValueReadOnceOnTheFirstFrame) {
+    java.width = 1080;
+    java.height = 2400;
+    java.scale = 2.75f;
+    platform::Text* text = nullptr;
+    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText", GetParam().attribute, "_screenAttribute");
+    text->text = "unchanged";
+    sample.Construct(std::make_shared<ScreenManager>());
+    engine.Tick(kFrame);
+    EXPECT_EQ(text->text, GetParam().shown);
+    java.height = 100;
+    java.width = 100;
+    java.scale = 1.0f;
+    engine.Tick(kFrame);
+    EXPECT_EQ(text->text, GetParam().shown);  // not followed afterwards
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, ScreenAttributes,
+                         ::testing::Values(AttributeCase{"Height", 0, "Screen Height: 2400"},
+                                           AttributeCase{"Width", 1, "Screen Width: 1080"},
+                                           AttributeCase{"ScaleFactorRounded", 2, "Screen Scale Factor: 3"},
+                                           AttributeCase{"UnknownLeavesTheText", 7, "unchanged"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Samples, RepetitionsPulseEveryFrameUntilStopped) {
+    auto native = std::make_shared<RecordingHapticNative>();
+    SceneObject& o = SceneObject::Create("Buttons");
+    auto& test = o.AddComponent<TestHaptic>();
+    test.Construct(std::make_shared<HapticManager>(true, native));
+
+    test.StopHapticImpact();  // stop without start: nothing
+    test.StopHapticNotification();
+    EXPECT_TRUE(platform::TypeRegistry::Invoke(test, "HapticImpactHeavy"));  // a button entry
+    engine.Tick(kFrame);
+    engine.Tick(kFrame);
+    EXPECT_EQ(native->requests, (std::vector<std::string>{"impact 2", "impact 2"}));
+
+    // A second start of the family ends the first: one request per frame, of the new kind.
+    native->requests.clear();
+    test.HapticImpact(0);
+    test.HapticNotification(2);  // the other family runs beside it
+    engine.Tick(kFrame);
+    EXPECT_EQ(native->requests, (std::vector<std::string>{"impact 0", "notification 2"}));
+
+    native->requests.clear();
+    test.StopHapticImpact();
+    engine.Tick(kFrame);
+    EXPECT_EQ(native->requests, (std::vector<std::string>{"notification 2"}));
+    EXPECT_FALSE(test.ImpactRepeating());
+    EXPECT_TRUE(test.NotificationRepeating());
+
+    // Destroying the component ends what is still repeating.
+    SceneObject::Destroy(&o);
+    engine.Tick(kFrame);
+    native->requests.clear();
+    engine.Tick(kFrame);
+    EXPECT_TRUE(native->requests.empty());
+}
+
+TEST_F(Samples, CooldownTurnsARepetitionIntoOnePulsePerWindow) {
+    SceneObject& o = SceneObject::Create("Buttons");
+    auto& test = o.AddComponent<TestHaptic>();
+    test.Construct(std::make_shared<HapticManager>(true));
+    test.HapticImpactLight();
+    AdvanceTo(200);
+    test.StopHapticImpact();
+    AdvanceTo(400);
+    // A light impact and its cooldown last 65 ms: pulses at about 0, 65, 130 and 195 ms.
+    EXPECT_EQ(java.Vibrations(), (std::vector<std::string>(4, "vibrate 20 40")));
+}
+
+TEST_F(Samples, TwoSelectionTicksWithin55MillisecondsPlayOne) {
+    SceneObject& o = SceneObject::Create("Buttons");
+    auto& test = o.AddComponent<TestHaptic>();
+    test.Construct(std::make_shared<HapticManager>(true));
+    test.HapticSelect();
+    AdvanceTo(50);
+    test.HapticSelect();
+    AdvanceTo(60);
+    test.HapticSelect();
+    EXPECT_EQ(java.Vibrations().size(), 2u);
+}
+
+TEST_F(Samples, WithoutHapticSupportTheButtonsProduceNothing) {
+    java.hapticSupported = false;
+    SceneObject& o = SceneObject::Create("Buttons");
+    auto& test = o.AddComponent<TestHaptic>();
+    test.Construct(std::make_shared<HapticManager>(true));
+    test.HapticSelect();
+    test.HapticImpactMedium();
+    test.HapticNotificationWarning();
+    AdvanceTo(300);
+    EXPECT_TRUE(java.Vibrations().empty());
+}
+
+TEST_F(Samples, LoadSceneButtonsLoadAndUnloadByBuildIndex) {
+    engine.Scenes().SetSceneReader(
+        [](int index, platform::Scene& scene) {
+            SceneObject::Create("Object " + std::to_string(index), &scene);
+            return true;
+        },
+        3);
+    SceneObject& holder = SceneObject::Create("Loader");
+    holder.AddComponent<LoadScene>();
+    auto& loader = *holder.GetComponent<LoadScene>();
+    SceneObject::DontDestroyOnLoad(holder);
+
+    loader.LoadSceneNormal(1);
+    engine.Tick(kFrame);
+    ASSERT_NE(engine.Scenes().GetActiveScene(), nullptr);
+    EXPECT_EQ(engine.Scenes().GetActiveScene()->buildIndex, 1);
+
+    EXPECT_TRUE(platform::TypeRegistry::Invoke(loader, "LoadSceneAdditive2"));
+    engine.Tick(kFrame);
+    EXPECT_NE(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
+    EXPECT_NE(engine.Scenes().GetSceneByBuildIndex(2), nullptr);
+
+    loader.UnloadScene(2);
+    loader.UnloadScene(0);  // not loaded: nothing happens
+    engine.Tick(kFrame);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.Scenes().GetSceneByBuildIndex(2), nullptr);
+    EXPECT_NE(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
+
+    loader.LoadSceneNormal(0);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
+    EXPECT_EQ(engine.Scenes().GetActiveScene()->buildIndex, 0);
+}
