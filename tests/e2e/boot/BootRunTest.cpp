@@ -140,3 +140,28 @@ TEST_F(BootRun, TheNextLaunchKeepsTheSameUserId) {
     EXPECT_EQ(second.validityLinesAtActivation, 2);
     EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: Save data valid: "), 2);
 }
+
+#ifdef GROWER_EXECUTABLE
+TEST_F(BootRun, AnAutoplayRunReportsItsLevelsAfterTheBootInOrderWithTheUserId) {
+    const std::string command = std::string(GROWER_EXECUTABLE) + " --headless --autoplay --levels 2 --seed 7" +
+                                " --device-id " + deviceId + " --data-dir " + dataDir + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/SaveData"));
+    EXPECT_EQ(ReadJson("Analytics")["userId"], std::string("\"") + deviceDigest + "\"");
+
+    std::vector<std::string> progression;
+    for (const auto& e : GameAnalyticsEvents()) {
+        if (e.category != "progression") continue;
+        progression.push_back(e.eventId);
+        EXPECT_EQ(e.userId, deviceDigest) << e.eventId;
+    }
+    // Two levels: each starts, then is completed or failed; the second is level 2 after a win
+    // and level 1 again after a loss.
+    ASSERT_EQ(progression.size(), 4u);
+    EXPECT_EQ(progression[0], "Start:1");
+    EXPECT_TRUE(progression[1] == "Complete:1" || progression[1] == "Fail:1") << progression[1];
+    const std::string next = progression[1] == "Complete:1" ? "2" : "1";
+    EXPECT_EQ(progression[2], "Start:" + next);
+    EXPECT_TRUE(progression[3] == "Complete:" + next || progression[3] == "Fail:" + next) << progression[3];
+}
+#endif
