@@ -17,6 +17,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/assets/SceneReader.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 using namespace Ombrevale::Native;
@@ -201,4 +205,31 @@ TEST_F(Samples, LoadSceneButtonsLoadAndUnloadByBuildIndex) {
     engine.Tick(kFrame);
     EXPECT_EQ(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
     EXPECT_EQ(engine.Scenes().GetActiveScene()->buildIndex, 0);
+}
+
+TEST_F(Samples, SamplesSceneWiresEverySampleToItsText) {
+    platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
+    platform::LogCapture log;
+    platform::Scene& scene = engine.Scenes().CreateScene("Samples", 2);
+    ASSERT_TRUE(platform::SceneReader::ReadFile("scenes/Samples.json", scene));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_EQ(scene.contextInstallers, (std::vector<std::string>{"NativeInstaller"}));
+    std::vector<ShowScreenAttribute*> attributes;
+    std::vector<platform::Button*> buttons;
+    for (SceneObject* root : scene.GetRootObjects()) {
+        root->GetComponentsInChildren(attributes, true);
+        root->GetComponentsInChildren(buttons, true);
+    }
+    EXPECT_EQ(attributes.size(), 3u);
+    // Every button calls a method its target declares.
+    ASSERT_FALSE(buttons.empty());
+    for (platform::Button* b : buttons)
+        for (const auto& call : b->onClick.calls) {
+            ASSERT_TRUE(call.target) << b->sceneObject().name;
+            const platform::TypeInfo* type = platform::TypeRegistry::Find(call.component);
+            ASSERT_NE(type, nullptr) << call.component;
+            bool found = false;
+            for (const auto& m : type->methods) found = found || m.name == call.method;
+            EXPECT_TRUE(found) << call.component << "." << call.method;
+        }
 }
