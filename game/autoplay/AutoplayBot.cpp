@@ -28,6 +28,7 @@
 #include "game/GameManager.h"
 #include "game/Grower.h"
 #include "game/LevelList.h"
+#include "game/Player.h"
 #include "game/Projectile.h"
 
 namespace {
@@ -196,7 +197,7 @@ void AutoplayBot::Play(GameManager& manager) {
         return;
     }
     platform::Camera* camera = platform::Camera::main();
-    if (camera == nullptr) return;
+    if (camera == nullptr || !_settings.aim) return;
     Grower* target = ChooseTarget(*camera);
     _target = target;
     if (target == nullptr) return;
@@ -217,6 +218,7 @@ void AutoplayBot::EndLevel(GameManager& manager) {
     if (started) {
         _current.won = manager.currentState() == GameState::PlayerWon;
         _current.seconds = platform::Time::time() - _levelStart;
+        if (Player* player = manager.currentPlayer.Get()) _current.healthLeft = player->hitPoints();
         _results.push_back(_current);
     }
     if (static_cast<int>(_results.size()) >= _settings.levels) {

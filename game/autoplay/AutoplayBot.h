@@ -50,6 +50,8 @@ struct AutoplaySettings {
     // of one frame in pixels.
     float aimGain = 0.45f;
     float maxDragPerFrame = 120.0f;
+    // false: a careless player who holds the trigger but never aims.
+    bool aim = true;
 };
 
 struct LevelResult {
@@ -59,6 +61,8 @@ struct LevelResult {
     float seconds = 0.0f;
     std::int64_t shots = 0;
     std::int64_t hits = 0;
+    // The player's hit points when the level ended (not part of the line or the report).
+    int healthLeft = 0;
 
     // "level 1 template 0 won 42.3 s shots 210 hits 150"
     std::string Line() const;

@@ -136,13 +136,15 @@ void PhysicsWorld::Add(Rigidbody& rb) {
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
     if (rb._world != this) return;
-    if (rb._dirty) EraseValue(_dirtyBodies, &rb);
-    rb._dirty = false;
     const std::vector<Collider*> colliders = rb._colliders;
     for (Collider* c : colliders) {
         Attach(*c, nullptr);
         MarkDirty(*c);
     }
+    // After the detaching, which marks the body dirty again: a removed body must not stay
+    // listed (it may be destroyed before the next refresh).
+    if (rb._dirty) EraseValue(_dirtyBodies, &rb);
+    rb._dirty = false;
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;

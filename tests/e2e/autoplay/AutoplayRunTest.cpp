@@ -1,0 +1,142 @@
+// The shipped content played by the autoplay bot, headless and in-process, as `grower
+// --headless --autoplay` runs it: project settings, project context, the boot scene, a fixed
+// frame time and a fixed seed. The bot only touches the virtual pointer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsSettings.h"
+#include "game/GameManager.h"
+#include "game/autoplay/AutoplayRunner.h"
+#include "platform/assets/DataAssets.h"
+#include "platform/assets/ProjectSettings.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/di/ProjectContext.h"
+
+namespace {
+
+constexpr float frameTime = 1.0f / 60.0f;
+constexpr int templateCount = 5;
+
+class AutoplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        char dir[] = "/tmp/e2e-autoplay-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dataDir = dir;
+        platform::Application::SetPersistentDataPath(dataDir);
+        platform::Application::SetDeviceUniqueIdentifier("e2e-autoplay");
+        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
+    }
+    void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+    // One launch of the game with the bot playing `settings.levels` levels.
+    std::vector<LevelResult> Play(AutoplaySettings settings, std::uint64_t seed, int* exitCode = nullptr) {
+        platform::Resources::ClearCache();
+        platform::DataAssets::ClearCache();
+        platform::Templates::ClearCache();
+        Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
+        platform::Prefs::Reload();
+        platform::Engine engine;
+        platform::Random::InitState(seed);
+        EXPECT_TRUE(platform::ProjectSettings::Load("ProjectSettings.json"));
+        platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
+        engine.Scenes().LoadScene(0);
+        AutoplayRunner runner(engine, settings);
+        std::ostringstream out;
+        // A cap far above any level's length, so a stuck run fails instead of hanging.
+        const int code = runner.Run(frameTime, 60 * 60 * 20, out);
+        if (exitCode != nullptr) *exitCode = code;
+        engine.Quit();
+        lines = out.str();
+        return runner.bot().Results();
+    }
+
+    std::string dataDir;
+    std::string lines;
+    platform::LogCapture log;
+};
+
+TEST_F(AutoplayRun, ThreeLevelsFromAnEmptyFolderCountTheWinsAndTheNextRunContinues) {
+    AutoplaySettings settings;
+    settings.levels = 3;
+    int code = -1;
+    const std::vector<LevelResult> first = Play(settings, 5, &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(first.size(), 3u) << lines;
+    EXPECT_TRUE(first[0].won) << lines;
+
+    int wins = 0;
+    int expectedNumber = 1;
+    for (const LevelResult& r : first) {
+        // A win moves on to the next template; a loss plays the same one again.
+        EXPECT_EQ(r.number, expectedNumber) << lines;
+        EXPECT_EQ(r.templateIndex, (r.number - 1) % templateCount);
+        EXPECT_GT(r.shots, 0);
+        EXPECT_LE(r.hits, r.shots);
+        EXPECT_GT(r.seconds, 1.0f);
+        if (r.won) {
+            ++wins;
+            ++expectedNumber;
+            EXPECT_GT(r.healthLeft, 0);
+        } else {
+            EXPECT_LE(r.healthLeft, 0);
+        }
+    }
+    platform::Prefs::Reload();
+    EXPECT_EQ(platform::Prefs::GetInt(GameManager::LVL_KEY, -1), wins);
+
+    // One line per level, in order.
+    std::istringstream in(lines);
+    std::string line;
+    for (const LevelResult& r : first) {
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, r.Line());
+    }
+    EXPECT_EQ(log.Count("No level list!"), 0);
+    EXPECT_EQ(log.Count("No player!"), 0);
+
+    settings.levels = 1;
+    const std::vector<LevelResult> second = Play(settings, 6);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].number, wins + 1);
+    EXPECT_EQ(second[0].templateIndex, wins % templateCount);
+}
+
+TEST_F(AutoplayRun, APlayerWhoNeverAimsLosesTheFirstLevelAndKeepsTheCounter) {
+    AutoplaySettings settings;
+    settings.aim = false;
+    const std::vector<LevelResult> results = Play(settings, 5);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].won);
+    EXPECT_EQ(results[0].number, 1);
+    platform::Prefs::Reload();
+    EXPECT_EQ(platform::Prefs::GetInt(GameManager::LVL_KEY, 0), 0);
+}
+
+TEST(AutoplayReport, LinesAndJsonCarryEveryField) {
+    const std::vector<LevelResult> results = {{3, 2, true, 41.26f, 310, 120, 55}, {4, 3, false, 9.0f, 80, 20, -4}};
+    EXPECT_EQ(results[0].Line(), "level 3 template 2 won 41.3 s shots 310 hits 120");
+    EXPECT_EQ(results[1].Line(), "level 4 template 3 lost 9.0 s shots 80 hits 20");
+    const nlohmann::json report = nlohmann::json::parse(AutoplayBot::ReportJson(results));
+    ASSERT_TRUE(report.is_array());
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0], (nlohmann::json{{"level", 3}, {"template", 2}, {"result", "won"}, {"seconds", 41.3},
+                                         {"shots", 310}, {"hits", 120}}));
+    EXPECT_EQ(report[1]["result"], "lost");
+}
+
+}  // namespace
