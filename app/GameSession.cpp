@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
+#include "game/debug/SROptions.h"
 #include "platform/java/DesktopJavaClasses.h"
 
 void GameSession::ApplyOptions() {
@@ -29,6 +30,8 @@ int GameSession::LoadContent() {
     }
     // The project container must be filled before the first scene is injected.
     platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
+    // The debug options come up once the first scene has loaded (its services exist then).
+    SROptions::RunOnStartupAfterFirstScene(*_engine);
     scenes.LoadScene(_options.scene);
     return 0;
 }
