@@ -21,6 +21,7 @@
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/PrimitiveMeshes.h"
 #include "platform/render/gl/UiPainter.h"
+#include "platform/render/gl/VideoOverlay.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -135,6 +136,7 @@ bool GlRenderer::Init() {
     _meshProgram = GlShader::Build("mesh", MeshVertexSource, MeshFragment);
     _lineProgram = GlShader::Build("line", LineVertex, LineFragment);
     _ui = std::make_unique<UiPainter>();
+    _video = std::make_unique<VideoOverlay>();
     if (_meshProgram == 0 || _lineProgram == 0 || !_ui->ready()) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
     _u = {u("uModel"),      u("uNormalMatrix"), u("uViewProjection"), u("uColor"),    u("uEmission"),  u("uBlend"),
@@ -158,6 +160,7 @@ bool GlRenderer::Init() {
 GlRenderer::~GlRenderer() {
     _meshes.reset();
     _ui.reset();
+    _video.reset();
     if (_lineVbo != 0) glDeleteBuffers(1, &_lineVbo);
     if (_lineVao != 0) glDeleteVertexArrays(1, &_lineVao);
     if (_meshProgram != 0) glDeleteProgram(_meshProgram);
@@ -166,6 +169,8 @@ GlRenderer::~GlRenderer() {
     if (_colorRb != 0) glDeleteRenderbuffers(1, &_colorRb);
     if (_depthRb != 0) glDeleteRenderbuffers(1, &_depthRb);
 }
+
+std::int64_t GlRenderer::videoUploads() const { return _video->uploads(); }
 
 void GlRenderer::EnsureTarget(int width, int height) {
     if (_fbo != 0 && width == _width && height == _height) return;
@@ -216,7 +221,8 @@ void GlRenderer::Render(int width, int height) {
     _ui->Begin(width, height);
     DrawWorldUi(camera);
     DrawScreenUi();
-    if (showCrosshair) {
+    const bool splash = _video->Draw(*_ui, width, height);
+    if (showCrosshair && !splash) {
         const float unit = static_cast<float>(std::min(width, height));
         _ui->Crosshair({width * 0.5f, height * 0.5f}, std::max(4.0f, unit * 0.022f), std::max(2.0f, unit * 0.006f));
     }

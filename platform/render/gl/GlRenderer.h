@@ -7,10 +7,13 @@
 // optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
 // on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
 // are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases from
-// UiSystem; and the crosshair at the screen centre. Without a camera only the UI is drawn.
+// UiSystem; the splash: while a full-screen video player has a frame
+// (VideoPlayer::FullScreen()), that frame covers the whole screen, letterboxed in black;
+// otherwise the crosshair at the screen centre. Without a camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
 // nullptr (after logging) when the shaders cannot be built.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,7 @@ class PrimitiveMeshes;
 class UiPainter;
 class Camera;
 class WorldCanvas;
+class VideoOverlay;
 
 class GlRenderer {
 public:
@@ -41,6 +45,9 @@ public:
     void ReadFrame(FrameImage& out) const;
 
     bool showCrosshair = true;
+
+    // Times a splash picture has been sent to the GPU (once per new video frame).
+    std::int64_t videoUploads() const;
 
     // How far the blend shapes push the surface at weight 100, in mesh units: shape 0 evenly,
     // shape 1 at the top of its lumps.
@@ -69,6 +76,7 @@ private:
     int _lineViewProjection = -1;
     std::unique_ptr<PrimitiveMeshes> _meshes;
     std::unique_ptr<UiPainter> _ui;
+    std::unique_ptr<VideoOverlay> _video;
     std::vector<float> _lineData;
     std::vector<Graphic*> _graphics;
     struct WorldEntry {

@@ -97,6 +97,13 @@ void UiPainter::Fill(const Rect& r, const Color& c) {
     Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c);
 }
 
+void UiPainter::Picture(const Rect& r, unsigned texture, bool topRowFirst) {
+    if (r.width <= 0 || r.height <= 0 || texture == 0) return;
+    UseTexture(texture);
+    const float bottom = topRowFirst ? 1.0f : 0.0f;
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, bottom, 1, 1.0f - bottom, {1, 1, 1, 1});
+}
+
 void UiPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, TextAlignment alignment, const Color& c) {
     if (text.empty() || c.a <= 0 || !(pixelSize >= 1.0f)) return;
     const FontAtlas::Face* face = _font.Get(static_cast<int>(std::lround(pixelSize)));

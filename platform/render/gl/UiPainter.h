@@ -1,6 +1,6 @@
 #pragma once
 // Draws the 2D layer in screen pixels (bottom-left origin, y up): plain and filled
-// rectangles, texts and the crosshair, batched into as few draw calls as the textures allow.
+// rectangles, texts, pictures and the crosshair, batched into as few draw calls as the textures allow.
 // Needs a current GL context; buffers are reused from frame to frame.
 #include <string_view>
 #include <vector>
@@ -25,6 +25,9 @@ public:
     void Fill(const Rect& r, const Color& c);
     // A text laid out in the rect (lines split at '\n') at this pixel size.
     void DrawText(std::string_view text, const Rect& r, float pixelSize, TextAlignment alignment, const Color& c);
+    // A texture stretched over the rect, untinted; topRowFirst: the texture's first row is
+    // the picture's top (as decoded images store it).
+    void Picture(const Rect& r, unsigned texture, bool topRowFirst);
     // A plus sign with a gap at this point, white with a dark outline.
     void Crosshair(Vector2 centre, float armLength, float thickness);
     void End();
