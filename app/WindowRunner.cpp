@@ -39,12 +39,17 @@ void WindowRunner::DrawFrame() {
     }
 }
 
+void WindowRunner::ReadFrame(platform::FrameImage& out) const {
+    if (_renderer) _renderer->ReadFrame(out);
+}
+
 int WindowRunner::Run(platform::Engine& engine) {
     if (!_window || !_renderer) {
         platform::Log::Error("The window is not open");
         return 1;
     }
     const bool screenshot = !_settings.screenshotPath.empty();
+    const bool neverPause = screenshot || _settings.hidden;
     const std::int64_t frames = screenshot && _settings.frames <= 0 ? 1 : _settings.frames;
     // Drawing happens here rather than on the engine's render hook so that a paused game is
     // still redrawn (and the hook stays free for others).
@@ -52,8 +57,8 @@ int WindowRunner::Run(platform::Engine& engine) {
     _framesRun = 0;
     while (frames == 0 || _framesRun < frames) {
         platform::InputSystem& input = engine.Service<platform::InputSystem>();
-        // A screenshot run does not pause: a hidden or unfocused window still makes its frames.
-        if (_window->focused() || screenshot) {
+        // A screenshot run or a hidden window does not pause: it still makes its frames.
+        if (_window->focused() || neverPause) {
             _window->PumpEvents(&input);
         } else {
             _window->WaitEvents(&input, 100);
@@ -74,11 +79,12 @@ int WindowRunner::Run(platform::Engine& engine) {
         ++_framesRun;
         DrawFrame();
         if (platform::Application::QuitRequested()) break;
+        if (_settings.afterFrame && !_settings.afterFrame()) break;
     }
 
     if (screenshot) {
         platform::FrameImage frame;
-        _renderer->ReadFrame(frame);
+        ReadFrame(frame);
         if (!frame.WritePng(_settings.screenshotPath)) return 1;
         platform::Log::Info("Screenshot written to " + _settings.screenshotPath + " after " + std::to_string(_framesRun) +
                             " frames");

@@ -13,16 +13,21 @@
 //
 // Open() must come before the content loads, so that Screen has the window's size when the
 // scene's first frame runs. While the window has lost focus the engine is not ticked (the
-// game pauses) and the loop waits for events. Run() returns 0, or 1 when the screenshot
-// could not be written.
+// game pauses) and the loop waits for events; screenshot runs and hidden windows never pause.
+// `afterFrame`, when set, runs after each ticked and drawn frame; returning false ends the run
+// there (a bot that has finished, a test that has seen enough). Run() returns 0, or 1 when
+// the screenshot could not be written; it may be called again to go on with the same engine.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 class Engine;
 class GlWindow;
 class GlRenderer;
+struct FrameImage;
 }  // namespace platform
 
 struct WindowRunSettings {
@@ -35,6 +40,8 @@ struct WindowRunSettings {
     std::string screenshotPath;
     // Keeps the window hidden (screenshots in scripts, tests).
     bool hidden = false;
+    // After each frame; false ends the run.
+    std::function<bool()> afterFrame;
 };
 
 class WindowRunner {
@@ -47,8 +54,14 @@ public:
     // Opens the window and the renderer; false (logged) when there is no usable display.
     bool Open();
     int Run(platform::Engine& engine);
+    // Replaces the settings' afterFrame.
+    void SetAfterFrame(std::function<bool()> afterFrame) { _settings.afterFrame = std::move(afterFrame); }
 
+    // Frames ticked by the last Run().
     std::int64_t framesRun() const { return _framesRun; }
+    // The last drawn frame's pixels (rows from the bottom up).
+    void ReadFrame(platform::FrameImage& out) const;
+    platform::GlRenderer* renderer() { return _renderer.get(); }
 
 private:
     void DrawFrame();

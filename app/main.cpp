@@ -8,6 +8,12 @@
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
 
+#if GROWER_HAS_AUTOPLAY
+#include <memory>
+
+#include "game/autoplay/AutoplayRunner.h"
+#endif
+
 namespace {
 
 bool HasDisplay() {
@@ -44,5 +50,23 @@ int main(int argc, char** argv) {
     }
     GameSession session(options);
     if (int code = session.Start(true); code != 0) return code;
+#if GROWER_HAS_AUTOPLAY
+    // The bot plays in the window as well: it joins the engine's frame hooks, and the window
+    // closes once it has played its levels.
+    if (options.autoplay) {
+        AutoplaySettings bot;
+        bot.levels = options.levels;
+        AutoplayRunner autoplay(session.engine(), bot, options.reportPath);
+        window.SetAfterFrame([&autoplay] { return !autoplay.bot().Done(); });
+        const int code = window.Run(session.engine());
+        // A screenshot run is over after its frames, whether or not the bot has finished.
+        if (!options.screenshot.empty() && !autoplay.bot().Done()) {
+            for (const LevelResult& r : autoplay.bot().Results()) std::cout << r.Line() << '\n';
+            return code;
+        }
+        const int botCode = autoplay.Finish(std::cout);
+        return code != 0 ? code : botCode;
+    }
+#endif
     return window.Run(session.engine());
 }
