@@ -1,0 +1,274 @@
+// The shipped game in a hidden 540 x 960 window, driven as `grower` drives it (GameSession +
+// WindowRunner at a fixed frame time and seed), checked on the rendered pixels: the start view
+// after the boot, the in-game view after a touch, and a grower that swells under hits.
+//
+// Colours and rects come from the loaded content at run time (the live components the scene
+// and template files made), so content tuning does not break the checks. Without a display
+// the test skips; run it under `xvfb-run -a ... env LIBGL_ALWAYS_SOFTWARE=1`.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/WindowRunner.h"
+#include "game/EnemyDirector.h"
+#include "game/GameManager.h"
+#include "game/Grower.h"
+#include "game/Healthbar.h"
+#include "platform/core/Application.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/pool/Pool.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/FrameImage.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+using platform::Color;
+using platform::FrameImage;
+using platform::Rect;
+using Pixel = std::array<std::uint8_t, 4>;
+
+constexpr float frameTime = 1.0f / 60.0f;
+constexpr int Seconds(float s) { return static_cast<int>(s * 60.0f); }
+
+int Channel(float c) { return static_cast<int>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+bool Near(Pixel p, const Color& c, int tolerance) {
+    return std::abs(p[0] - Channel(c.r)) <= tolerance && std::abs(p[1] - Channel(c.g)) <= tolerance &&
+           std::abs(p[2] - Channel(c.b)) <= tolerance;
+}
+
+// A lit surface of this base colour: the same hue at any brightness (light and ambient are
+// close to white), and not too dark to tell.
+bool SameHue(Pixel p, const Color& c) {
+    const float sum = static_cast<float>(p[0] + p[1] + p[2]);
+    const float base = c.r + c.g + c.b;
+    if (sum < 60.0f || base <= 0.0f) return false;
+    return std::fabs(p[0] / sum - c.r / base) < 0.06f && std::fabs(p[1] / sum - c.g / base) < 0.06f &&
+           std::fabs(p[2] / sum - c.b / base) < 0.06f;
+}
+
+int Count(const FrameImage& f, const Rect& area, const std::function<bool(Pixel)>& test) {
+    int n = 0;
+    const int x0 = std::max(0, static_cast<int>(area.x)), y0 = std::max(0, static_cast<int>(area.y));
+    const int x1 = std::min(f.width, static_cast<int>(area.x + area.width));
+    const int y1 = std::min(f.height, static_cast<int>(area.y + area.height));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (test(f.Pixel(x, y))) ++n;
+    return n;
+}
+
+bool Bright(Pixel p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+
+class WindowGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        platform::Application::ResetQuit();
+        char dir[] = "/tmp/e2e-window-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dataDir = dir;
+        options.dataDir = dataDir;
+        options.seed = 11;
+        options.deviceId = "e2e-window";
+        options.assetsDir = GROWER_ASSETS_DIR;
+
+        WindowRunSettings settings;
+        settings.hidden = true;
+        settings.frameTime = frameTime;
+        settings.afterFrame = [this] { return ++frames < frameBudget && !(until && until()); };
+        runner = std::make_unique<WindowRunner>(settings);
+        if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
+        session = std::make_unique<GameSession>(options);
+        ASSERT_EQ(session->Start(true), 0);
+    }
+    void TearDown() override {
+        if (session) session->engine().Quit();
+        session.reset();
+        runner.reset();
+        platform::Application::ResetQuit();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    // Runs frames in the window until `done` holds (checked after each frame) or `maxFrames`
+    // have run; true when `done` held.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+        frames = 0;
+        frameBudget = maxFrames;
+        until = done;
+        EXPECT_EQ(runner->Run(session->engine()), 0);
+        until = nullptr;
+        return done && done();
+    }
+    void RunFor(int count) { RunUntil(nullptr, count); }
+    // The last frame; with GROWER_TEST_SHOTS set to a folder, also kept there as <name>.png.
+    const FrameImage& Shot(const char* name = nullptr) {
+        runner->ReadFrame(frame);
+        const char* shots = std::getenv("GROWER_TEST_SHOTS");
+        if (name != nullptr && shots != nullptr && *shots != '\0')
+            frame.WritePng(std::string(shots) + "/window-game-" + name + ".png");
+        return frame;
+    }
+
+    static GameManager* Game() { return GameManager::Instance; }
+
+    // The screen-canvas graphics drawn this frame.
+    std::vector<platform::Graphic*> DrawList() {
+        std::vector<platform::Graphic*> list;
+        session->engine().Service<platform::UiSystem>().CollectDrawList(list);
+        return list;
+    }
+
+    // Live growers of the enemy pool.
+    static std::vector<Grower*> LiveGrowers() {
+        std::vector<Grower*> out;
+        platform::Pool* pool = platform::Pool::Find(EnemyDirector::ENEMY_POOL_NAME);
+        if (pool == nullptr) return out;
+        for (platform::Transform* child : pool->sceneObject().transform().children()) {
+            Grower* g = child->sceneObject().GetComponent<Grower>();
+            if (g != nullptr && child->sceneObject().activeInHierarchy() && !g->isDead() && g->hitPoints() > 0)
+                out.push_back(g);
+        }
+        return out;
+    }
+
+    AppOptions options;
+    std::string dataDir;
+    std::unique_ptr<WindowRunner> runner;
+    std::unique_ptr<GameSession> session;
+    FrameImage frame;
+    int frames = 0;
+    int frameBudget = 0;
+    std::function<bool()> until;
+};
+
+TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
+    // ---- boot: the splash, then the main scene waiting for the first touch
+    ASSERT_TRUE(RunUntil([] { return Game() != nullptr; }, Seconds(20))) << "the main scene never came up";
+    RunFor(Seconds(0.5f));
+    ASSERT_EQ(Game()->currentState(), GameState::Start);
+    const FrameImage& start = Shot("start");
+    ASSERT_EQ(start.width, 540);
+    ASSERT_EQ(start.height, 960);
+    const float w = static_cast<float>(start.width), h = static_cast<float>(start.height);
+
+    {
+        SCOPED_TRACE("start view");
+        // The start view's texts in the upper half of the screen show in their colour.
+        int texts = 0, inked = 0;
+        for (platform::Graphic* g : DrawList()) {
+            const auto* text = dynamic_cast<platform::Text*>(g);
+            if (text == nullptr || text->text.empty()) continue;
+            const Rect r = text->ScreenRect();
+            if (r.center().y < h * 0.5f) continue;
+            ++texts;
+            inked += Count(start, r, [&](Pixel p) { return Near(p, text->color, 40); });
+        }
+        EXPECT_GE(texts, 1) << "no text in the upper half";
+        EXPECT_GT(inked, 400) << "the start texts hardly show";
+        // Bright text pixels in the upper part (the crosshair is at the centre, below it).
+        EXPECT_GT(Count(start, {0, h * 0.55f, w, h * 0.45f}, Bright), 200);
+
+        // The crosshair: bright pixels around the centre, a plus sign rather than a blob.
+        const Rect centre{w / 2 - 20, h / 2 - 20, 40, 40};
+        EXPECT_TRUE(Bright(start.Pixel(start.width / 2, start.height / 2)));
+        const int cross = Count(start, centre, Bright);
+        EXPECT_GT(cross, 30);
+        EXPECT_LT(cross, 40 * 40 / 2);
+        EXPECT_FALSE(Bright(start.Pixel(start.width / 2 + 14, start.height / 2 + 14)));
+    }
+
+    // ---- a touch starts the level; the in-game view shows the player's health bar
+    auto& input = session->engine().Service<platform::InputSystem>();
+    input.SetVirtualPointer(platform::PointerDevice::Touchscreen);
+    input.QueuePress({w / 2, h * 0.4f});
+    ASSERT_TRUE(RunUntil([] { return Game()->currentState() == GameState::Active; }, Seconds(2)));
+    input.QueueRelease();
+    RunFor(Seconds(3));
+    ASSERT_EQ(Game()->currentState(), GameState::Active) << "the level ended within three seconds";
+    {
+        SCOPED_TRACE("in-game view");
+        const FrameImage& game = Shot("in-game");
+        int bars = 0;
+        for (platform::Graphic* g : DrawList()) {
+            auto* image = dynamic_cast<platform::Image*>(g);
+            if (image == nullptr) continue;
+            const Healthbar* bar = image->sceneObject().GetComponentInParent<Healthbar>();
+            if (bar == nullptr || bar->barVisual() != image) continue;
+            ++bars;
+            const Rect r = image->FilledScreenRect();
+            EXPECT_GT(r.width * r.height, 200.0f) << "the player's bar is (nearly) empty";
+            const Rect inner{r.x + 2, r.y + 2, r.width - 4, r.height - 4};
+            const int painted = Count(game, inner, [&](Pixel p) { return Near(p, image->color, 30); });
+            EXPECT_GT(painted, inner.width * inner.height * 0.9f) << "the bar is not in its colour in its rect";
+        }
+        EXPECT_EQ(bars, 1) << "one health bar on the screen canvases: the player's";
+    }
+
+    // ---- a grower in front of the camera swells under hits
+    ASSERT_TRUE(RunUntil([] { return !LiveGrowers().empty(); }, Seconds(10))) << "no grower came";
+    Grower* grower = LiveGrowers().front();
+    platform::SceneObject& body = grower->sceneObject();
+    const platform::SkinnedMeshRenderer* skin = body.GetComponentInChildren<platform::SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    const Color colour = skin->color;
+    // Held still on the ground five units ahead of the camera, on the screen's centre line.
+    if (auto* agent = body.GetComponent<platform::NavMeshAgent>()) agent->SetEnabled(false);
+    const platform::Camera* camera = platform::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    platform::Vector3 ahead = camera->transform().forward();
+    ahead.y = 0.0f;
+    ahead = glm::normalize(ahead);
+    const platform::Vector3 eye = camera->transform().position();
+    const platform::Vector3 place{eye.x + ahead.x * 5.0f, body.transform().position().y, eye.z + ahead.z * 5.0f};
+    body.transform().SetPosition(place);
+    // Growers are alike: keep the others out of the picture.
+    for (Grower* other : LiveGrowers())
+        if (other != grower) other->sceneObject().SetActive(false);
+    RunFor(Seconds(0.5f));
+
+    const platform::Vector3 onScreen = camera->WorldToScreenPoint(place + platform::Vector3{0, 1, 0});
+    ASSERT_GT(onScreen.z, 0.0f);
+    const Rect around{onScreen.x - w * 0.4f, onScreen.y - h * 0.3f, w * 0.8f, h * 0.6f};
+    auto outline = [&] { return Count(Shot(), around, [&](Pixel p) { return SameHue(p, colour); }); };
+    const int before = outline();
+    Shot("grower-before");
+    EXPECT_GT(before, 500) << "the grower is not on the screen";
+
+    // Hits through its trigger contacts, leaving it one hit point.
+    const int hits = grower->hitPoints() - 1;
+    ASSERT_GT(hits, 0);
+    platform::Collider* collider = body.GetComponent<platform::Collider>();
+    ASSERT_NE(collider, nullptr);
+    for (int i = 0; i < hits; ++i) static_cast<platform::Component&>(*grower).OnTriggerContact(*collider);
+    RunFor(Seconds(0.5f));  // the swell tween settles
+    ASSERT_TRUE(body.activeInHierarchy()) << "the grower burst";
+    EXPECT_EQ(grower->hitPoints(), 1);
+    EXPECT_NE(grower->healthBar(), nullptr) << "a hit grower shows its floating bar";
+    const int after = outline();
+    Shot("grower-after");
+    std::cout << "grower outline: " << before << " -> " << after << " pixels, time " << platform::Time::time() << " s\n";
+    EXPECT_GT(after, before * 1.2) << "before " << before << ", after " << after;
+}
+
+}  // namespace
