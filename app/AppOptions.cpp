@@ -35,6 +35,10 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")->needs(autoplay);
     cli.add_option("--report", out.reportPath, "With --autoplay: also write the results as JSON to this file")
         ->needs(autoplay);
+    auto* list = cli.add_flag("--list-options", out.listOptions,
+                              "Boot headless, print the debug options (category | name | value), exit");
+    cli.add_option("--run-option", out.runOption, "Boot headless, run this debug option action, exit")
+        ->excludes(list);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -49,6 +53,7 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     if (!(out.frameTime > 0.0f && out.frameTime <= 1.0f))
         return bad("--frame-time: must be above 0 and at most 1 second, not " + std::to_string(out.frameTime));
     if (out.levels < 1) return bad("--levels: must be 1 or more, not " + std::to_string(out.levels));
+    if (out.listOptions || !out.runOption.empty()) out.headless = true;
     if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
     return std::nullopt;
 }

@@ -22,6 +22,8 @@ struct AppOptions {
     int levels = 1;          // with autoplay: levels to play
     std::string reportPath;  // with autoplay: JSON report file
     std::string screenshot;  // window mode: write a PNG of the last frame
+    bool listOptions = false;  // print the debug options once the main scene is active
+    std::string runOption;     // run this debug option action once the main scene is active
 
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
 };

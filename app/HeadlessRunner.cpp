@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "app/OptionCommands.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -26,6 +27,7 @@ extern "C" void OnStopSignal(int) { stopRequested = true; }
 int HeadlessRunner::Run() {
     GameSession session(_options);
     if (int code = session.Start(false); code != 0) return code;
+    if (_options.listOptions || !_options.runOption.empty()) return RunOptionCommand(session);
     return Run(session);
 }
 

@@ -1,5 +1,7 @@
 #include "native/HapticAndroid.h"
 
+#include "native/JavaInstance.h"
+
 #include <memory>
 
 #include "platform/rx/Observable.h"
@@ -8,17 +10,11 @@ namespace Ombrevale::Native {
 
 namespace {
 
-using platform::java::AndroidJavaClass;
 using platform::java::AndroidJavaObject;
 
-struct JavaClassSetUp {
-    std::unique_ptr<AndroidJavaClass> javaClass;
-    AndroidJavaObject instance;
-};
-
-JavaClassSetUp& ClassSetUp() {
-    static JavaClassSetUp setUp;
-    return setUp;
+JavaInstance& HapticClass() {
+    static JavaInstance instance(HapticAndroid::JavaClassName);
+    return instance;
 }
 
 std::size_t Index(HapticNotificationType t) { return static_cast<std::size_t>(t); }
@@ -28,19 +24,9 @@ bool Valid(std::size_t index) { return index < 3; }
 
 }  // namespace
 
-const AndroidJavaObject& HapticAndroid::Instance() {
-    JavaClassSetUp& s = ClassSetUp();
-    if (!s.javaClass) {
-        s.javaClass = std::make_unique<AndroidJavaClass>(JavaClassName);
-        s.instance = s.javaClass->CallStatic<AndroidJavaObject>("Instance");
-    }
-    return s.instance;
-}
+const AndroidJavaObject& HapticAndroid::Instance() { return HapticClass().Get(); }
 
-void HapticAndroid::ResetClass() {
-    ClassSetUp().javaClass.reset();
-    ClassSetUp().instance = AndroidJavaObject();
-}
+void HapticAndroid::ResetClass() { HapticClass().Reset(); }
 
 HapticAndroid::HapticAndroid(std::int32_t cooldownTime, std::optional<HapticProfile> successNotification,
                              std::optional<HapticProfile> warningNotification,

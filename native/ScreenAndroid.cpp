@@ -1,5 +1,7 @@
 #include "native/ScreenAndroid.h"
 
+#include "native/JavaInstance.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,34 +12,18 @@ namespace Ombrevale::Native {
 
 namespace {
 
-using platform::java::AndroidJavaClass;
 using platform::java::AndroidJavaObject;
 
-struct JavaClassSetUp {
-    std::unique_ptr<AndroidJavaClass> javaClass;
-    AndroidJavaObject instance;
-};
-
-JavaClassSetUp& ClassSetUp() {
-    static JavaClassSetUp setUp;
-    return setUp;
+JavaInstance& ScreenClass() {
+    static JavaInstance instance(ScreenAndroid::JavaClassName);
+    return instance;
 }
 
 }  // namespace
 
-const AndroidJavaObject& ScreenAndroid::Instance() {
-    JavaClassSetUp& s = ClassSetUp();
-    if (!s.javaClass) {
-        s.javaClass = std::make_unique<AndroidJavaClass>(JavaClassName);
-        s.instance = s.javaClass->CallStatic<AndroidJavaObject>("Instance");
-    }
-    return s.instance;
-}
+const AndroidJavaObject& ScreenAndroid::Instance() { return ScreenClass().Get(); }
 
-void ScreenAndroid::ResetClass() {
-    ClassSetUp().javaClass.reset();
-    ClassSetUp().instance = AndroidJavaObject();
-}
+void ScreenAndroid::ResetClass() { ScreenClass().Reset(); }
 
 std::int32_t ScreenAndroid::GetScreenWidth() { return Instance().Call<std::int32_t>("getScreenWidth"); }
 

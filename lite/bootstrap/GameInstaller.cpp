@@ -11,7 +11,7 @@
 namespace Ombrevale::Lite::Utils {
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool gameInstallerRegistered = [] {
     platform::InstallerRegistry::Register<GameInstaller>("GameInstaller");
     return true;
 }();

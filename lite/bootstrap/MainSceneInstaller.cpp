@@ -7,7 +7,7 @@
 namespace Ombrevale::Lite::Utils {
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool mainSceneInstallerRegistered = [] {
     platform::InstallerRegistry::Register<MainSceneInstaller>("MainSceneInstaller");
     return true;
 }();

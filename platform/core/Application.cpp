@@ -25,7 +25,7 @@ struct AppState {
     bool quit = false;
 };
 
-AppState& State() {
+AppState& AppStateInstance() {
     static AppState s;
     return s;
 }
@@ -43,7 +43,7 @@ std::string DefaultDataPath() {
 std::string Application::Version() { return GROWER_VERSION; }
 
 std::string Application::PersistentDataPath() {
-    AppState& s = State();
+    AppState& s = AppStateInstance();
     if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
     std::error_code ec;
     std::filesystem::create_directories(s.dataPath, ec);
@@ -51,10 +51,10 @@ std::string Application::PersistentDataPath() {
     return s.dataPath;
 }
 
-void Application::SetPersistentDataPath(const std::string& path) { State().dataPath = path; }
+void Application::SetPersistentDataPath(const std::string& path) { AppStateInstance().dataPath = path; }
 
 std::string Application::DeviceUniqueIdentifier() {
-    AppState& s = State();
+    AppState& s = AppStateInstance();
     if (s.deviceId.empty()) {
         std::ifstream in("/etc/machine-id");
         std::string id;
@@ -68,20 +68,20 @@ std::string Application::DeviceUniqueIdentifier() {
     return s.deviceId;
 }
 
-void Application::SetDeviceUniqueIdentifier(const std::string& id) { State().deviceId = id; }
+void Application::SetDeviceUniqueIdentifier(const std::string& id) { AppStateInstance().deviceId = id; }
 
-RuntimePlatform Application::Platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
-bool Application::IsEditor() { return State().platform == RuntimePlatform::LinuxEditor; }
+RuntimePlatform Application::Platform() { return AppStateInstance().platform; }
+void Application::SetPlatform(RuntimePlatform platform) { AppStateInstance().platform = platform; }
+bool Application::IsEditor() { return AppStateInstance().platform == RuntimePlatform::LinuxEditor; }
 
-int Application::TargetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+int Application::TargetFrameRate() { return AppStateInstance().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { AppStateInstance().targetFrameRate = fps; }
 
-void Application::Quit() { State().quit = true; }
-bool Application::QuitRequested() { return State().quit; }
-void Application::ResetQuit() { State().quit = false; }
+void Application::Quit() { AppStateInstance().quit = true; }
+bool Application::QuitRequested() { return AppStateInstance().quit; }
+void Application::ResetQuit() { AppStateInstance().quit = false; }
 
-std::string Application::AssetsPath() { return State().assetsPath; }
-void Application::SetAssetsPath(const std::string& path) { State().assetsPath = path; }
+std::string Application::AssetsPath() { return AppStateInstance().assetsPath; }
+void Application::SetAssetsPath(const std::string& path) { AppStateInstance().assetsPath = path; }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ struct LogState {
     }
 };
 
-LogState& State() {
+LogState& LogStateInstance() {
     static LogState state;
     return state;
 }
@@ -43,7 +43,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogState& s = State();
+    LogState& s = LogStateInstance();
     if (s.capture != nullptr) s.capture->_lines.push_back({level, std::string(text)});
     if (s.consoleEnabled) s.console->log(ToSpd(level), "{}", text);
     if (s.file) {
@@ -52,10 +52,10 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleEnabled(bool enabled) { LogStateInstance().consoleEnabled = enabled; }
 
 void Log::SetFile(const std::string& path) {
-    LogState& s = State();
+    LogState& s = LogStateInstance();
     if (s.file) {
         spdlog::drop(s.file->name());
         s.file.reset();
@@ -69,8 +69,8 @@ void Log::SetFile(const std::string& path) {
     }
 }
 
-LogCapture::LogCapture() : _outer(State().capture) { State().capture = this; }
-LogCapture::~LogCapture() { State().capture = _outer; }
+LogCapture::LogCapture() : _outer(LogStateInstance().capture) { LogStateInstance().capture = this; }
+LogCapture::~LogCapture() { LogStateInstance().capture = _outer; }
 
 bool LogCapture::Contains(std::string_view text, LogLevel level) const {
     for (const auto& l : _lines)

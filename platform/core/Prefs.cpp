@@ -22,7 +22,7 @@ struct PrefsState {
     json strings = json::object();
 };
 
-PrefsState& State() {
+PrefsState& PrefsStateInstance() {
     static PrefsState s;
     return s;
 }
@@ -45,7 +45,7 @@ bool IsInt(const json& v) {
 }
 
 PrefsState& Loaded() {
-    PrefsState& s = State();
+    PrefsState& s = PrefsStateInstance();
     const std::string path = Prefs::FilePath();
     if (s.loaded && s.loadedFrom == path) return s;
     s = PrefsState{};
@@ -135,6 +135,6 @@ bool Prefs::Save() {
     return true;
 }
 
-void Prefs::Reload() { State().loaded = false; }
+void Prefs::Reload() { PrefsStateInstance().loaded = false; }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+Scene::Scene(std::string n, int index) : name(std::move(n)), buildIndex(index) {}
+
 Scene::~Scene() = default;
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {

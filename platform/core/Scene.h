@@ -12,7 +12,7 @@ class SceneObject;
 
 class Scene final : public Object {
 public:
-    Scene(std::string name, int buildIndex) : name(std::move(name)), buildIndex(buildIndex) {}
+    Scene(std::string name, int buildIndex);
     ~Scene() override;
 
     std::string name;

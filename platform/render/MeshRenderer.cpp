@@ -1,28 +1,16 @@
 #include "platform/render/MeshRenderer.h"
 
-namespace platform {
-namespace {
-std::vector<MeshRenderer*>& List() {
-    static std::vector<MeshRenderer*> list;
-    return list;
-}
-}  // namespace
+#include "platform/render/LiveList.h"
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return List(); }
+namespace platform {
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return LiveList<MeshRenderer>::All(); }
 
 void MeshRenderer::OnEnable() {
-    _index = static_cast<int>(List().size());
-    List().push_back(this);
+    LiveList<MeshRenderer>::Add(this, _index);
 }
 
 void MeshRenderer::OnDisable() {
-    auto& list = List();
-    if (_index < 0 || _index >= static_cast<int>(list.size()) || list[_index] != this) return;
-    // Swap-remove keeps this O(1); draw order does not matter for opaque meshes.
-    list[_index] = list.back();
-    static_cast<MeshRenderer*>(list[_index])->_index = _index;
-    list.pop_back();
-    _index = -1;
+    LiveList<MeshRenderer>::Remove(this, _index);
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {

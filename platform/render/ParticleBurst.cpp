@@ -1,21 +1,15 @@
 #include "platform/render/ParticleBurst.h"
 
+#include "platform/render/LiveList.h"
+
 #include "platform/core/Time.h"
 
 namespace platform {
 
-namespace {
-std::vector<ParticleBurst*>& List() {
-    static std::vector<ParticleBurst*> list;
-    return list;
-}
-}  // namespace
-
-const std::vector<ParticleBurst*>& ParticleBurst::All() { return List(); }
+const std::vector<ParticleBurst*>& ParticleBurst::All() { return LiveList<ParticleBurst>::All(); }
 
 void ParticleBurst::OnEnable() {
-    _index = static_cast<int>(List().size());
-    List().push_back(this);
+    LiveList<ParticleBurst>::Add(this, _index);
     _age = 0.0f;
     // A counter, not the shared random generator: visuals must not change the game's draws.
     static unsigned next = 0x9e3779b9u;
@@ -24,12 +18,7 @@ void ParticleBurst::OnEnable() {
 }
 
 void ParticleBurst::OnDisable() {
-    auto& list = List();
-    if (_index < 0 || _index >= static_cast<int>(list.size()) || list[_index] != this) return;
-    list[_index] = list.back();
-    list[_index]->_index = _index;
-    list.pop_back();
-    _index = -1;
+    LiveList<ParticleBurst>::Remove(this, _index);
 }
 
 void ParticleBurst::OnFrame() { _age += Time::deltaTime(); }

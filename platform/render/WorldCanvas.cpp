@@ -1,27 +1,16 @@
 #include "platform/render/WorldCanvas.h"
 
-namespace platform {
-namespace {
-std::vector<WorldCanvas*>& List() {
-    static std::vector<WorldCanvas*> list;
-    return list;
-}
-}  // namespace
+#include "platform/render/LiveList.h"
 
-const std::vector<WorldCanvas*>& WorldCanvas::All() { return List(); }
+namespace platform {
+const std::vector<WorldCanvas*>& WorldCanvas::All() { return LiveList<WorldCanvas>::All(); }
 
 void WorldCanvas::OnEnable() {
-    _index = static_cast<int>(List().size());
-    List().push_back(this);
+    LiveList<WorldCanvas>::Add(this, _index);
 }
 
 void WorldCanvas::OnDisable() {
-    auto& list = List();
-    if (_index < 0 || _index >= static_cast<int>(list.size()) || list[_index] != this) return;
-    list[_index] = list.back();
-    list[_index]->_index = _index;
-    list.pop_back();
-    _index = -1;
+    LiveList<WorldCanvas>::Remove(this, _index);
 }
 
 }  // namespace platform

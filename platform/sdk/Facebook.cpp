@@ -51,7 +51,7 @@ private:
     Notification<>::Token _token = 0;
 };
 
-FacebookState* State() {
+FacebookState* FacebookStateOfEngine() {
     if (!Engine::HasCurrent()) {
         Log::Error("Facebook: no engine is running; the call is ignored");
         return nullptr;
@@ -62,7 +62,7 @@ FacebookState* State() {
 }  // namespace
 
 void Facebook::Configure(const FacebookSettings& settings) {
-    if (FacebookState* state = State()) state->settings = settings;
+    if (FacebookState* state = FacebookStateOfEngine()) state->settings = settings;
 }
 
 bool Facebook::IsInitialized() {
@@ -70,7 +70,7 @@ bool Facebook::IsInitialized() {
 }
 
 void Facebook::Init(std::function<void()> onInitComplete) {
-    FacebookState* state = State();
+    FacebookState* state = FacebookStateOfEngine();
     if (state == nullptr) return;
     if (state->initialized || state->starting) {
         Log::Warning("Facebook: Init called again; ignored");
@@ -82,7 +82,7 @@ void Facebook::Init(std::function<void()> onInitComplete) {
 }
 
 void Facebook::ActivateApp() {
-    FacebookState* state = State();
+    FacebookState* state = FacebookStateOfEngine();
     if (state == nullptr) return;
     if (!state->initialized) {
         Log::Warning("Facebook: ActivateApp before the SDK is initialised is not recorded");

@@ -54,7 +54,7 @@ public:
     }
 };
 
-GameAnalyticsState* State() {
+GameAnalyticsState* GameAnalyticsStateOfEngine() {
     if (!Engine::HasCurrent()) {
         Log::Error("GameAnalytics: no engine is running; the call is ignored");
         return nullptr;
@@ -82,7 +82,7 @@ const char* StatusName(int status) {
 }
 
 void Progression(int status, const std::string& progression, std::optional<std::int32_t> score) {
-    GameAnalyticsState* state = State();
+    GameAnalyticsState* state = GameAnalyticsStateOfEngine();
     if (state == nullptr) return;
     const char* name = StatusName(status);
     if (name == nullptr) {
@@ -104,7 +104,7 @@ void Progression(int status, const std::string& progression, std::optional<std::
 }
 
 void Design(const std::string& eventName, std::optional<float> value) {
-    GameAnalyticsState* state = State();
+    GameAnalyticsState* state = GameAnalyticsStateOfEngine();
     if (state == nullptr) return;
     if (eventName.empty()) {
         Log::Warning("GameAnalytics: design event without a name is not recorded");
@@ -122,7 +122,7 @@ void Design(const std::string& eventName, std::optional<float> value) {
 }  // namespace
 
 void GameAnalytics::SetCustomId(const std::string& customId) {
-    GameAnalyticsState* state = State();
+    GameAnalyticsState* state = GameAnalyticsStateOfEngine();
     if (state == nullptr) return;
     if (state->initialized) {
         Log::Warning("GameAnalytics: the custom user id cannot change after initialisation");
@@ -132,7 +132,7 @@ void GameAnalytics::SetCustomId(const std::string& customId) {
 }
 
 void GameAnalytics::Initialize() {
-    GameAnalyticsState* state = State();
+    GameAnalyticsState* state = GameAnalyticsStateOfEngine();
     if (state == nullptr) return;
     if (state->initialized) {
         Log::Warning("GameAnalytics: already initialised");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <glm/gtc/epsilon.hpp>
+
 #include "platform/assets/DataAssets.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
@@ -31,3 +33,6 @@ protected:
     platform::Engine engine;
     platform::LogCapture log;
 };
+
+// Vectors equal within the rounding of Euler-angle and matrix round trips.
+inline bool Near(platform::Vector3 a, platform::Vector3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }

@@ -18,7 +18,6 @@ SceneObject* Named(Scene& scene, const std::string& name) {
     return nullptr;
 }
 
-bool Near(Vector3 a, Vector3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 class SceneReaderTest : public AssetsTest {};
 

@@ -11,7 +11,6 @@ using namespace platform;
 
 namespace {
 
-bool Near(Vector3 a, Vector3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 class TemplatesTest : public AssetsTest {
 protected:

@@ -17,11 +17,11 @@
 namespace {
 
 struct SaveStore {};
-struct ILoader {
-    virtual ~ILoader() = default;
+struct IContextLoader {
+    virtual ~IContextLoader() = default;
 };
 
-class DiTestLoader final : public platform::Component, public ILoader {};
+class DiTestLoader final : public platform::Component, public IContextLoader {};
 
 // Records what it received and when.
 class DiTestConsumer final : public platform::Component {
@@ -49,7 +49,7 @@ public:
     static void Reflect(platform::Fields<DiTestLoaderUser>& f) {
         f.Inject("_loader", &DiTestLoaderUser::_loader);
     }
-    std::shared_ptr<ILoader> _loader;
+    std::shared_ptr<IContextLoader> _loader;
 };
 
 std::shared_ptr<SaveStore> projectStore;
@@ -63,7 +63,7 @@ public:
 class DiTestSceneInstaller final : public platform::Installer {
 public:
     void InstallBindings(platform::DiContainer& c) override {
-        c.Bind<ILoader>().To<DiTestLoader>().FromComponentInHierarchy();
+        c.Bind<IContextLoader>().To<DiTestLoader>().FromComponentInHierarchy();
     }
 };
 
@@ -141,7 +141,7 @@ TEST_F(ProjectContextTest, ProjectBindingReachesComponentsOfTwoScenesBeforeTheir
     ASSERT_NE(ctx, nullptr);
     auto* loader = scene->Objects().back()->GetComponent<DiTestLoader>();
     ASSERT_NE(loader, nullptr);
-    EXPECT_EQ(Find<DiTestLoaderUser>("Main")->_loader.get(), static_cast<ILoader*>(loader));
+    EXPECT_EQ(Find<DiTestLoaderUser>("Main")->_loader.get(), static_cast<IContextLoader*>(loader));
     EXPECT_EQ(ctx->Container().Resolve<SaveStore>(), projectStore);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
 }
@@ -207,7 +207,7 @@ TEST_F(ProjectContextTest, SceneContextGoesWithItsScene) {
     platform::SceneContext* ctx = platform::SceneContext::For(*second);
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->scene(), second);
-    EXPECT_FALSE(ctx->Container().HasBinding<ILoader>());
+    EXPECT_FALSE(ctx->Container().HasBinding<IContextLoader>());
 }
 
 }  // namespace

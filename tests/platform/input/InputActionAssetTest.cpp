@@ -7,21 +7,16 @@
 #include <string>
 
 #include "platform/input/InputActionAsset.h"
+#include "tests/support/TestFiles.h"
 
 using namespace platform;
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(GROWER_FIXTURES_DIR) + "/input/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class GameAssetTest : public ::testing::Test {
 protected:
-    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(ReadFixture("InputActions.json"));
+    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
 };
 
 struct ActionRow {

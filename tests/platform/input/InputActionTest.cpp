@@ -10,18 +10,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputActionAsset.h"
+#include "tests/support/TestFiles.h"
 #include "platform/input/InputSystem.h"
 
 using namespace platform;
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(GROWER_FIXTURES_DIR) + "/input/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One recorded callback: "Shoot performed 1", "Aim performed (5,3)".
 struct Recorder {
@@ -75,7 +70,7 @@ protected:
 
     Engine engine;
     InputSystem& input = InputSystem::Current();
-    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(ReadFixture("InputActions.json"));
+    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
     InputActionMap& player = *asset->FindActionMap("Player", true);
     InputActionMap& game = *asset->FindActionMap("Game", true);
     Recorder rec;
@@ -342,7 +337,7 @@ TEST_F(InputActionTest, PointerEventsAndPerUpdateFlagsSeeAClickWithinOneFrame) {
 
 TEST(InputActionEngineTest, MapOutlivingItsEngineFallsBackToDisabled) {
     Log::SetConsoleEnabled(false);
-    auto asset = InputActionAsset::FromJson(ReadFixture("InputActions.json"));
+    auto asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
     InputActionMap& game = *asset->FindActionMap("Game");
     {
         Engine engine;
@@ -367,7 +362,7 @@ TEST(InputActionEngineTest, MapOutlivingItsEngineFallsBackToDisabled) {
 
 TEST_F(InputActionTest, CallbackMayDestroyAnotherAsset) {
     // An old action set replaced from inside a callback of the new one.
-    auto old = InputActionAsset::FromJson(ReadFixture("InputActions.json"));
+    auto old = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
     old->FindActionMap("Player")->Enable();
     int oldShots = 0;
     old->FindAction("Shoot")->performed.Join([&](const auto&) { ++oldShots; });
