@@ -86,8 +86,8 @@ int WindowRunner::Run(platform::Engine& engine) {
         platform::FrameImage frame;
         ReadFrame(frame);
         if (!frame.WritePng(_settings.screenshotPath)) return 1;
-        platform::Log::Info("Screenshot written to " + _settings.screenshotPath + " after " + std::to_string(_framesRun) +
-                            " frames");
+        platform::Log::Info("Screenshot written to " + _settings.screenshotPath + " after " +
+                            std::to_string(_framesRun) + " frames");
     }
     return 0;
 }

@@ -139,8 +139,9 @@ bool GlRenderer::Init() {
     _video = std::make_unique<VideoOverlay>();
     if (_meshProgram == 0 || _lineProgram == 0 || !_ui->ready()) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
-    _u = {u("uModel"),      u("uNormalMatrix"), u("uViewProjection"), u("uColor"),    u("uEmission"),  u("uBlend"),
-          u("uLightDir"),   u("uLightColor"),   u("uAmbient"),        u("uFogColor"), u("uFogDensity"), u("uCameraPos")};
+    _u = {u("uModel"),    u("uNormalMatrix"), u("uViewProjection"), u("uColor"),
+          u("uEmission"), u("uBlend"),        u("uLightDir"),       u("uLightColor"),
+          u("uAmbient"),  u("uFogColor"),     u("uFogDensity"),     u("uCameraPos")};
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _meshes = std::make_unique<PrimitiveMeshes>();
     _meshes->Upload();
@@ -152,7 +153,8 @@ bool GlRenderer::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -224,7 +226,8 @@ void GlRenderer::Render(int width, int height) {
     const bool splash = _video->Draw(*_ui, width, height);
     if (showCrosshair && !splash) {
         const float unit = static_cast<float>(std::min(width, height));
-        _ui->Crosshair({width * 0.5f, height * 0.5f}, std::max(4.0f, unit * 0.022f), std::max(2.0f, unit * 0.006f));
+        _ui->Crosshair({width * 0.5f, height * 0.5f}, std::max(4.0f, unit * 0.022f),
+                       std::max(2.0f, unit * 0.006f));
     }
     _ui->End();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -234,8 +237,8 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     const Light* light = Light::Main();
     const Light fallback;
     const Light& l = light != nullptr ? *light : fallback;
-    const Vector3 lightDir =
-        light != nullptr ? glm::normalize(light->transform().forward()) : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
+    const Vector3 lightDir = light != nullptr ? glm::normalize(light->transform().forward())
+                                              : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
 
     glUseProgram(_meshProgram);
     const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
@@ -374,8 +377,8 @@ void GlRenderer::DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 an
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
         const RectTransform* rt = text->rectTransform();
         const float scale = rt != nullptr ? rt->ScreenScale().y : 1.0f;
-        _ui->DrawText(text->text, map(text->ScreenRect()), static_cast<float>(text->fontSize) * scale * factor,
-                      text->alignment, text->color);
+        _ui->DrawText(text->text, map(text->ScreenRect()),
+                      static_cast<float>(text->fontSize) * scale * factor, text->alignment, text->color);
     }
 }
 

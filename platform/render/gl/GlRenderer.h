@@ -70,8 +70,8 @@ private:
     unsigned _meshProgram = 0, _lineProgram = 0;
     unsigned _lineVao = 0, _lineVbo = 0;
     struct MeshUniforms {
-        int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient, fogColor,
-            fogDensity, cameraPos;
+        int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient,
+            fogColor, fogDensity, cameraPos;
     } _u{};
     int _lineViewProjection = -1;
     std::unique_ptr<PrimitiveMeshes> _meshes;

@@ -85,7 +85,8 @@ void UiPainter::UseTexture(unsigned texture) {
     _texture = texture;
 }
 
-void UiPainter::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
+void UiPainter::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     const Color& c) {
     const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
         d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
     _vertices.insert(_vertices.end(), {a, b, d, a, d, e});
@@ -104,7 +105,8 @@ void UiPainter::Picture(const Rect& r, unsigned texture, bool topRowFirst) {
     Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, bottom, 1, 1.0f - bottom, {1, 1, 1, 1});
 }
 
-void UiPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, TextAlignment alignment, const Color& c) {
+void UiPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, TextAlignment alignment,
+                         const Color& c) {
     if (text.empty() || c.a <= 0 || !(pixelSize >= 1.0f)) return;
     const FontAtlas::Face* face = _font.Get(static_cast<int>(std::lround(pixelSize)));
     if (face == nullptr) return;
@@ -114,9 +116,9 @@ void UiPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, 
     for (char ch : text) lines += ch == '\n' ? 1 : 0;
     const float lineHeight = face->lineHeight();
     const float blockHeight = face->ascent - face->descent + lineHeight * static_cast<float>(lines - 1);
-    const int row = static_cast<int>(alignment) / 3;  // 0 upper, 1 middle, 2 lower
+    const int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower
     const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
-    float top = r.y + r.height;  // y of the block's top
+    float top = r.y + r.height;                          // y of the block's top
     if (row == 1) top = r.y + (r.height + blockHeight) * 0.5f;
     if (row == 2) top = r.y + blockHeight;
     const float atlas = static_cast<float>(face->atlasSize);
@@ -135,8 +137,8 @@ void UiPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, 
         for (std::size_t i = 0; i < line.size();) {
             const FontAtlas::Glyph& g = face->Find(FontAtlas::NextCodepoint(line, i));
             if (g.x1 > g.x0)
-                Quad(pen + g.xoff, baseline - g.yoff2, pen + g.xoff2, baseline - g.yoff, g.x0 / atlas, g.y1 / atlas,
-                     g.x1 / atlas, g.y0 / atlas, c);
+                Quad(pen + g.xoff, baseline - g.yoff2, pen + g.xoff2, baseline - g.yoff, g.x0 / atlas,
+                     g.y1 / atlas, g.x1 / atlas, g.y0 / atlas, c);
             pen += g.advance;
         }
         baseline -= lineHeight;
@@ -169,8 +171,8 @@ void UiPainter::Flush() {
     glBindTexture(GL_TEXTURE_2D, _texture);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
+                 _vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
     glBindVertexArray(0);
     _vertices.clear();

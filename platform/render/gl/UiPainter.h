@@ -24,7 +24,8 @@ public:
     void Begin(int width, int height);
     void Fill(const Rect& r, const Color& c);
     // A text laid out in the rect (lines split at '\n') at this pixel size.
-    void DrawText(std::string_view text, const Rect& r, float pixelSize, TextAlignment alignment, const Color& c);
+    void DrawText(std::string_view text, const Rect& r, float pixelSize, TextAlignment alignment,
+                  const Color& c);
     // A texture stretched over the rect, untinted; topRowFirst: the texture's first row is
     // the picture's top (as decoded images store it).
     void Picture(const Rect& r, unsigned texture, bool topRowFirst);

@@ -14,7 +14,8 @@ VideoOverlay::~VideoOverlay() {
 }
 
 Rect VideoOverlay::FitRect(int frameWidth, int frameHeight, int screenWidth, int screenHeight) {
-    const float sw = static_cast<float>(std::max(screenWidth, 0)), sh = static_cast<float>(std::max(screenHeight, 0));
+    const float sw = static_cast<float>(std::max(screenWidth, 0)),
+                sh = static_cast<float>(std::max(screenHeight, 0));
     if (frameWidth <= 0 || frameHeight <= 0) return {0.0f, 0.0f, sw, sh};
     const float scale = std::min(sw / static_cast<float>(frameWidth), sh / static_cast<float>(frameHeight));
     const float w = static_cast<float>(frameWidth) * scale, h = static_cast<float>(frameHeight) * scale;
@@ -23,7 +24,8 @@ Rect VideoOverlay::FitRect(int frameWidth, int frameHeight, int screenWidth, int
 
 bool VideoOverlay::Upload(const VideoPlayer& player) {
     const VideoFrame& f = player.frame();
-    if (&player == _player && f.index == _index && f.width == _textureWidth && f.height == _textureHeight) return true;
+    if (&player == _player && f.index == _index && f.width == _textureWidth && f.height == _textureHeight)
+        return true;
     const std::size_t bytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
     if (f.width <= 0 || f.height <= 0 || f.rgba.size() < bytes) return false;
 
@@ -38,7 +40,8 @@ bool VideoOverlay::Upload(const VideoPlayer& player) {
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (f.width != _textureWidth || f.height != _textureHeight) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f.width, f.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f.width, f.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     f.rgba.data());
         _textureWidth = f.width;
         _textureHeight = f.height;
     } else {
@@ -60,7 +63,8 @@ bool VideoOverlay::Draw(UiPainter& painter, int width, int height) {
         return false;
     }
     if (!Upload(*player)) return false;
-    painter.Fill({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}, {0.0f, 0.0f, 0.0f, 1.0f});
+    painter.Fill({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)},
+                 {0.0f, 0.0f, 0.0f, 1.0f});
     const VideoFrame& f = player->frame();
     // Rows come top first, so the texture's first row goes to the rect's top edge.
     painter.Picture(FitRect(f.width, f.height, width, height), _texture, true);

@@ -146,7 +146,8 @@ protected:
         if (pool == nullptr) return out;
         for (platform::Transform* child : pool->sceneObject().transform().children()) {
             Grower* g = child->sceneObject().GetComponent<Grower>();
-            if (g != nullptr && child->sceneObject().activeInHierarchy() && !g->isDead() && g->hitPoints() > 0)
+            if (g != nullptr && child->sceneObject().activeInHierarchy() && !g->isDead() &&
+                g->hitPoints() > 0)
                 out.push_back(g);
         }
         return out;
@@ -220,7 +221,8 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
             EXPECT_GT(r.width * r.height, 200.0f) << "the player's bar is (nearly) empty";
             const Rect inner{r.x + 2, r.y + 2, r.width - 4, r.height - 4};
             const int painted = Count(game, inner, [&](Pixel p) { return Near(p, image->color, 30); });
-            EXPECT_GT(painted, inner.width * inner.height * 0.9f) << "the bar is not in its colour in its rect";
+            EXPECT_GT(painted, inner.width * inner.height * 0.9f)
+                << "the bar is not in its colour in its rect";
         }
         EXPECT_EQ(bars, 1) << "one health bar on the screen canvases: the player's";
     }
@@ -240,7 +242,8 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
     ahead.y = 0.0f;
     ahead = glm::normalize(ahead);
     const platform::Vector3 eye = camera->transform().position();
-    const platform::Vector3 place{eye.x + ahead.x * 5.0f, body.transform().position().y, eye.z + ahead.z * 5.0f};
+    const platform::Vector3 place{eye.x + ahead.x * 5.0f, body.transform().position().y,
+                                  eye.z + ahead.z * 5.0f};
     body.transform().SetPosition(place);
     // Growers are alike: keep the others out of the picture.
     for (Grower* other : LiveGrowers())
@@ -267,7 +270,8 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
     EXPECT_NE(grower->healthBar(), nullptr) << "a hit grower shows its floating bar";
     const int after = outline();
     Shot("grower-after");
-    std::cout << "grower outline: " << before << " -> " << after << " pixels, time " << platform::Time::time() << " s\n";
+    std::cout << "grower outline: " << before << " -> " << after << " pixels, time " << platform::Time::time()
+              << " s\n";
     EXPECT_GT(after, before * 1.2) << "before " << before << ", after " << after;
 }
 

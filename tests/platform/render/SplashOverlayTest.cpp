@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "platform/core/Camera.h"
@@ -33,6 +34,8 @@ struct ScreenCase {
     const char* name;
     int width, height;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class SplashOverlay : public ::testing::TestWithParam<ScreenCase> {
 protected:
@@ -137,7 +140,8 @@ TEST_P(SplashOverlay, PlayerNotFullScreenDrawsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SplashOverlay,
-                         ::testing::Values(ScreenCase{"Portrait", 270, 480}, ScreenCase{"Landscape", 480, 270}),
+                         ::testing::Values(ScreenCase{"Portrait", 270, 480},
+                                           ScreenCase{"Landscape", 480, 270}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
