@@ -35,8 +35,14 @@ void WindowRunner::DrawFrame() {
     _renderer->Render(_window->drawableWidth(), _window->drawableHeight());
     if (_window->visible()) {
         _renderer->Present(_window->drawableWidth(), _window->drawableHeight());
+        if (_drawOverlay) _drawOverlay();
         _window->SwapBuffers();
     }
+}
+
+void WindowRunner::SetOverlay(std::function<bool(const void*)> onEvent, std::function<void()> draw) {
+    if (_window) _window->SetEventFilter(std::move(onEvent));
+    _drawOverlay = std::move(draw);
 }
 
 void WindowRunner::ReadFrame(platform::FrameImage& out) const {

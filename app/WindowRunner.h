@@ -54,6 +54,12 @@ public:
     // Opens the window and the renderer; false (logged) when there is no usable display.
     bool Open();
     int Run(platform::Engine& engine);
+    // An overlay drawn over every presented frame (the options panel): it sees each window
+    // event first (returning true keeps the event from the game) and draws after the frame.
+    void SetOverlay(std::function<bool(const void* sdlEvent)> onEvent, std::function<void()> draw);
+    // The open window, or nullptr before Open.
+    platform::GlWindow* window() const { return _window.get(); }
+
     // Replaces the settings' afterFrame.
     void SetAfterFrame(std::function<bool()> afterFrame) { _settings.afterFrame = std::move(afterFrame); }
 
@@ -64,6 +70,7 @@ public:
     platform::GlRenderer* renderer() { return _renderer.get(); }
 
 private:
+    std::function<void()> _drawOverlay;
     void DrawFrame();
 
     WindowRunSettings _settings;

@@ -1,12 +1,17 @@
 // grower: parses the command line and runs the game, in a window when there is a display
 // (or a screenshot is asked for), headless otherwise.
+#include <SDL.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
+#include "platform/debugpanel/DebugPanel.h"
+#include "platform/render/gl/GlWindow.h"
 
 #if GROWER_HAS_AUTOPLAY
 #include <memory>
@@ -47,6 +52,14 @@ int main(int argc, char** argv) {
         }
         std::cerr << "grower: the window could not be opened; running headless\n";
         return HeadlessRunner(options).Run();
+    }
+    // The options panel (F1 or its corner button) draws over every frame in the window.
+    std::unique_ptr<platform::debugpanel::DebugPanel> panel;
+    if (options.screenshot.empty()) {
+        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(), window.window()->glContext());
+        if (panel)
+            window.SetOverlay([&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
+                              [&panel] { panel->Draw(); });
     }
     GameSession session(options);
     if (int code = session.Start(true); code != 0) return code;

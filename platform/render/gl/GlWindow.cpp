@@ -74,6 +74,7 @@ void GlWindow::UpdateSize() {
 
 void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    if (e.type != SDL_QUIT && _filter && _filter(sdlEvent)) return;
     switch (e.type) {
         case SDL_QUIT:
             _closeRequested = true;

@@ -8,6 +8,7 @@
 // PumpEvents() handles the queued SDL events: pointer events go to the input system (see
 // SdlInput), Escape or closing the window asks the application to quit, and focus changes
 // set `focused()` (a loop that loses focus stops ticking the engine).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,12 @@ public:
     void WaitEvents(InputSystem* input, int timeoutMs);
     void SwapBuffers();
 
+    // Sees every event (an SDL_Event) before the game; returning true keeps it from the game.
+    // Overlays such as the options panel use it. Closing the window always quits.
+    void SetEventFilter(std::function<bool(const void* sdlEvent)> filter) { _filter = std::move(filter); }
+    SDL_Window* sdlWindow() const { return _window; }
+    void* glContext() const { return _context; }
+
     int drawableWidth() const { return _drawableWidth; }
     int drawableHeight() const { return _drawableHeight; }
     bool focused() const { return _focused; }
@@ -58,6 +65,7 @@ private:
     bool _focused = true;
     bool _visible = true;
     bool _closeRequested = false;
+    std::function<bool(const void*)> _filter;
 };
 
 }  // namespace platform
