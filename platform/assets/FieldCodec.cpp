@@ -45,6 +45,15 @@ bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size
     return true;
 }
 
+void ReadPath(const nlohmann::json& j, ReadContext& ctx, std::string& path, const char* expected) {
+    if (j.is_null())
+        path.clear();
+    else if (j.is_string())
+        path = j.get<std::string>();
+    else
+        ctx.Warn(expected);
+}
+
 bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component, bool& isNull) {
     isNull = false;
     if (j.is_null()) {

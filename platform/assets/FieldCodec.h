@@ -68,6 +68,8 @@ nlohmann::json WriteObjectFields(const std::vector<FieldInfo>& fields, const voi
 
 bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount, std::size_t maxCount,
                 const char* expected);
+// Reads a path: a string sets it, null clears it, anything else warns `expected` and keeps it.
+void ReadPath(const nlohmann::json& j, ReadContext& ctx, std::string& path, const char* expected);
 // Reads {"ref": id [, "component": name]}; false (after a warning) when malformed.
 bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component, bool& isNull);
 nlohmann::json WriteObjectRef(const SceneObject* o);
@@ -234,12 +236,7 @@ template <>
 struct FieldCodec<TemplateRef> {
     static constexpr FieldKind kind = FieldKind::TemplateRef;
     static void Read(TemplateRef& out, const nlohmann::json& j, ReadContext& ctx) {
-        if (j.is_null())
-            out.path.clear();
-        else if (j.is_string())
-            out.path = j.get<std::string>();
-        else
-            ctx.Warn("expected a template path");
+        detail::ReadPath(j, ctx, out.path, "expected a template path");
     }
     static nlohmann::json Write(const TemplateRef& v) { return v.IsSet() ? nlohmann::json(v.path) : nlohmann::json(); }
 };
@@ -248,12 +245,7 @@ template <AssetRefLike M>
 struct FieldCodec<M> {
     static constexpr FieldKind kind = FieldKind::AssetRef;
     static void Read(M& out, const nlohmann::json& j, ReadContext& ctx) {
-        if (j.is_null())
-            out.path.clear();
-        else if (j.is_string())
-            out.path = j.get<std::string>();
-        else
-            ctx.Warn("expected a data asset path");
+        detail::ReadPath(j, ctx, out.path, "expected a data asset path");
     }
     static nlohmann::json Write(const M& v) { return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path); }
 };
