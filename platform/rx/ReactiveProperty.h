@@ -9,11 +9,12 @@
 
 #include "platform/rx/ObserverList.h"
 #include "platform/rx/Stream.h"
+#include "platform/rx/StreamSource.h"
 
 namespace platform::rx {
 
 template <class T>
-class ReactiveProperty {
+class ReactiveProperty : public StreamSource<ReactiveProperty<T>, T> {
 public:
     ReactiveProperty() : _state(std::make_shared<State>()) {}
     explicit ReactiveProperty(T initial) : _state(std::make_shared<State>()) { _state->value = std::move(initial); }
@@ -46,15 +47,6 @@ public:
             next(current);
             return handle;
         });
-    }
-
-    template <class F>
-    Disposable Subscribe(F&& onNext) const {
-        return AsObservable().Subscribe(std::forward<F>(onNext));
-    }
-    template <class P>
-    Stream<T> Where(P predicate) const {
-        return AsObservable().Where(std::move(predicate));
     }
 
     bool HasObservers() const { return _state->observers.Count() > 0; }

@@ -13,12 +13,13 @@
 
 #include "platform/rx/ObserverList.h"
 #include "platform/rx/Stream.h"
+#include "platform/rx/StreamSource.h"
 #include "platform/rx/Unit.h"
 
 namespace platform::rx {
 
 template <class T>
-class Subject {
+class Subject : public StreamSource<Subject<T>, T> {
 public:
     Subject() : _observers(std::make_shared<detail::ObserverList<T>>()) {}
     Subject(const Subject&) = delete;
@@ -41,15 +42,6 @@ public:
             if (!list) return Disposable();
             return detail::ObserverList<T>::Add(list, std::move(next));
         });
-    }
-
-    template <class F>
-    Disposable Subscribe(F&& onNext) const {
-        return AsObservable().Subscribe(std::forward<F>(onNext));
-    }
-    template <class P>
-    Stream<T> Where(P predicate) const {
-        return AsObservable().Where(std::move(predicate));
     }
 
     bool HasObservers() const { return _observers->Count() > 0; }
