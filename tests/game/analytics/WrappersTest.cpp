@@ -24,26 +24,15 @@
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/GameAnalyticsComponent.h"
 #include "platform/sdk/Outbox.h"
+#include "tests/platform/sdk/SdkFixture.h"
 
 using namespace Ombrevale::Analytics;
 
 namespace {
 
-class WrapperTest : public ::testing::Test {
+class WrapperTest : public SdkFixture {
 protected:
-    void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/game-analytics-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
-        platform::Application::SetPersistentDataPath(dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
-
-    std::vector<platform::sdk::OutboxEvent> Stored() const {
-        return platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll();
-    }
-    int ObjectsNamed(const std::string& name) const {
+    int ObjectsNamed(const std::string& name) {
         int n = 0;
         for (platform::Scene* s : engine.Scenes().LoadedScenes())
             for (const auto& o : s->Objects())
@@ -56,10 +45,6 @@ protected:
         s->SetLoggingEnabled(logging);
         return s;
     }
-
-    std::string dataDir;
-    mutable platform::Engine engine;
-    platform::LogCapture log;
 };
 
 TEST_F(WrapperTest, GameAnalyticsReusesAnExistingSdkObjectUnderItsName) {
