@@ -23,29 +23,19 @@
 #include "platform/core/SceneObject.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/debugpanel/OptionRegistry.h"
+#include "tests/support/QuietAnalytics.h"
 
 using Ombrevale::Analytics::AnalyticsManager;
 using Ombrevale::Lite::Utils::ISaveSystem;
 using Ombrevale::Lite::Utils::SaveSystemJson;
 using platform::LogLevel;
 using platform::debugpanel::OptionRegistry;
+using testsupport::QuietAppsflyer;
+using testsupport::QuietFacebook;
+using testsupport::QuietGameAnalytics;
+using testsupport::QuietTenjin;
 
 namespace {
-
-struct QuietGameAnalytics : Ombrevale::Analytics::IGameAnalyticsWrapper {
-    void Initialize(const std::string&) override {}
-    void SendProgressEvent(Ombrevale::Analytics::GAProgression, const std::string&, std::optional<std::int32_t>) override {}
-    void SendDesignEvent(const std::optional<std::string>&, std::optional<float>) override {}
-};
-struct QuietFacebook : Ombrevale::Analytics::IFacebookWrapper {
-    void Initialize() override {}
-};
-struct QuietTenjin : Ombrevale::Analytics::ITenjinWrapper {
-    void Initialize(bool) override {}
-};
-struct QuietAppsflyer : Ombrevale::Analytics::IAppsflyerWrapper {
-    void Initialize(const std::string&) override {}
-};
 
 class DebugOptions : public ::testing::Test {
 protected:

@@ -36,27 +36,12 @@
 #include "game/Healthbar.h"
 #include "game/LevelTarget.h"
 #include "game/TimedDespawn.h"
+#include "tests/support/Authoring.h"
 
 namespace enemies {
 
-// Sets a reflected field from JSON; `objects` are what {"ref": n} names, from 1.
-template <class T>
-void Author(T& component, const char* field, const nlohmann::json& value,
-            std::vector<platform::SceneObject*> objects = {}) {
-    const platform::TypeInfo* info = platform::TypeRegistry::Of<T>();
-    if (info == nullptr) throw std::logic_error("unregistered type");
-    const platform::FieldInfo* f = info->FindField(field);
-    if (f == nullptr) throw std::logic_error(std::string("no field ") + field);
-    platform::ReadContext ctx("test", true);
-    for (std::size_t i = 0; i < objects.size(); ++i) ctx.AddObject(static_cast<std::int64_t>(i + 1), *objects[i]);
-    f->Read(info->ObjectOf(static_cast<platform::Component&>(component)), value, ctx);
-    ctx.ResolveReferences();
-    if (ctx.WarningCount() != 0) throw std::logic_error(std::string("bad value for ") + field);
-}
-template <class T>
-void AuthorRef(T& component, const char* field, platform::SceneObject& object) {
-    Author(component, field, {{"ref", 1}}, {&object});
-}
+using testsupport::Author;
+using testsupport::AuthorRef;
 
 // Records the impact pulses that reach the device.
 class RecordingHaptics final : public Ombrevale::Native::IHapticNative {

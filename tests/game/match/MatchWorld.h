@@ -49,48 +49,19 @@
 #include "platform/render/Animator.h"
 #include "platform/targeting/HitTarget.h"
 #include "platform/ui/Image.h"
+#include "tests/support/Authoring.h"
+#include "tests/support/QuietAnalytics.h"
 
 namespace match {
 
 constexpr int kEnemyLayer = 9;
 
-// Service wrappers that call nothing.
-struct QuietGameAnalytics : Ombrevale::Analytics::IGameAnalyticsWrapper {
-    void Initialize(const std::string&) override {}
-    void SendProgressEvent(Ombrevale::Analytics::GAProgression, const std::string&,
-                           std::optional<std::int32_t>) override {}
-    void SendDesignEvent(const std::optional<std::string>&, std::optional<float>) override {}
-};
-struct QuietFacebook : Ombrevale::Analytics::IFacebookWrapper {
-    void Initialize() override {}
-};
-struct QuietTenjin : Ombrevale::Analytics::ITenjinWrapper {
-    void Initialize(bool) override {}
-};
-struct QuietAppsflyer : Ombrevale::Analytics::IAppsflyerWrapper {
-    void Initialize(const std::string&) override {}
-};
-
-// Sets a reflected field of a component from JSON, the way a scene file does. `objects`
-// are the objects that {"ref": n} names, from 1.
-template <class T>
-void Author(T& component, const char* field, const nlohmann::json& value,
-            std::vector<platform::SceneObject*> objects = {}) {
-    const platform::TypeInfo* info = platform::TypeRegistry::Of<T>();
-    if (info == nullptr) throw std::logic_error("unregistered type");
-    const platform::FieldInfo* f = info->FindField(field);
-    if (f == nullptr) throw std::logic_error(std::string("no field ") + field);
-    platform::ReadContext ctx("test", true);
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        ctx.AddObject(static_cast<std::int64_t>(i + 1), *objects[i]);
-    f->Read(info->ObjectOf(static_cast<platform::Component&>(component)), value, ctx);
-    ctx.ResolveReferences();
-    if (ctx.WarningCount() != 0) throw std::logic_error(std::string("bad value for ") + field);
-}
-template <class T>
-void AuthorRef(T& component, const char* field, platform::SceneObject& object) {
-    Author(component, field, {{"ref", 1}}, {&object});
-}
+using testsupport::Author;
+using testsupport::AuthorRef;
+using testsupport::QuietAppsflyer;
+using testsupport::QuietFacebook;
+using testsupport::QuietGameAnalytics;
+using testsupport::QuietTenjin;
 
 // What the scene holds; change before Load().
 struct SceneOptions {
