@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FakeJava.h"
+#include "NativeFixture.h"
 #include "native/HapticAndroid.h"
 #include "native/HapticEditor.h"
 #include "native/HapticManager.h"
@@ -18,17 +19,7 @@ using namespace Ombrevale::Native;
 
 namespace {
 
-constexpr float kFrame = 0.005f;  // 5 ms frames
-
-class HapticTest : public ::testing::Test {
-protected:
-    // Ticks 5 ms frames until game time reaches `ms`.
-    void AdvanceTo(int ms) {
-        while (platform::Time::timeAsDouble() + 1e-6 < ms / 1000.0) engine.Tick(kFrame);
-    }
-    platform::Engine engine;
-    FakeJava java;
-};
+class HapticTest : public NativeFixture {};
 
 enum class Request { Selection, Success, Warning, Error, Light, Medium, Heavy, Cancel };
 

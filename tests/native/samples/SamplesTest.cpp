@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../FakeJava.h"
+#include "../NativeFixture.h"
 #include "native/HapticManager.h"
 #include "native/ScreenManager.h"
 #include "native/samples/IsHapticsSupported.h"
@@ -29,14 +29,8 @@ using platform::SceneObject;
 
 namespace {
 
-constexpr float kFrame = 0.005f;  // 5 ms frames
-
-class Samples : public ::testing::Test {
+class Samples : public NativeFixture {
 protected:
-    // Ticks 5 ms frames until game time reaches `ms`.
-    void AdvanceTo(int ms) {
-        while (platform::Time::timeAsDouble() + 1e-6 < ms / 1000.0) engine.Tick(kFrame);
-    }
     // An object with a text and the sample, fields authored as a scene file would.
     template <class T>
     T& MakeSample(platform::Text*& text, const char* textField = nullptr, nlohmann::json extra = {},
@@ -51,9 +45,6 @@ protected:
         }
         return sample;
     }
-
-    FakeJava java;
-    platform::Engine engine;
 };
 
 }  // namespace
