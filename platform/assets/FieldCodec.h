@@ -73,6 +73,24 @@ void ReadPath(const nlohmann::json& j, ReadContext& ctx, std::string& path, cons
 // Reads {"ref": id [, "component": name]}; false (after a warning) when malformed.
 bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component, bool& isNull);
 nlohmann::json WriteObjectRef(const SceneObject* o);
+// Reads a reference into `out`: null clears it; otherwise it is cleared now and, once every
+// object is read, `resolve(ctx, object, id, component, out)` sets it from the object with that
+// id (an id no object has is warned about and leaves it cleared).
+template <class R, class F>
+void ReadRef(R& out, const nlohmann::json& j, ReadContext& ctx, F resolve) {
+    std::int64_t id = 0;
+    std::string component;
+    bool isNull = false;
+    if (!ReadRefSpec(j, ctx, id, component, isNull)) return;
+    out.Reset();
+    if (isNull) return;
+    R* target = &out;
+    ctx.DeferReference([target, id, component, resolve](ReadContext& c) {
+        SceneObject* o = c.FindObject(id);
+        if (o == nullptr) return c.Warn("no object with id " + std::to_string(id));
+        resolve(c, *o, id, component, *target);
+    });
+}
 // The first component of the object that has this registered type name, or any component
 // when the name is empty; `accept` filters by C++ type.
 Component* FindComponentForRef(SceneObject& o, const std::string& typeName, bool (*accept)(Component*));
@@ -254,19 +272,10 @@ template <>
 struct FieldCodec<Ref<SceneObject>> {
     static constexpr FieldKind kind = FieldKind::ObjectRef;
     static void Read(Ref<SceneObject>& out, const nlohmann::json& j, ReadContext& ctx) {
-        std::int64_t id = 0;
-        std::string component;
-        bool isNull = false;
-        if (!detail::ReadRefSpec(j, ctx, id, component, isNull)) return;
-        out.Reset();
-        if (isNull) return;
-        Ref<SceneObject>* target = &out;
-        ctx.DeferReference([target, id](ReadContext& c) {
-            if (SceneObject* o = c.FindObject(id))
-                target->Reset(o);
-            else
-                c.Warn("no object with id " + std::to_string(id));
-        });
+        detail::ReadRef(out, j, ctx,
+                        [](ReadContext&, SceneObject& o, std::int64_t, const std::string&, Ref<SceneObject>& target) {
+                            target.Reset(&o);
+                        });
     }
     static nlohmann::json Write(const Ref<SceneObject>& v) { return detail::WriteObjectRef(v.Get()); }
 };
@@ -276,23 +285,15 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr FieldKind kind = FieldKind::ComponentRef;
     static bool Accept(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
     static void Read(Ref<C>& out, const nlohmann::json& j, ReadContext& ctx) {
-        std::int64_t id = 0;
-        std::string component;
-        bool isNull = false;
-        if (!detail::ReadRefSpec(j, ctx, id, component, isNull)) return;
-        out.Reset();
-        if (isNull) return;
-        Ref<C>* target = &out;
-        ctx.DeferReference([target, id, component](ReadContext& c) {
-            SceneObject* o = c.FindObject(id);
-            if (o == nullptr) return c.Warn("no object with id " + std::to_string(id));
-            if (Component* found = detail::FindComponentForRef(*o, component, &Accept)) {
-                target->Reset(dynamic_cast<C*>(found));
-                return;
-            }
-            c.Warn("object " + std::to_string(id) + " (\"" + o->name + "\") has no component " +
-                   (component.empty() ? std::string("of the field's type") : component));
-        });
+        detail::ReadRef(out, j, ctx,
+                        [](ReadContext& c, SceneObject& o, std::int64_t id, const std::string& component, Ref<C>& target) {
+                            if (Component* found = detail::FindComponentForRef(o, component, &Accept)) {
+                                target.Reset(dynamic_cast<C*>(found));
+                                return;
+                            }
+                            c.Warn("object " + std::to_string(id) + " (\"" + o.name + "\") has no component " +
+                                   (component.empty() ? std::string("of the field's type") : component));
+                        });
     }
     static nlohmann::json Write(const Ref<C>& v) {
         return detail::WriteObjectRef(v.Get() != nullptr ? &v.Get()->sceneObject() : nullptr);
