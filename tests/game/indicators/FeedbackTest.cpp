@@ -5,12 +5,11 @@
 
 #include "game/DelayedActivation.h"
 #include "game/ShowFps.h"
-#include "platform/assets/ReadContext.h"
-#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
+#include "tests/support/Authoring.h"
 
 using Ombrevale::GameName::ShowFps;
 using platform::SceneObject;
@@ -23,20 +22,11 @@ protected:
     platform::Engine engine;
 };
 
-// Authors one reflected field of a component from JSON, as a scene file would.
-template <class T>
-void Author(T& component, const std::string& field, const nlohmann::json& value) {
-    platform::ReadContext ctx("test", true);
-    for (const auto& f : platform::TypeRegistry::Of<T>()->fields)
-        if (f.name == field) return f.read(f.address(&component), value, ctx);
-    FAIL() << "no field " << field;
-}
+using testsupport::Author;
 
-// Points the authored text reference at `text`, through the field's declaration.
-void BindText(ShowFps& fps, platform::Text& text) {
-    for (const auto& f : platform::TypeRegistry::Of<ShowFps>()->fields)
-        if (f.name == "_fpsText") *static_cast<platform::Ref<platform::Text>*>(f.address(&fps)) = &text;
-}
+// Points the authored text reference at `text` (the only text on its object), through the
+// field's declaration.
+void BindText(ShowFps& fps, platform::Text& text) { testsupport::AuthorRef(fps, "_fpsText", text.sceneObject()); }
 
 struct FpsCase {
     const char* name;
