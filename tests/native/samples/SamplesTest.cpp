@@ -11,7 +11,6 @@
 #include "native/samples/LoadScene.h"
 #include "native/samples/ShowScreenAttribute.h"
 #include "native/samples/TestHaptic.h"
-#include "platform/assets/ReadContext.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -22,6 +21,7 @@
 #include "platform/assets/SceneReader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "tests/support/Authoring.h"
 
 using namespace Ombrevale::Native;
 using namespace Ombrevale::Native::Samples;
@@ -38,11 +38,8 @@ protected:
         SceneObject& o = SceneObject::Create("Sample");
         text = &o.AddComponent<platform::Text>();
         T& sample = o.AddComponent<T>();
-        for (const auto& f : platform::TypeRegistry::Of<T>()->fields) {
-            if (textField && f.name == textField) *static_cast<platform::Ref<platform::Text>*>(f.address(&sample)) = text;
-            platform::ReadContext ctx("test", true);
-            if (extraField && f.name == extraField) f.read(f.address(&sample), extra, ctx);
-        }
+        if (textField) testsupport::AuthorRef(sample, textField, o);
+        if (extraField) testsupport::Author(sample, extraField, extra);
         return sample;
     }
 };
