@@ -9,7 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
 #include "game/debug/SROptions.h"
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
 void GameSession::ApplyOptions() {
     using platform::Application;

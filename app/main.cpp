@@ -10,14 +10,9 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
-#include "platform/debugpanel/DebugPanel.h"
-#include "platform/render/gl/GlWindow.h"
-
-#if GROWER_HAS_AUTOPLAY
-#include <memory>
-
+#include "platform/debugpanel/gl/DebugPanel.h"
 #include "game/autoplay/AutoplayRunner.h"
-#endif
+#include "platform/render/gl/GlWindow.h"
 
 namespace {
 
@@ -63,7 +58,6 @@ int main(int argc, char** argv) {
     }
     GameSession session(options);
     if (int code = session.Start(true); code != 0) return code;
-#if GROWER_HAS_AUTOPLAY
     // The bot plays in the window as well: it joins the engine's frame hooks, and the window
     // closes once it has played its levels.
     if (options.autoplay) {
@@ -80,6 +74,5 @@ int main(int argc, char** argv) {
         const int botCode = autoplay.Finish(std::cout);
         return code != 0 ? code : botCode;
     }
-#endif
     return window.Run(session.engine());
 }

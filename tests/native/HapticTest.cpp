@@ -13,7 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/rx/RxScheduler.h"
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
 using namespace Ombrevale::Native;
 

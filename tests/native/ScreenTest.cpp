@@ -9,7 +9,7 @@
 #include "native/ScreenEditor.h"
 #include "native/ScreenManager.h"
 #include "platform/core/Screen.h"
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
 using namespace Ombrevale::Native;
 

@@ -6,8 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/java/AndroidJavaClass.h"
-#include "platform/java/DesktopHapticActivity.h"
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopHapticActivity.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 #include "platform/java/JavaBridge.h"
 
 using namespace platform::java;

@@ -1,4 +1,4 @@
-#include "platform/java/DesktopHapticActivity.h"
+#include "platform/java/desktop/DesktopHapticActivity.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
-#include "platform/java/DesktopHapticActivity.h"
-#include "platform/java/DesktopScreenPropertiesActivity.h"
+#include "platform/java/desktop/DesktopHapticActivity.h"
+#include "platform/java/desktop/DesktopScreenPropertiesActivity.h"
 #include "platform/java/JavaBridge.h"
 
 namespace platform::java {

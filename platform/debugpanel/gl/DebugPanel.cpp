@@ -1,4 +1,4 @@
-#include "platform/debugpanel/DebugPanel.h"
+#include "platform/debugpanel/gl/DebugPanel.h"
 
 #include <SDL.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "platform/java/DesktopScreenPropertiesActivity.h"
+#include "platform/java/desktop/DesktopScreenPropertiesActivity.h"
 
 #include <cstdint>
 
