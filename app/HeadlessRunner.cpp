@@ -52,7 +52,7 @@ int HeadlessRunner::Run(GameSession& session) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 
-    platform::Log::Info("Ran " + std::to_string(frames) + " frames, " + std::to_string(platform::Time::time()) +
-                        " s of game time");
+    platform::Log::Info("Ran " + std::to_string(frames) + " frames, " +
+                        std::to_string(platform::Time::time()) + " s of game time");
     return exitCode;
 }

@@ -10,8 +10,8 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
-#include "platform/debugpanel/gl/DebugPanel.h"
 #include "game/autoplay/AutoplayRunner.h"
+#include "platform/debugpanel/gl/DebugPanel.h"
 #include "platform/render/gl/GlWindow.h"
 
 namespace {
@@ -51,10 +51,12 @@ int main(int argc, char** argv) {
     // The options panel (F1 or its corner button) draws over every frame in the window.
     std::unique_ptr<platform::debugpanel::DebugPanel> panel;
     if (options.screenshot.empty()) {
-        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(), window.window()->glContext());
+        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(),
+                                                         window.window()->glContext());
         if (panel)
-            window.SetOverlay([&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
-                              [&panel] { panel->Draw(); });
+            window.SetOverlay(
+                [&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
+                [&panel] { panel->Draw(); });
     }
     GameSession session(options);
     if (int code = session.Start(true); code != 0) return code;
