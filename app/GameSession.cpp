@@ -3,13 +3,13 @@
 #include <random>
 #include <string>
 
+#include "game/debug/SROptions.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
-#include "game/debug/SROptions.h"
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
 void GameSession::ApplyOptions() {
     using platform::Application;
@@ -42,8 +42,9 @@ int GameSession::Start(bool windowed) {
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();
     platform::Random::InitState(seed);
-    platform::Log::Info("grower " + platform::Application::Version() + ", random seed " + std::to_string(seed) +
-                        ", data folder " + platform::Application::PersistentDataPath());
+    platform::Log::Info("grower " + platform::Application::Version() + ", random seed " +
+                        std::to_string(seed) + ", data folder " +
+                        platform::Application::PersistentDataPath());
     // Headless runs never touch SDL: haptics then report themselves unsupported.
     platform::java::RegisterDesktopJavaClasses(windowed);
     return LoadContent();

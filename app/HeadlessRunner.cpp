@@ -2,19 +2,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <iostream>
 #include <string>
 
 #include "app/GameSession.h"
 #include "app/OptionCommands.h"
+#include "game/autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-
-#if GROWER_HAS_AUTOPLAY
-#include <iostream>
-
-#include "game/autoplay/AutoplayRunner.h"
-#endif
 
 namespace {
 
@@ -38,7 +34,6 @@ int HeadlessRunner::Run(GameSession& session) {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     std::int64_t frames = 0;
     int exitCode = 0;
-#if GROWER_HAS_AUTOPLAY
     if (_options.autoplay) {
         AutoplaySettings settings;
         settings.levels = _options.levels;
@@ -47,12 +42,6 @@ int HeadlessRunner::Run(GameSession& session) {
                               [] { return platform::Application::QuitRequested() || stopRequested; });
         frames = runner.frames();
     }
-#else
-    if (_options.autoplay) {
-        platform::Log::Error("This build has no autoplay bot");
-        exitCode = 1;
-    }
-#endif
     while (!_options.autoplay && (_options.frames == 0 || frames < _options.frames)) {
         engine.Tick(_options.frameTime);
         ++frames;
@@ -63,7 +52,7 @@ int HeadlessRunner::Run(GameSession& session) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 
-    platform::Log::Info("Ran " + std::to_string(frames) + " frames, " + std::to_string(platform::Time::time()) +
-                        " s of game time");
+    platform::Log::Info("Ran " + std::to_string(frames) + " frames, " +
+                        std::to_string(platform::Time::time()) + " s of game time");
     return exitCode;
 }

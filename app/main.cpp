@@ -10,14 +10,9 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
-#include "platform/debugpanel/DebugPanel.h"
-#include "platform/render/gl/GlWindow.h"
-
-#if GROWER_HAS_AUTOPLAY
-#include <memory>
-
 #include "game/autoplay/AutoplayRunner.h"
-#endif
+#include "platform/debugpanel/gl/DebugPanel.h"
+#include "platform/render/gl/GlWindow.h"
 
 namespace {
 
@@ -56,14 +51,15 @@ int main(int argc, char** argv) {
     // The options panel (F1 or its corner button) draws over every frame in the window.
     std::unique_ptr<platform::debugpanel::DebugPanel> panel;
     if (options.screenshot.empty()) {
-        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(), window.window()->glContext());
+        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(),
+                                                         window.window()->glContext());
         if (panel)
-            window.SetOverlay([&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
-                              [&panel] { panel->Draw(); });
+            window.SetOverlay(
+                [&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
+                [&panel] { panel->Draw(); });
     }
     GameSession session(options);
     if (int code = session.Start(true); code != 0) return code;
-#if GROWER_HAS_AUTOPLAY
     // The bot plays in the window as well: it joins the engine's frame hooks, and the window
     // closes once it has played its levels.
     if (options.autoplay) {
@@ -80,6 +76,5 @@ int main(int argc, char** argv) {
         const int botCode = autoplay.Finish(std::cout);
         return code != 0 ? code : botCode;
     }
-#endif
     return window.Run(session.engine());
 }

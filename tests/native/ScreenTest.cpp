@@ -9,7 +9,7 @@
 #include "native/ScreenEditor.h"
 #include "native/ScreenManager.h"
 #include "platform/core/Screen.h"
-#include "platform/java/DesktopJavaClasses.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
 using namespace Ombrevale::Native;
 
@@ -24,8 +24,9 @@ TEST(ScreenManager, EveryQueryIsOneJavaCallAndSetUpWaitsForTheFirstQuery) {
     EXPECT_EQ(manager.GetScreenScaleFactor(), 2);
     ScreenManager another;
     another.GetScreenHeight();
-    EXPECT_EQ(java.calls, (std::vector<std::string>{"Instance", "getScreenWidth", "getScreenWidth", "getScreenHeight",
-                                                    "getScreenScaleFactor", "getScreenHeight"}));
+    EXPECT_EQ(java.calls,
+              (std::vector<std::string>{"Instance", "getScreenWidth", "getScreenWidth", "getScreenHeight",
+                                        "getScreenScaleFactor", "getScreenHeight"}));
 }
 
 struct RoundCase {
@@ -42,10 +43,10 @@ TEST_P(ScaleFactorRounding, HalvesGoToTheEvenNeighbour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, ScaleFactorRounding,
-                         ::testing::Values(RoundCase{1.4f, 1}, RoundCase{1.5f, 2}, RoundCase{2.5f, 2}, RoundCase{2.6f, 3},
-                                           RoundCase{3.5f, 4}, RoundCase{0.4f, 0}, RoundCase{0.5f, 0},
-                                           RoundCase{3.0f, 3}, RoundCase{-1.5f, -2}, RoundCase{std::nanf(""), 0},
-                                           RoundCase{1e20f, 2147483647}));
+                         ::testing::Values(RoundCase{1.4f, 1}, RoundCase{1.5f, 2}, RoundCase{2.5f, 2},
+                                           RoundCase{2.6f, 3}, RoundCase{3.5f, 4}, RoundCase{0.4f, 0},
+                                           RoundCase{0.5f, 0}, RoundCase{3.0f, 3}, RoundCase{-1.5f, -2},
+                                           RoundCase{std::nanf(""), 0}, RoundCase{1e20f, 2147483647}));
 
 TEST(ScreenEditor, AnswersOneAndTheEngineScreenSize) {
     platform::Screen::SetSize(640, 480);

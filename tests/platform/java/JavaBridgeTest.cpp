@@ -6,9 +6,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/java/AndroidJavaClass.h"
-#include "platform/java/DesktopHapticActivity.h"
-#include "platform/java/DesktopJavaClasses.h"
 #include "platform/java/JavaBridge.h"
+#include "platform/java/desktop/DesktopHapticActivity.h"
+#include "platform/java/desktop/DesktopJavaClasses.h"
 
 using namespace platform::java;
 using platform::LogCapture;
@@ -117,8 +117,8 @@ TEST_F(JavaBridgeTest, ThrowingMethodIsLoggedAndYieldsDefault) {
 
 TEST_F(JavaBridgeTest, DesktopScreenClassFollowsTheEngineScreen) {
     RegisterDesktopJavaClasses(false);
-    AndroidJavaObject screen =
-        AndroidJavaClass("com.ombrevale.ombrevalenative.ScreenPropertiesActivity").CallStatic<AndroidJavaObject>("Instance");
+    AndroidJavaObject screen = AndroidJavaClass("com.ombrevale.ombrevalenative.ScreenPropertiesActivity")
+                                   .CallStatic<AndroidJavaObject>("Instance");
     platform::Screen::SetSize(800, 600);
     platform::Screen::SetScaleFactor(2.5f);
     EXPECT_EQ(screen.Call<int>("getScreenWidth"), 800);
@@ -136,8 +136,8 @@ TEST_F(JavaBridgeTest, DesktopHapticClassWithoutControllerIsUnsupportedAndNothin
         JavaBridge::Clear();
         RegisterDesktopJavaClasses(useControllers);
         LogCapture log;
-        AndroidJavaObject haptics =
-            AndroidJavaClass("com.ombrevale.ombrevalenative.HapticActivity").CallStatic<AndroidJavaObject>("Instance");
+        AndroidJavaObject haptics = AndroidJavaClass("com.ombrevale.ombrevalenative.HapticActivity")
+                                        .CallStatic<AndroidJavaObject>("Instance");
         EXPECT_FALSE(haptics.Call<bool>("hapticSupported"));
         haptics.Call("vibrate", 40, 120);
         haptics.Call("hapticCancel");

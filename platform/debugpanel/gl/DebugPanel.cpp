@@ -1,4 +1,4 @@
-#include "platform/debugpanel/DebugPanel.h"
+#include "platform/debugpanel/gl/DebugPanel.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -73,12 +73,13 @@ void DebugPanel::Draw() {
     ImGui::NewFrame();
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - 8.0f, viewport->WorkPos.y + 8.0f),
-                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - 8.0f, viewport->WorkPos.y + 8.0f),
+        ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     ImGui::SetNextWindowBgAlpha(0.35f);
-    constexpr ImGuiWindowFlags cornerFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                             ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+    constexpr ImGuiWindowFlags cornerFlags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
     if (ImGui::Begin("##OptionsButton", nullptr, cornerFlags)) {
         if (ImGui::SmallButton(_open ? "Close" : "Options")) Toggle();
     }
@@ -92,8 +93,10 @@ void DebugPanel::Draw() {
 
 void DebugPanel::BuildPanel() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + 8.0f, viewport->WorkPos.y + 40.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x - 16.0f, viewport->WorkSize.y * 0.6f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + 8.0f, viewport->WorkPos.y + 40.0f),
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x - 16.0f, viewport->WorkSize.y * 0.6f),
+                             ImGuiCond_FirstUseEver);
     std::string clicked;
     if (ImGui::Begin("Options", &_open, ImGuiWindowFlags_NoSavedSettings)) {
         const OptionRegistry& registry = OptionRegistry::Instance();

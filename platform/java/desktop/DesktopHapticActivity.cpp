@@ -1,4 +1,4 @@
-#include "platform/java/DesktopHapticActivity.h"
+#include "platform/java/desktop/DesktopHapticActivity.h"
 
 #include <SDL.h>
 
@@ -91,7 +91,8 @@ JavaValue Nothing() { return JavaValue{}; }
 std::shared_ptr<JavaPeer> DesktopHapticActivity::MakeClass(bool useGameControllers) {
     auto instance = std::make_shared<JavaPeer>(ClassName);
     if (useGameControllers) {
-        instance->DefineMethod("hapticSupported", [](const JavaArgs&) -> JavaValue { return Rumble::Get().Supported(); });
+        instance->DefineMethod("hapticSupported",
+                               [](const JavaArgs&) -> JavaValue { return Rumble::Get().Supported(); });
         instance->DefineMethod("vibrate", [](const JavaArgs& a) {
             Rumble::Get().Vibrate(a.Int(0), a.Int(1));
             return Nothing();

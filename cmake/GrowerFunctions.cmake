@@ -1,0 +1,59 @@
+# The project's CMake functions, included once from the top-level CMakeLists.txt.
+
+# Links a static library whole into everything that links it, so that types registered
+# with GROWER_REGISTER_TYPE in object files nobody references are still registered.
+# Call it in the CMakeLists.txt of every module that registers types:
+#   grower_whole_archive(game)
+function(grower_whole_archive target)
+  target_link_options(${target} INTERFACE
+    "SHELL:-Wl,--whole-archive $<TARGET_FILE:${target}> -Wl,--no-whole-archive")
+endfunction()
+
+# Adds a GoogleTest executable and registers each of its tests with CTest:
+#   grower_add_test(<name> SOURCES <file>... LIBS <target>... [WINDOW | SDL] [TIMEOUT <seconds>])
+# LIBS names every library the test sources use; GoogleTest and its main are added here.
+# WINDOW labels the tests "window" (they open a hidden window and skip without a display)
+# and gives them the leak suppressions of the system libraries behind SDL.
+# SDL says that the tests link SDL without opening a window (the desktop device classes).
+# Every other test is headless: tests/cmake checks that its executable links no SDL, GL,
+# libepoxy or ImGui (the names are kept in the global properties GROWER_HEADLESS_TESTS and
+# GROWER_SDL_TESTS).
+# TIMEOUT is each test's limit in seconds (300 unless given).
+# The sources get GROWER_ASSETS_DIR (the shipped content) and GROWER_FIXTURES_DIR
+# (tests/fixtures) as string macros, and the source root on their include path.
+function(grower_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 T "WINDOW;SDL" "TIMEOUT" "SOURCES;LIBS")
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "grower_add_test(${name}): unexpected arguments: ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(T_WINDOW AND T_SDL)
+    message(FATAL_ERROR "grower_add_test(${name}): WINDOW and SDL exclude each other")
+  endif()
+  if(NOT T_SOURCES)
+    message(FATAL_ERROR "grower_add_test(${name}): no SOURCES")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    GROWER_ASSETS_DIR="${GROWER_ASSETS_DIR}"
+    GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+
+  if(T_WINDOW)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window
+                 ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/render/lsan.supp")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+
+  if(T_SDL)
+    set_property(GLOBAL APPEND PROPERTY GROWER_SDL_TESTS ${name})
+  elseif(NOT T_WINDOW)
+    set_property(GLOBAL APPEND PROPERTY GROWER_HEADLESS_TESTS ${name})
+  endif()
+endfunction()
