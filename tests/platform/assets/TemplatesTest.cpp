@@ -206,4 +206,19 @@ TEST_F(TemplatesTest, MistakesInOverridesAreWarningsNamingTheFileAndTheRestLoads
     EXPECT_EQ(root->name, "Projectile");
 }
 
+TEST_F(TemplatesTest, APlacedDerivedTemplateKeepsItsIdsApartFromThoseOfTheFilePlacingIt) {
+    SceneObject* root = Templates::Instantiate(TemplateRef("templates/Battery.json"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    ASSERT_EQ(root->transform().childCount(), 2);
+    SceneObject& left = root->transform().GetChild(0)->sceneObject();
+    EXPECT_EQ(left.name, "Left");
+    EXPECT_EQ(left.GetComponent<Tracker>()->_label, "armoured");
+    // Ids 2 and 3 of the placing file are its own objects, not the base's Visual or the
+    // derived file's Plate.
+    EXPECT_EQ(root->GetComponent<Mover>()->_target.Get(), &left);
+    EXPECT_EQ(left.GetComponent<Mover>()->_target.Get(), &left.transform().GetChild(1)->sceneObject());
+    EXPECT_EQ(root->transform().GetChild(1)->sceneObject().name, "Right");
+}
+
 }  // namespace
