@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "game/Enemy.h"
+#include "game/LevelTarget.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-
-#include "game/Grower.h"
-#include "game/LevelTarget.h"
 
 GROWER_REGISTER_TYPE(EnemyDirector)
 
@@ -93,9 +92,9 @@ void EnemyDirector::SpawnEnemies(std::int32_t count, const AreaBound* area) {
         const platform::Vector3 point = area->GenRandomPointOnArea();
         platform::SceneObject* enemy = pool->Spawn(_enemyTemplate, point, _facePlayerRotation);
         if (enemy == nullptr) continue;  // logged by the pool
-        if (Grower* grower = enemy->GetComponent<Grower>()) {
+        if (Enemy* walker = enemy->GetComponent<Enemy>()) {
             if (const AreaBound* target = _playerPosition.Get())
-                grower->MoveTo(target->GenRandomPointOnArea());
+                walker->MoveTo(target->GenRandomPointOnArea());
             else
                 platform::Log::Error("No player area!");
         }

@@ -48,17 +48,26 @@ void GameManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void GameManager::ChooseLevel() {
-    if (_currentLevel || !_levelList.IsSet()) return;
+int GameManager::NextLevelIndex() const {
+    if (!_levelList.IsSet()) return -1;
     const std::shared_ptr<LevelList> list = _levelList.Get();
-    if (!list || list->levels.empty()) return;
+    if (!list || list->levels.empty()) return -1;
     const int n = static_cast<int>(list->levels.size());
     const int c = platform::Prefs::GetInt(LVL_KEY, 0);
     // A negative counter (never written by the game) still picks a level of the list.
-    const int index = ((c % n) + n) % n;
+    return ((c % n) + n) % n;
+}
+
+platform::TemplateRef GameManager::NextLevelTemplate() const {
+    const int index = NextLevelIndex();
+    if (index < 0) return {};
+    return _levelList.Get()->levels[static_cast<std::size_t>(index)];
+}
+
+void GameManager::ChooseLevel() {
+    if (_currentLevel || NextLevelIndex() < 0) return;
     platform::SceneObject* root = platform::Templates::Instantiate(
-        list->levels[static_cast<std::size_t>(index)], platform::Vector3(0.0f),
-        platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        NextLevelTemplate(), platform::Vector3(0.0f), platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (root != nullptr)
         if (auto* context = root->GetComponent<LevelContext>()) _currentLevel = context;
 }

@@ -14,6 +14,7 @@
 #include "game/LevelList.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Reflect.h"
+#include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
@@ -48,6 +49,13 @@ public:
     void OnPlayerDead();
     // Reloads the active scene (by its build index), replacing every loaded scene.
     void RequestNextLevel();
+
+    // The index in the level list of the template that the count of levels won picks: the
+    // level in play until it is won, then the one the reload plays. -1 without a list or
+    // with an empty one.
+    int NextLevelIndex() const;
+    // That template; unset when NextLevelIndex() is -1.
+    platform::TemplateRef NextLevelTemplate() const;
 
     GameState currentState() const { return _currentState; }
     LevelContext* currentLevel() const { return _currentLevel.Get(); }

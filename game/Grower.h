@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/Enemy.h"
+#include "game/EnemyData.h"
+#include "game/Healthbar.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
@@ -25,10 +28,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/targeting/HitEventEmitter.h"
 
-#include "game/EnemyData.h"
-#include "game/Healthbar.h"
-
-class Grower final : public platform::Component {
+class Grower final : public Enemy {
 public:
     static constexpr const char* HEALTHBAR_POOL_NAME = "Healthbar";
     static constexpr const char* PARTICLE_POOL_NAME = "Particle";
@@ -49,7 +49,11 @@ public:
     }
 
     // Sets the agent's destination; leaves its stopped flag as it is.
-    void MoveTo(const platform::Vector3& destination);
+    void MoveTo(const platform::Vector3& destination) override;
+    // Full hit points less those left (more than full once contacts outlast them).
+    std::int32_t HitsTaken() const override;
+    // Marked dead, or out of hit points and waiting for the physics step that marks it.
+    bool IsBeaten() const override;
     // Bloat b: animator "Walk" = b; blend shape 0 fills over the first half (0..100), blend
     // shape 1 over the second half (above 100 once b passes 1).
     void SetBloat(float bloat);

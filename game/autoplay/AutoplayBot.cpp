@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
+#include "game/Enemy.h"
+#include "game/EnemyDirector.h"
+#include "game/GameManager.h"
+#include "game/LevelList.h"
+#include "game/Player.h"
+#include "game/Projectile.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Camera.h"
@@ -24,19 +29,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
-#include "game/EnemyDirector.h"
-#include "game/GameManager.h"
-#include "game/Grower.h"
-#include "game/LevelList.h"
-#include "game/Player.h"
-#include "game/Projectile.h"
-
 namespace {
 
 constexpr const char* kProjectilePool = "Projectile";
 
 platform::Vector2 ScreenCentre() {
-    return {static_cast<float>(platform::Screen::width()) * 0.5f, static_cast<float>(platform::Screen::height()) * 0.5f};
+    return {static_cast<float>(platform::Screen::width()) * 0.5f,
+            static_cast<float>(platform::Screen::height()) * 0.5f};
 }
 
 // Every child of a pool's object that carries T (pooled instances are the pool's children).
@@ -52,7 +51,8 @@ void PooledComponents(const char* poolName, std::vector<T*>& out) {
 void CollectButtons(const platform::Transform& t, std::vector<platform::Button*>& out) {
     const platform::SceneObject& o = t.sceneObject();
     if (!o.activeInHierarchy()) return;
-    if (platform::Button* b = o.GetComponent<platform::Button>(); b != nullptr && b->enabled() && b->interactable)
+    if (platform::Button* b = o.GetComponent<platform::Button>();
+        b != nullptr && b->enabled() && b->interactable)
         out.push_back(b);
     for (const platform::Transform* child : t.children()) CollectButtons(*child, out);
 }
@@ -153,7 +153,7 @@ void AutoplayBot::WaitForLevel(GameManager& manager) {
         const int won = platform::Prefs::GetInt(GameManager::LVL_KEY, 0);
         _current.number = won + 1;
         _current.templateIndex = TemplateIndexFor(manager);
-        _growers.clear();
+        _enemies.clear();
         _flying.clear();
         _counting = true;
         return;
@@ -198,12 +198,13 @@ void AutoplayBot::Play(GameManager& manager) {
     }
     platform::Camera* camera = platform::Camera::main();
     if (camera == nullptr || !_settings.aim) return;
-    Grower* target = ChooseTarget(*camera);
+    Enemy* target = ChooseTarget(*camera);
     _target = target;
     if (target == nullptr) return;
     const platform::Vector3 screen = camera->WorldToScreenPoint(AimPoint(*target));
     platform::Vector2 offset = platform::Vector2(screen.x, screen.y) - ScreenCentre();
-    if (screen.z <= 0.0f) offset = {offset.x < 0.0f ? _settings.maxDragPerFrame : -_settings.maxDragPerFrame, 0.0f};
+    if (screen.z <= 0.0f)
+        offset = {offset.x < 0.0f ? _settings.maxDragPerFrame : -_settings.maxDragPerFrame, 0.0f};
     platform::Vector2 drag = offset * _settings.aimGain;
     const float length = glm::length(drag);
     if (length > _settings.maxDragPerFrame) drag *= _settings.maxDragPerFrame / length;
@@ -285,44 +286,43 @@ void AutoplayBot::Drag(platform::Vector2 drag) {
 
 // ---- what the bot sees -----------------------------------------------------------------
 
-bool AutoplayBot::Alive(const Grower* grower) {
-    return grower != nullptr && grower->sceneObject().activeInHierarchy() && !grower->isDead() &&
-           grower->hitPoints() > 0;
+bool AutoplayBot::Alive(const Enemy* enemy) {
+    return enemy != nullptr && enemy->sceneObject().activeInHierarchy() && !enemy->IsBeaten();
 }
 
-platform::Vector3 AutoplayBot::AimPoint(const Grower& grower) {
-    const platform::Transform& t = grower.sceneObject().transform();
-    if (const auto* capsule = grower.sceneObject().GetComponent<platform::CapsuleCollider>())
+platform::Vector3 AutoplayBot::AimPoint(const Enemy& enemy) {
+    const platform::Transform& t = enemy.sceneObject().transform();
+    if (const auto* capsule = enemy.sceneObject().GetComponent<platform::CapsuleCollider>())
         return t.TransformPoint(capsule->center);
     return t.position() + platform::Vector3(0.0f, 1.0f, 0.0f);
 }
 
-bool AutoplayBot::Visible(const platform::Camera& camera, const Grower& grower) const {
+bool AutoplayBot::Visible(const platform::Camera& camera, const Enemy& enemy) const {
     const platform::Vector3 eye = camera.sceneObject().transform().position();
-    const platform::Vector3 aim = AimPoint(grower);
+    const platform::Vector3 aim = AimPoint(enemy);
     const platform::Vector3 d = aim - eye;
     const float distance = glm::length(d);
     if (distance < 1e-4f) return true;
     platform::RaycastHit hit;
-    // Solid scenery between the eye and the grower hides it; other growers do not.
+    // Solid scenery between the eye and the enemy hides it; other enemies do not.
     if (platform::Physics::Raycast(eye, d / distance, hit, distance, platform::Physics::AllLayers,
                                    platform::TriggerQuery::Ignore))
         return false;
     return camera.WorldToScreenPoint(aim).z > 0.0f;
 }
 
-Grower* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
+Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     const platform::Vector3 eye = camera.sceneObject().transform().position();
-    Grower* current = _target.Get();
+    Enemy* current = _target.Get();
     const bool keep = Alive(current) && Visible(camera, *current);
     const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
 
-    PooledComponents<Grower>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
-    Grower* best = nullptr;
+    PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    Enemy* best = nullptr;
     float bestDistance = 0.0f;
-    Grower* hidden = nullptr;
+    Enemy* hidden = nullptr;
     float hiddenDistance = 0.0f;
-    for (Grower* g : _scratch) {
+    for (Enemy* g : _scratch) {
         if (!Alive(g)) continue;
         const float distance = glm::length(AimPoint(*g) - eye);
         if (Visible(camera, *g)) {
@@ -335,20 +335,13 @@ Grower* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
             hiddenDistance = distance;
         }
     }
-    // Stay on the current grower unless another one comes clearly closer.
+    // Stay on the current enemy unless another one comes clearly closer.
     if (keep && (best == nullptr || bestDistance > currentDistance * 0.6f)) return current;
     return best != nullptr ? best : hidden;
 }
 
 int AutoplayBot::TemplateIndexFor(GameManager& manager) const {
-    const platform::TypeInfo* info = platform::TypeRegistry::Of<GameManager>();
-    const platform::FieldInfo* field = info != nullptr ? info->FindField("_levelList") : nullptr;
-    const auto* ref =
-        field != nullptr ? field->Get<platform::AssetRef<LevelList>>(info->ObjectOf(manager)) : nullptr;
-    const std::shared_ptr<LevelList> list = ref != nullptr ? ref->Get() : nullptr;
-    if (!list || list->levels.empty()) return 0;
-    const int n = static_cast<int>(list->levels.size());
-    return platform::Prefs::GetInt(GameManager::LVL_KEY, 0) % n;
+    return std::max(manager.NextLevelIndex(), 0);
 }
 
 // ---- counting --------------------------------------------------------------------------
@@ -367,8 +360,9 @@ void AutoplayBot::CountShots() {
     for (platform::Transform* child : pool->sceneObject().transform().children()) {
         const platform::SceneObject& o = child->sceneObject();
         if (!o.activeInHierarchy() || o.GetComponent<Projectile>() == nullptr) continue;
-        const bool known = std::any_of(_flying.begin(), _flying.end(),
-                                       [&o](const platform::Ref<platform::SceneObject>& f) { return f.Get() == &o; });
+        const bool known =
+            std::any_of(_flying.begin(), _flying.end(),
+                        [&o](const platform::Ref<platform::SceneObject>& f) { return f.Get() == &o; });
         if (!known) {
             _flying.emplace_back(const_cast<platform::SceneObject*>(&o));
             ++_current.shots;
@@ -377,26 +371,25 @@ void AutoplayBot::CountShots() {
 }
 
 void AutoplayBot::CountHits() {
-    PooledComponents<Grower>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
-    for (Grower* g : _scratch) {
-        Seen& seen = _growers[g];
-        if (!g->sceneObject().activeInHierarchy()) {
+    PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    for (Enemy* e : _scratch) {
+        Seen& seen = _enemies[e];
+        if (!e->sceneObject().activeInHierarchy()) {
             seen.active = false;
             continue;
         }
         if (!seen.active) {
-            // Freshly spawned: it started from full hit points.
-            const auto& data = g->Data();
-            seen.hitPoints = data ? std::max(data->hitpoints, 1) : g->hitPoints();
+            // Freshly spawned: every hit it has taken is new.
+            seen.hitsTaken = 0;
             seen.active = true;
         }
-        if (g->hitPoints() < seen.hitPoints) _current.hits += seen.hitPoints - g->hitPoints();
-        seen.hitPoints = g->hitPoints();
+        const std::int32_t taken = e->HitsTaken();
+        if (taken > seen.hitsTaken) _current.hits += taken - seen.hitsTaken;
+        seen.hitsTaken = taken;
     }
 }
 
 void AutoplayBot::ForgetInactive() {
-    std::erase_if(_flying, [](const platform::Ref<platform::SceneObject>& f) {
-        return !f || !f->activeInHierarchy();
-    });
+    std::erase_if(
+        _flying, [](const platform::Ref<platform::SceneObject>& f) { return !f || !f->activeInHierarchy(); });
 }

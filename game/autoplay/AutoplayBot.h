@@ -1,16 +1,16 @@
 #pragma once
 // A player that plays the game through the virtual pointer only, the way a person would.
 //
-// It looks at the scene as the screen shows it: the live growers (projected with the main
+// It looks at the scene as the screen shows it: the live enemies of the "Enemy" pool (projected with the main
 // camera), the match state and the views' buttons. While a level waits for its first touch it
 // taps and holds; while the level runs it keeps holding (the trigger stays pulled) and drags so
-// that the screen centre comes onto the nearest grower it can see; when the level ends it lets
+// that the screen centre comes onto the nearest enemy it can see; when the level ends it lets
 // go, waits a moment and presses the continue button of the win or lose view (a press and a
 // release on the button's screen rect), which reloads the main scene with the next level.
 //
 // It records one LevelResult per finished level: the level number (levels won before it + 1),
 // the template index in the level list, won or lost, the seconds of game time from the first
-// touch to the end, the shots the gun fired and the hits growers took. After `levels` results
+// touch to the end, the shots the gun fired and the hits enemies took. After `levels` results
 // it stops pressing and Done() becomes true; a level that runs longer than `levelTimeout`
 // seconds of game time ends the run with an error in the log.
 //
@@ -30,7 +30,7 @@
 #include "platform/core/Ref.h"
 
 class GameManager;
-class Grower;
+class Enemy;
 namespace platform {
 class Camera;
 class Button;
@@ -96,11 +96,11 @@ private:
     void Drag(platform::Vector2 drag);
     void Press(platform::Vector2 position);
     void Release();
-    // The grower to aim at, or nullptr; keeps the current one while it is alive and visible.
-    Grower* ChooseTarget(const platform::Camera& camera);
-    bool Visible(const platform::Camera& camera, const Grower& grower) const;
-    static platform::Vector3 AimPoint(const Grower& grower);
-    static bool Alive(const Grower* grower);
+    // The enemy to aim at, or nullptr; keeps the current one while it is alive and visible.
+    Enemy* ChooseTarget(const platform::Camera& camera);
+    bool Visible(const platform::Camera& camera, const Enemy& enemy) const;
+    static platform::Vector3 AimPoint(const Enemy& enemy);
+    static bool Alive(const Enemy* enemy);
     platform::Button* ContinueButton() const;
     int TemplateIndexFor(GameManager& manager) const;
     void CountShots();
@@ -120,7 +120,7 @@ private:
     bool _pressed = false;
     platform::Vector2 _pointer{0.0f, 0.0f};
     bool _regrip = false;
-    platform::Ref<Grower> _target;
+    platform::Ref<Enemy> _target;
     LevelResult _current;
     std::vector<LevelResult> _results;
     platform::Ref<platform::Button> _continue;
@@ -131,10 +131,10 @@ private:
     // Projectiles seen in flight since they were launched (trimmed after every frame).
     std::vector<platform::Ref<platform::SceneObject>> _flying;
     struct Seen {
-        std::int32_t hitPoints = 0;
+        std::int32_t hitsTaken = 0;
         bool active = false;
     };
-    // Keyed by the growers of the level in play; cleared when a level starts.
-    std::unordered_map<const Grower*, Seen> _growers;
-    std::vector<Grower*> _scratch;
+    // Keyed by the enemies of the level in play; cleared when a level starts.
+    std::unordered_map<const Enemy*, Seen> _enemies;
+    std::vector<Enemy*> _scratch;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A reference to a data asset file by its path relative to the assets folder
-// ("levels/WaveScript1.json"). In files: the path as a string, or null when unset.
+// ("levels/Level1Script.json"). In files: the path as a string, or null when unset.
 // Get() loads it on first use (shared, cached) and logs when a set path cannot be loaded.
 #include <memory>
 #include <string>

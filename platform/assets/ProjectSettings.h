@@ -2,8 +2,8 @@
 // The project's settings, one file <assets>/ProjectSettings.json:
 //   { "scenes": ["scenes/Boot.json", "scenes/Main.json"],        // by build index
 //     "tags": ["Player", "LevelContext"],
-//     "layers": { "8": "Player", "9": "Enemy" },                   // index -> name
-//     "ignoredCollisions": [["Player", "PlayerProjectile"]],       // pairs that do NOT collide
+//     "layers": { "8": "Player", "10": "Projectile" },             // index -> name
+//     "ignoredCollisions": [["Player", "Projectile"]],             // pairs that do NOT collide
 //     "installers": ["GameInstaller"] }                            // project context
 // Load applies the layers and the collision matrix to platform::Layers and installs the
 // scene reader on the current engine's scenes so that LoadScene(i) reads scenes[i].

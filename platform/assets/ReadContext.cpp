@@ -37,11 +37,16 @@ void ReadContext::Warn(std::string_view message) {
 }
 
 bool ReadContext::AddObject(std::int64_t id, SceneObject& object) {
-    if (!_objects.emplace(id, &object).second) {
+    auto [it, added] = _objects.emplace(id, &object);
+    if (!added && it->second != &object) {
         Warn("duplicate id " + std::to_string(id));
         return false;
     }
     return true;
+}
+
+void ReadContext::AdoptObjects(const ReadContext& other) {
+    for (const auto& [id, object] : other._objects) _objects.emplace(id, object);
 }
 
 SceneObject* ReadContext::FindObject(std::int64_t id) const {

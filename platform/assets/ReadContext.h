@@ -49,8 +49,11 @@ public:
 
     // References to objects by local id (scenes and templates; data assets have none).
     bool AllowsReferences() const { return _allowReferences; }
-    // False (and a warning) when the id is already taken.
+    // False (and a warning) when the id is already taken by another object.
     bool AddObject(std::int64_t id, SceneObject& object);
+    // Makes the objects of another read known here by their ids (a derived template's
+    // overrides name the objects of its base).
+    void AdoptObjects(const ReadContext& other);
     SceneObject* FindObject(std::int64_t id) const;
 
     // Runs `resolve` in ResolveReferences, with the current path restored for its warnings.

@@ -19,8 +19,8 @@ namespace platform {
 
 namespace {
 
-constexpr const char* BuiltInTags[] = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
-                                       "GameController"};
+constexpr const char* BuiltInTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                       "MainCamera", "Player",  "GameController"};
 
 bool KnownTag(const std::string& tag) {
     const ProjectSettings& settings = ProjectSettings::Current();
@@ -58,7 +58,8 @@ void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
     const std::string name = type->get<std::string>();
     const TypeInfo* info = TypeRegistry::Find(name);
     if (info == nullptr) return ctx.Warn("unknown component type \"" + name + "\"");
-    if (info->category != TypeInfo::Category::Component) return ctx.Warn("\"" + name + "\" is not a component type");
+    if (info->category != TypeInfo::Category::Component)
+        return ctx.Warn("\"" + name + "\" is not a component type");
     std::unique_ptr<Component> made = TypeRegistry::CreateComponent(name);
     if (!made) return ctx.Warn("\"" + name + "\" cannot be made from a file (no default constructor)");
     Component& c = o.AddComponent(std::move(made));
@@ -71,26 +72,58 @@ void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
     info->ReadFields(info->ObjectOf(c), j, ctx, {"type", "enabled"});
 }
 
+// Changes the fields of the first component of exactly this registered type on `o`: the
+// entry of a derived template's override.
+void OverrideComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
+    if (!j.is_object()) return ctx.Warn("expected an object");
+    auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) return ctx.Warn("a component needs a \"type\" name");
+    const std::string name = type->get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(name);
+    if (info == nullptr) return ctx.Warn("unknown component type \"" + name + "\"");
+    Component* target = nullptr;
+    for (const auto& c : o.Components())
+        if (TypeRegistry::Of(*c) == info) {
+            target = c.get();
+            break;
+        }
+    if (target == nullptr)
+        return ctx.Warn("no " + name + " component on object \"" + o.name + "\" to override");
+    if (auto e = j.find("enabled"); e != j.end()) {
+        ReadContext::Scope s(ctx, "enabled");
+        bool enabled = target->enabled();
+        FieldCodec<bool>::Read(enabled, *e, ctx);
+        target->SetEnabled(enabled);
+    }
+    info->ReadFields(info->ObjectOf(*target), j, ctx, {"type", "enabled"});
+}
+
+}  // namespace
+
 // The keys an object entry may have, in the order they apply.
-void ReadObjectKeys(const nlohmann::json& entry, SceneObject& o, Scene& scene, ReadContext& ctx, int templateDepth,
-                    bool isTemplateInstance) {
+void SceneReader::ReadEntryKeys(const nlohmann::json& entry, SceneObject& o, Scene& scene, ReadContext& ctx,
+                                int templateDepth, EntryKind kind) {
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& v = it.value();
         ReadContext::Scope s(ctx, key);
         if (key == "id") {
+            if (kind == EntryKind::Override) continue;  // names the object; read by the caller
             if (!v.is_number_integer())
                 ctx.Warn("expected an integer");
             else
                 ctx.AddObject(v.get<std::int64_t>(), o);
-        } else if (key == "template") {
+        } else if (key == "template" && kind == EntryKind::TemplateInstance) {
             // Handled by BuildObject.
+        } else if ((key == "base" || key == "overrides") && kind == EntryKind::DerivedTemplate) {
+            // Handled by Templates.
         } else if (key == "name") {
             FieldCodec<std::string>::Read(o.name, v, ctx);
         } else if (key == "tag") {
             std::string tag = o.tag;
             FieldCodec<std::string>::Read(tag, v, ctx);
-            if (tag != o.tag && !KnownTag(tag)) ctx.Warn("tag \"" + tag + "\" is not in the project settings");
+            if (tag != o.tag && !KnownTag(tag))
+                ctx.Warn("tag \"" + tag + "\" is not in the project settings");
             o.tag = tag;
         } else if (key == "layer") {
             if (v.is_string()) {
@@ -99,7 +132,8 @@ void ReadObjectKeys(const nlohmann::json& entry, SceneObject& o, Scene& scene, R
                     ctx.Warn("unknown layer \"" + v.get<std::string>() + "\"");
                 else
                     o.layer = layer;
-            } else if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() < Layers::Count) {
+            } else if (v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+                       v.get<std::int64_t>() < Layers::Count) {
                 o.layer = v.get<int>();
             } else {
                 ctx.Warn("expected a layer name");
@@ -117,9 +151,12 @@ void ReadObjectKeys(const nlohmann::json& entry, SceneObject& o, Scene& scene, R
             }
             for (std::size_t i = 0; i < v.size(); ++i) {
                 ReadContext::Scope cs(ctx, i);
-                ReadComponent(v[i], o, ctx);
+                if (kind == EntryKind::Override)
+                    OverrideComponent(v[i], o, ctx);
+                else
+                    ReadComponent(v[i], o, ctx);
             }
-        } else if (key == "children") {
+        } else if (key == "children" && kind != EntryKind::Override) {
             if (!v.is_array()) {
                 ctx.Warn("expected an array");
                 continue;
@@ -129,20 +166,31 @@ void ReadObjectKeys(const nlohmann::json& entry, SceneObject& o, Scene& scene, R
                 SceneReader::BuildObject(v[i], scene, &o.transform(), ctx, templateDepth);
             }
         } else {
-            ctx.Warn(isTemplateInstance ? "unknown key of a template instance" : "unknown key of an object");
+            switch (kind) {
+                case EntryKind::Object:
+                    ctx.Warn("unknown key of an object");
+                    break;
+                case EntryKind::TemplateInstance:
+                    ctx.Warn("unknown key of a template instance");
+                    break;
+                case EntryKind::DerivedTemplate:
+                    ctx.Warn("unknown key of a derived template");
+                    break;
+                case EntryKind::Override:
+                    ctx.Warn("unknown key of an override");
+                    break;
+            }
         }
     }
 }
-
-}  // namespace
 
 std::string SceneReader::AssetFile(const std::string& path) {
     if (std::filesystem::path(path).is_absolute()) return path;
     return (std::filesystem::path(Application::AssetsPath()) / path).string();
 }
 
-SceneObject* SceneReader::BuildObject(const nlohmann::json& entry, Scene& scene, Transform* parent, ReadContext& ctx,
-                                      int templateDepth) {
+SceneObject* SceneReader::BuildObject(const nlohmann::json& entry, Scene& scene, Transform* parent,
+                                      ReadContext& ctx, int templateDepth) {
     if (!entry.is_object()) {
         ctx.Warn("expected an object");
         return nullptr;
@@ -163,7 +211,8 @@ SceneObject* SceneReader::BuildObject(const nlohmann::json& entry, Scene& scene,
         o = &SceneObject::CreateUnderConstruction("SceneObject", &scene);
         if (parent != nullptr) o->transform().SetParent(parent, false);
     }
-    ReadObjectKeys(entry, *o, scene, ctx, templateDepth, isInstance);
+    ReadEntryKeys(entry, *o, scene, ctx, templateDepth,
+                  isInstance ? EntryKind::TemplateInstance : EntryKind::Object);
     return o;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/assets/Templates.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/SceneReader.h"
@@ -55,6 +57,84 @@ Scene& TargetScene(Transform* parent) {
     return sm.CreateScene("Untitled");
 }
 
+// The derived templates whose bases are being built, outermost first: a base that is
+// already on it would be built forever.
+std::vector<std::string>& BaseChain() {
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+class BaseChainEntry {
+public:
+    explicit BaseChainEntry(const std::string& path) { BaseChain().push_back(path); }
+    ~BaseChainEntry() { BaseChain().pop_back(); }
+    BaseChainEntry(const BaseChainEntry&) = delete;
+    BaseChainEntry& operator=(const BaseChainEntry&) = delete;
+};
+
+// A template with a "base": the base's objects, then this file's keys on the base's root and
+// its overrides on the base's objects by id. Ids of the base are ids of this file too.
+SceneObject* BuildDerived(const std::string& path, const nlohmann::json& json, Scene& scene,
+                          Transform* parent, int depth, ReadContext& ctx) {
+    // Messages name the file whose "base" is at fault.
+    const std::string prefix = path + ": base: ";
+    const nlohmann::json& base = json["base"];
+    if (!base.is_string() || base.get<std::string>().empty()) {
+        Log::Error(prefix + "expected a template path");
+        return nullptr;
+    }
+    const std::string basePath = base.get<std::string>();
+    std::vector<std::string> chain = BaseChain();
+    chain.push_back(path);
+    if (auto from = std::find(chain.begin(), chain.end(), basePath); from != chain.end()) {
+        std::string cycle;
+        for (auto it = from; it != chain.end(); ++it) cycle += *it + " -> ";
+        Log::Error(prefix + "the bases form a cycle: " + cycle + basePath);
+        return nullptr;
+    }
+    BaseChainEntry entry(path);
+
+    SceneObject* root = nullptr;
+    {
+        // The base reads as a file of its own: its messages name it, its references resolve
+        // before the overrides may replace them.
+        ReadContext baseCtx(basePath, true);
+        root = Templates::BuildInto(basePath, scene, parent, path + ": base", depth + 1, baseCtx);
+        if (root == nullptr) return nullptr;
+        baseCtx.ResolveReferences();
+        ctx.AdoptObjects(baseCtx);
+    }
+    SceneReader::ReadEntryKeys(json, *root, scene, ctx, depth, SceneReader::EntryKind::DerivedTemplate);
+    if (auto overrides = json.find("overrides"); overrides != json.end()) {
+        ReadContext::Scope s(ctx, "overrides");
+        if (!overrides->is_array()) {
+            ctx.Warn("expected an array");
+            return root;
+        }
+        for (std::size_t i = 0; i < overrides->size(); ++i) {
+            ReadContext::Scope os(ctx, i);
+            const nlohmann::json& o = (*overrides)[i];
+            if (!o.is_object()) {
+                ctx.Warn("expected an object");
+                continue;
+            }
+            auto id = o.find("id");
+            if (id == o.end() || !id->is_number_integer()) {
+                ctx.Warn("an override needs the \"id\" of an object of the base");
+                continue;
+            }
+            SceneObject* target = ctx.FindObject(id->get<std::int64_t>());
+            if (target == nullptr) {
+                ReadContext::Scope is(ctx, "id");
+                ctx.Warn("no object with id " + std::to_string(id->get<std::int64_t>()));
+                continue;
+            }
+            SceneReader::ReadEntryKeys(o, *target, scene, ctx, depth, SceneReader::EntryKind::Override);
+        }
+    }
+    return root;
+}
+
 SceneObject* Finish(SceneObject* root) {
     if (root == nullptr) return nullptr;
     Templates::ObjectsBuilt().Raise(*root);
@@ -64,8 +144,16 @@ SceneObject* Finish(SceneObject* root) {
 
 }  // namespace
 
-SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* parent, const std::string& where,
-                              int depth) {
+SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* parent,
+                              const std::string& where, int depth) {
+    ReadContext ctx(path, true);
+    SceneObject* root = BuildInto(path, scene, parent, where, depth, ctx);
+    ctx.ResolveReferences();
+    return root;
+}
+
+SceneObject* Templates::BuildInto(const std::string& path, Scene& scene, Transform* parent,
+                                  const std::string& where, int depth, ReadContext& ctx) {
     if (depth > MaxTemplateDepth) {
         Log::Error((where.empty() ? "" : where + ": ") + "templates nested too deeply (does " + path +
                    " contain itself?)");
@@ -73,13 +161,12 @@ SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* 
     }
     auto json = Parsed(path, where);
     if (!json) return nullptr;
-    ReadContext ctx(path, true);
-    SceneObject* root = SceneReader::BuildObject(*json, scene, parent, ctx, depth);
-    ctx.ResolveReferences();
-    return root;
+    if (json->contains("base")) return BuildDerived(path, *json, scene, parent, depth, ctx);
+    return SceneReader::BuildObject(*json, scene, parent, ctx, depth);
 }
 
-SceneObject* Templates::Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation, Transform* parent) {
+SceneObject* Templates::Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation,
+                                    Transform* parent) {
     if (!t.IsSet()) {
         Log::Error("Cannot instantiate a template reference that is not set");
         return nullptr;

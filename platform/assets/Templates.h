@@ -39,8 +39,12 @@ public:
     // Builds a template's objects under construction in `scene` (no creation step, no
     // ObjectsBuilt); used by the scene reader for template entries. `where` names the
     // referring entry for messages. nullptr (logged) when the file is missing or bad.
-    static SceneObject* Build(const std::string& path, Scene& scene, Transform* parent, const std::string& where,
-                              int depth = 0);
+    static SceneObject* Build(const std::string& path, Scene& scene, Transform* parent,
+                              const std::string& where, int depth = 0);
+    // Build with the caller's read context: the template's ids land in `ctx`, and its
+    // references resolve at ctx.ResolveReferences().
+    static SceneObject* BuildInto(const std::string& path, Scene& scene, Transform* parent,
+                                  const std::string& where, int depth, ReadContext& ctx);
 };
 
 }  // namespace platform

@@ -6,16 +6,19 @@
 #include <set>
 #include <vector>
 
+#include "EnemyWorld.h"
 #include "game/AreaBound.h"
+#include "game/Enemy.h"
 #include "game/EnemyDirector.h"
 #include "game/EnemyScript.h"
+#include "game/LevelTarget.h"
 #include "game/SpawnAreas.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/core/Application.h"
 #include "platform/core/Time.h"
+#include "platform/pool/Pool.h"
+#include "platform/pool/PoolRegistry.h"
 #include "platform/render/DebugDraw.h"
-
-#include "EnemyWorld.h"
 
 using enemies::Author;
 using enemies::AuthorRef;
@@ -233,6 +236,72 @@ TEST_F(DirectorTest, MissingPoolIsLoggedNotFatal) {
     platform::LogCapture log;
     EXPECT_EQ(director->SpawnStartingEnemies(), 3);
     EXPECT_TRUE(log.Contains("No object pool named \"Enemy\"!", platform::LogLevel::Error));
+}
+
+// A kind of enemy that is no Grower: it only records where it is sent.
+class Walker final : public Enemy {
+public:
+    void MoveTo(const Vector3& destination) override { sentTo.push_back(destination); }
+    std::int32_t HitsTaken() const override { return 0; }
+    bool IsBeaten() const override { return false; }
+    std::vector<Vector3> sentTo;
+};
+
+// The director works with whatever enemy its template holds: it sends it walking into the
+// player area and wires its level target, with no knowledge of the kind.
+TEST(DirectorKindsTest, AnyEnemyKindIsSentWalkingAndCounted) {
+    platform::Engine engine;
+    platform::Log::SetConsoleEnabled(false);
+    engine.Service<platform::PoolRegistry>().SetInstantiator(
+        [](const platform::TemplateRef& t, platform::Transform& parent) {
+            platform::SceneObject& o =
+                platform::SceneObject::CreateUnderConstruction(t.path, parent.sceneObject().scene());
+            o.AddComponent<Walker>();
+            o.AddComponent<LevelTarget>();
+            o.transform().SetParent(&parent);
+            o.SetActive(false);
+            o.FinishConstruction();
+            return &o;
+        });
+    platform::SceneObject& poolObject = platform::SceneObject::Create("Enemy Pool");
+    platform::Pool& pool = poolObject.AddComponent<platform::Pool>();
+    pool.SetPoolName(EnemyDirector::ENEMY_POOL_NAME);
+
+    platform::SceneObject& level = platform::SceneObject::Create("Level");
+    platform::SceneObject& start = platform::SceneObject::Create("Start");
+    start.transform().SetPosition({0, 0, 20});
+    start.AddComponent<AreaBound>();
+    platform::SceneObject& player = platform::SceneObject::Create("PlayerArea");
+    player.transform().SetPosition({0, 0, 4});
+    AreaBound& playerArea = player.AddComponent<AreaBound>();
+    playerArea.width = 2.0f;
+    playerArea.height = 2.0f;
+    SpawnAreas& areas = level.AddComponent<SpawnAreas>();
+    AuthorRef(areas, "startArea", start);
+    EnemyDirector& director = level.AddComponent<EnemyDirector>();
+    auto script = std::make_shared<EnemyScript>();
+    script->startEnemyCount = 2;
+    director.SetScript(script);
+    AuthorRef(director, "_enemySpawnAreas", level);
+    AuthorRef(director, "_playerPosition", player);
+    Author(director, "_enemyTemplate", "Walker");
+    int disabled = 0;
+    director.enemyDisabledAction.Set([&disabled] { ++disabled; });
+    engine.Tick(0.02f);
+
+    platform::LogCapture log;
+    director.StartScript();
+    std::vector<Walker*> walkers;
+    poolObject.GetComponentsInChildren(walkers);
+    ASSERT_EQ(walkers.size(), 2u);
+    for (Walker* w : walkers) {
+        ASSERT_EQ(w->sentTo.size(), 1u);
+        EXPECT_LE(std::abs(w->sentTo[0].x), 1.0f);
+        EXPECT_LE(std::abs(w->sentTo[0].z - 4.0f), 1.0f);
+        pool.Despawn(w->sceneObject());
+    }
+    EXPECT_EQ(disabled, 2);
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 // The authored forms: the director's script and the grower's data by path.

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "EnemyWorld.h"
 #include "platform/nav/NavBoxes.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
-
-#include "EnemyWorld.h"
 
 using enemies::EnemyWorld;
 using Ombrevale::Native::HapticImpactType;
@@ -18,8 +17,12 @@ class GrowerTest : public ::testing::Test {
 protected:
     // Frames until a running tween has settled (0.075 s), without a physics step when asked.
     void Settle() { world.Tick(0.1f); }
-    float Weight(const Grower& g, int shape) const { return EnemyWorld::Renderer(g).GetBlendShapeWeight(shape); }
-    float Walk(const Grower& g) const { return g.sceneObject().GetComponent<platform::Animator>()->GetFloat("Walk"); }
+    float Weight(const Grower& g, int shape) const {
+        return EnemyWorld::Renderer(g).GetBlendShapeWeight(shape);
+    }
+    float Walk(const Grower& g) const {
+        return g.sceneObject().GetComponent<platform::Animator>()->GetFloat("Walk");
+    }
 
     EnemyWorld world;
 };
@@ -79,9 +82,9 @@ TEST_P(GrowerBloatTest, BlendShapesFillOneHalfEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, GrowerBloatTest,
-                         ::testing::Values(BloatCase{0.0f, 0, 0}, BloatCase{0.25f, 50, 0}, BloatCase{0.5f, 100, 0},
-                                           BloatCase{0.75f, 100, 50}, BloatCase{1.0f, 100, 100},
-                                           BloatCase{1.5f, 100, 200}));
+                         ::testing::Values(BloatCase{0.0f, 0, 0}, BloatCase{0.25f, 50, 0},
+                                           BloatCase{0.5f, 100, 0}, BloatCase{0.75f, 100, 50},
+                                           BloatCase{1.0f, 100, 100}, BloatCase{1.5f, 100, 200}));
 
 TEST_F(GrowerTest, TweenOvershootsAtItsMiddleAndEndsOnTheTarget) {
     Grower& g = world.Spawn();
@@ -122,7 +125,8 @@ TEST_F(GrowerTest, HealthBarAppearsWithTheFirstHit) {
     Healthbar* bar = g.healthBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(EnemyWorld::Fill(*bar), 0.75f);
-    EXPECT_NEAR(glm::distance(bar->transform().position(), g.transform().position() + Vector3(0, 2, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(bar->transform().position(), g.transform().position() + Vector3(0, 2, 0)), 0.0f,
+                1e-5f);
     world.Hit(g);
     world.Tick();
     EXPECT_EQ(g.healthBar(), bar) << "the same bar follows the enemy";
@@ -160,7 +164,8 @@ TEST_F(GrowerTest, DiesOnePhysicsStepAfterTheLastHitPoint) {
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_NEAR(glm::distance(bursts[0]->transform().position(), Vector3(2, 0.5f, 8)), 0.0f, 1e-5f);
     EXPECT_EQ(world.haptics->impacts,
-              (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Light, HapticImpactType::Medium}));
+              (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Light,
+                                             HapticImpactType::Medium}));
 }
 
 TEST_F(GrowerTest, ContactsPastZeroKeepBloatingAtTheEndScale) {
@@ -243,6 +248,28 @@ TEST_F(GrowerTest, DestroyedParticlePoolOnlySkipsTheEffect) {
     world.Hit(g, 4);
     world.Tick();
     EXPECT_FALSE(g.sceneObject().activeSelf());
+}
+
+// What it tells those that only know it as an enemy: hits taken since its spawn, and that it
+// is beaten from the hit that takes its last point, before the physics step marks it dead.
+TEST_F(GrowerTest, AsAnEnemyItCountsHitsSinceItsSpawnAndIsBeatenWithItsLastPoint) {
+    Enemy& e = world.Spawn();
+    EXPECT_EQ(e.HitsTaken(), 0);
+    EXPECT_FALSE(e.IsBeaten());
+    world.Hit(static_cast<Grower&>(e), 3);
+    EXPECT_EQ(e.HitsTaken(), 3);
+    EXPECT_FALSE(e.IsBeaten());
+    world.Hit(static_cast<Grower&>(e), 2);  // one more than it has
+    EXPECT_EQ(e.HitsTaken(), 5);
+    EXPECT_TRUE(e.IsBeaten());
+    EXPECT_FALSE(static_cast<Grower&>(e).isDead());
+    world.Tick();
+    ASSERT_FALSE(e.sceneObject().activeSelf());
+
+    Enemy& again = world.Spawn();
+    EXPECT_EQ(&again, &e);
+    EXPECT_EQ(again.HitsTaken(), 0);
+    EXPECT_FALSE(again.IsBeaten());
 }
 
 }  // namespace

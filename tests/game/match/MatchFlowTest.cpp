@@ -13,6 +13,7 @@ struct LevelChoiceCase {
     int counter;
     const char* level;
     const char* number;
+    int index;  // in the level list
 };
 
 class LevelChoiceTest : public ::testing::TestWithParam<LevelChoiceCase> {};
@@ -22,16 +23,19 @@ TEST_P(LevelChoiceTest, CounterPicksTheTemplateAndTheEventsCarryCounterPlusOne) 
     platform::Prefs::SetInt("LVL", GetParam().counter);
     w.Load();
     EXPECT_EQ(w.LevelName(), GetParam().level);
+    // The manager says which template the counter picks: the one in play.
+    EXPECT_EQ(w.manager().NextLevelIndex(), GetParam().index);
+    EXPECT_EQ(w.manager().NextLevelTemplate().path, "levels/" + std::string(GetParam().level) + ".json");
     w.Tap();
     EXPECT_EQ(w.manager().currentState(), GameState::Active);
     EXPECT_EQ(w.Events(), std::vector<std::string>{std::string("start ") + GetParam().number});
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, LevelChoiceTest,
-                         ::testing::Values(LevelChoiceCase{0, "Level0", "1"},
-                                           LevelChoiceCase{7, "Level1", "8"},
-                                           LevelChoiceCase{3, "Level0", "4"},
-                                           LevelChoiceCase{5, "Level2", "6"}));
+                         ::testing::Values(LevelChoiceCase{0, "Level0", "1", 0},
+                                           LevelChoiceCase{7, "Level1", "8", 1},
+                                           LevelChoiceCase{3, "Level0", "4", 0},
+                                           LevelChoiceCase{5, "Level2", "6", 2}));
 
 TEST(MatchFlowTest, WinRaisesTheCounterAndTheReloadPlaysTheNextTemplate) {
     MatchWorld w;
@@ -53,6 +57,9 @@ TEST(MatchFlowTest, WinRaisesTheCounterAndTheReloadPlaysTheNextTemplate) {
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"start 1", "win 1"}));
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 1);
+    // After the win the next template is the one the reload will play.
+    EXPECT_EQ(w.manager().NextLevelIndex(), 1);
+    EXPECT_EQ(w.manager().NextLevelTemplate().path, "levels/Level1.json");
     // Saved at once: the file holds the new counter.
     platform::Prefs::Reload();
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 1);
@@ -224,6 +231,19 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{false, false, "", {"No level list!", "No player!"}},
                       MissingCase{true, true, "levels/EmptyList.json", {"No level list!"}},
                       MissingCase{true, true, "levels/SceneryList.json", {"No level list!"}}));
+
+// Without templates to choose from nothing comes next.
+TEST(MatchFlowTest, WithoutALevelListNoTemplateComesNext) {
+    for (const char* list : {"", "levels/EmptyList.json"}) {
+        MatchWorld w;
+        w.options.levelList = list[0] != '\0';
+        w.options.levelListPath = list;
+        platform::LogCapture log;
+        w.Load();
+        EXPECT_EQ(w.manager().NextLevelIndex(), -1) << list;
+        EXPECT_FALSE(w.manager().NextLevelTemplate().IsSet()) << list;
+    }
+}
 
 TEST(MatchFlowTest, ViewsFollowTheMatch) {
     MatchWorld w;

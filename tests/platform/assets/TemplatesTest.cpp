@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/assets/Templates.h"
@@ -10,7 +11,6 @@
 using namespace platform;
 
 namespace {
-
 
 class TemplatesTest : public AssetsTest {
 protected:
@@ -66,8 +66,8 @@ TEST_F(TemplatesTest, InstantiationInsideAFirstFrameStepRunsTheInstancesCreation
     ASSERT_NE(spawner.spawned, nullptr);
     EXPECT_TRUE(Near(spawner.spawned->transform().position(), {0, 0, 7}));
     const std::vector<std::string> firstFrame(Events().begin(), Events().begin() + 4);
-    EXPECT_EQ(firstFrame, (std::vector<std::string>{"spawner.firstFrame.begin", "projectile.create", "visual.create",
-                                                    "spawner.firstFrame.end"}));
+    EXPECT_EQ(firstFrame, (std::vector<std::string>{"spawner.firstFrame.begin", "projectile.create",
+                                                    "visual.create", "spawner.firstFrame.end"}));
     engine.Tick(0.02f);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "projectile.firstFrame"), 1);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "visual.firstFrame"), 1);
@@ -99,14 +99,126 @@ TEST_P(TemplateFailureTest, ReturnsNullAndLogs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFailureTest,
-    ::testing::Values(FailureCase{"", "Cannot instantiate a template reference that is not set"},
-                      FailureCase{"templates/Missing.json", "template not found: templates/Missing.json"},
-                      FailureCase{"scenes/Bad.json", "scenes/Bad.json: not valid JSON: "}));
+    ::testing::Values(
+        FailureCase{"", "Cannot instantiate a template reference that is not set"},
+        FailureCase{"templates/Missing.json", "template not found: templates/Missing.json"},
+        FailureCase{"scenes/Bad.json", "scenes/Bad.json: not valid JSON: "},
+        FailureCase{"templates/MissingBase.json",
+                    "templates/MissingBase.json: base: template not found: templates/Nope.json"},
+        FailureCase{"templates/BadBase.json", "templates/BadBase.json: base: expected a template path"},
+        FailureCase{"templates/CycleA.json",
+                    "templates/CycleB.json: base: the bases form a cycle: templates/CycleA.json -> "
+                    "templates/CycleB.json -> templates/CycleA.json"}));
 
 TEST_F(TemplatesTest, ATemplateThatContainsItselfStopsWithAnError) {
     SceneObject* root = Templates::Instantiate(TemplateRef("templates/Loop.json"));
     EXPECT_NE(root, nullptr);  // the outer levels load; the nesting stops
     EXPECT_EQ(log.CountPrefix("templates/Loop.json: children[0].template: templates nested too deeply"), 1);
+}
+
+// A template with a base: the base's objects with this file's overrides, applied before any
+// creation step runs.
+TEST_F(TemplatesTest, ADerivedTemplateOverridesFieldsOfItsBasesObjectsById) {
+    SceneObject* root = Templates::Instantiate(TemplateRef("templates/Armoured.json"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    EXPECT_EQ(root->name, "Armoured");
+    EXPECT_TRUE(Near(root->transform().localPosition(), {0, 2, 0}));
+    // The overridden label is the one the creation step saw; the added component comes after
+    // the base's on the root, whose components are created before its children.
+    EXPECT_EQ(Events(), (std::vector<std::string>{"armoured.create", "plate.create", "visual.create"}));
+
+    Mover* mover = root->GetComponent<Mover>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(mover->_speed, 5.0f);
+    EXPECT_EQ(mover->_stats.hp, 4);
+    ASSERT_EQ(root->transform().childCount(), 2);
+    SceneObject& shell = root->transform().GetChild(0)->sceneObject();
+    SceneObject& plate = root->transform().GetChild(1)->sceneObject();
+    EXPECT_EQ(shell.name, "Shell");
+    EXPECT_TRUE(Near(shell.transform().localScale(), {2, 2, 2}));
+    EXPECT_EQ(plate.name, "Plate");
+    // An overridden reference resolves in this file (to its own child); one left alone
+    // keeps pointing into this instance's base objects.
+    EXPECT_EQ(mover->_target.Get(), &plate);
+    EXPECT_EQ(mover->_tracker.Get(), root->GetComponent<Tracker>());
+    // The root keeps one Tracker of the base (overridden) and gets the added one.
+    const std::vector<Tracker*> trackers = root->GetComponents<Tracker>();
+    ASSERT_EQ(trackers.size(), 2u);
+    EXPECT_EQ(trackers[0]->_label, "armoured");
+    EXPECT_EQ(trackers[1]->_label, "plate");
+
+    // The base's own file is untouched by its derived ones (the parse is shared).
+    SceneObject* plain = Templates::Instantiate(TemplateRef("templates/Projectile.json"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->name, "Projectile");
+    EXPECT_EQ(plain->GetComponent<Tracker>()->_label, "projectile");
+    EXPECT_EQ(plain->GetComponent<Mover>()->_speed, 0.0f);
+    EXPECT_EQ(plain->GetComponent<Mover>()->_target.Get(), &plain->transform().GetChild(0)->sceneObject());
+}
+
+TEST_F(TemplatesTest, ABaseMayItselfDeriveAndOnlyTheLastWordOnAFieldChangesIt) {
+    SceneObject* root = Templates::Instantiate(TemplateRef("templates/Heavy.json"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    EXPECT_EQ(root->name, "Heavy");
+    EXPECT_TRUE(Near(root->transform().localPosition(), {0, 2, 0}));
+    Mover* mover = root->GetComponent<Mover>();
+    ASSERT_NE(mover, nullptr);
+    // A struct field takes only the keys written: hp from the middle template, speed from this one.
+    EXPECT_EQ(mover->_stats.hp, 4);
+    EXPECT_EQ(mover->_stats.speed, 1.5f);
+    EXPECT_EQ(mover->_speed, 5.0f);
+    SceneObject& shell = root->transform().GetChild(0)->sceneObject();
+    EXPECT_EQ(shell.name, "Shell");
+    Tracker* visual = shell.GetComponent<Tracker>();
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual->_label, "heavy");
+    EXPECT_FALSE(visual->enabled());
+    EXPECT_EQ(mover->_target.Get(), &root->transform().GetChild(1)->sceneObject());
+}
+
+TEST_F(TemplatesTest, MistakesInOverridesAreWarningsNamingTheFileAndTheRestLoads) {
+    SceneObject* root = Templates::Instantiate(TemplateRef("templates/BadOverrides.json"));
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> lines;
+    for (const LogLine& l : log.Lines()) {
+        EXPECT_EQ(l.level, LogLevel::Warning) << l.text;
+        lines.push_back(l.text);
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "templates/BadOverrides.json: children[0].id: duplicate id 2",
+                  "templates/BadOverrides.json: colour: unknown key of a derived template",
+                  "templates/BadOverrides.json: overrides[0].id: no object with id 9",
+                  "templates/BadOverrides.json: overrides[1].components[0]: no Mover component on object "
+                  "\"Visual\" to override",
+                  "templates/BadOverrides.json: overrides[1].components[1]._labl: unknown field of Tracker",
+                  "templates/BadOverrides.json: overrides[1].components[2]: unknown component type "
+                  "\"Trackr\"",
+                  "templates/BadOverrides.json: overrides[2]: an override needs the \"id\" of an object of "
+                  "the base",
+                  "templates/BadOverrides.json: overrides[3].children: unknown key of an override",
+              }));
+    // The override that is right still applies, and the base's objects are all there.
+    EXPECT_EQ(root->transform().GetChild(0)->sceneObject().GetComponent<Tracker>()->_label, "right");
+    EXPECT_EQ(root->name, "Projectile");
+}
+
+TEST_F(TemplatesTest, APlacedDerivedTemplateKeepsItsIdsApartFromThoseOfTheFilePlacingIt) {
+    SceneObject* root = Templates::Instantiate(TemplateRef("templates/Battery.json"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    ASSERT_EQ(root->transform().childCount(), 2);
+    SceneObject& left = root->transform().GetChild(0)->sceneObject();
+    EXPECT_EQ(left.name, "Left");
+    EXPECT_EQ(left.GetComponent<Tracker>()->_label, "armoured");
+    // Ids 2 and 3 of the placing file are its own objects, not the base's Visual or the
+    // derived file's Plate.
+    EXPECT_EQ(root->GetComponent<Mover>()->_target.Get(), &left);
+    EXPECT_EQ(left.GetComponent<Mover>()->_target.Get(), &left.transform().GetChild(1)->sceneObject());
+    EXPECT_EQ(root->transform().GetChild(1)->sceneObject().name, "Right");
 }
 
 }  // namespace
