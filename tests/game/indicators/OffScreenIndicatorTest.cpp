@@ -16,6 +16,7 @@
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/CaseName.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"CentreIsOnScreen", {540, 960, 5}, false, 0, 0},
                       EdgeCase{"BehindTheCameraOffScreen", {-300, 500, -0.5f}, false, 0, 0},
                       EdgeCase{"BehindTheCameraOnScreen", {540, 960, -5}, false, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    testsupport::CaseName());
 
 TEST_F(IndicatorWorld, CanvasSizeIsMeasuredInScreenPixels) {
     platform::Screen::SetSize(540, 960);  // canvas authored at 1080 x 1920: half a pixel per unit

@@ -8,6 +8,7 @@
 #include "platform/rx/MessageBroker.h"
 #include "platform/rx/RxScheduler.h"
 #include "tests/lite/bootstrap/BootFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace boot_test;
 using Ombrevale::Lite::Utils::ISaveSystem;
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplashCase{"VideoLongerThanForceTime", splashClip, 1.5f, 1.5},
                       SplashCase{"MissingVideo", videoFixtures + "Missing.mp4", 3.0f, 3.0},
                       SplashCase{"NoPlayer", "", 3.0f, 3.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(BootFixture, WithoutASubscriberAllowingItTheMainSceneNeverActivates) {
     AuthorBoot(shortClip);

@@ -13,6 +13,7 @@
 #include "lite/utils/Base64.h"
 #include "lite/utils/HmacMd5.h"
 #include "lite/utils/SaveSystemJson.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::Lite::Utils::Base64;
 using Ombrevale::Lite::Utils::HmacMd5;
@@ -146,10 +147,15 @@ TEST_F(SaveSystemJsonTest, AByteOrderMarkIsAcceptedOnReading) {
     EXPECT_EQ(ReadJson("SaveData")["_v"], "5");
 }
 
-class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<const char*> {};
+struct UnreadableCase {
+    const char* name;
+    const char* contents;
+};
+
+class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
-    Write("SaveData", GetParam());
+    Write("SaveData", GetParam().contents);
     auto store = Open();
     ASSERT_EQ(log.CountPrefix("OMBREVALE LITE: "), 2) << "the validity line and the error line";
     const auto& error = log.Lines().back();
@@ -166,7 +172,10 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableSaveFile,
-                         ::testing::Values("{\"coins\":\"12\"", "not json at all", "[\"a\",\"b\"]", "42"));
+                         ::testing::Values(UnreadableCase{"CutShort", "{\"coins\":\"12\""},
+                                           UnreadableCase{"NotJson", "not json at all"},
+                                           UnreadableCase{"Array", "[\"a\",\"b\"]"}, UnreadableCase{"Number", "42"}),
+                         testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonText) {
     Write("SaveData", R"({"coins":12,"flags":[1,2],"none":null})");
@@ -187,13 +196,20 @@ void PrintTo(const CooldownStep& s, std::ostream* os) {
     *os << kModes[static_cast<int>(s.mode)] << "@" << s.at;
 }
 
-class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<std::vector<CooldownStep>> {};
+struct CooldownCase {
+    const char* name;
+    std::vector<CooldownStep> steps;
+};
+
+void PrintTo(const CooldownCase& c, std::ostream* os) { *os << c.name << " " << ::testing::PrintToString(c.steps); }
+
+class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<CooldownCase> {};
 
 TEST_P(SaveCooldown, HoldsBackNormalWritesInsideTheWindowOnly) {
     auto store = Open(/*useHash=*/true, /*cooldown=*/true);
     int expectedVersion = -1;
     int step = 0;
-    for (const CooldownStep& s : GetParam()) {
+    for (const CooldownStep& s : GetParam().steps) {
         now = s.at;
         Calls calls;
         store->SetValue("step", step, s.mode, calls.Callback());
@@ -217,15 +233,22 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, SaveCooldown,
     ::testing::Values(
         // Two Normal writes half a second apart: only the first; the next outside the window writes both.
-        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Normal, false},
-                                  {11.1, SaveMode::Normal, true}},
+        CooldownCase{"NormalInsideTheWindowIsHeldBack",
+                     {{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Normal, false}, {11.1, SaveMode::Normal, true}}},
         // Force writes inside the window and starts a new one.
-        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Force, true},
-                                  {11.2, SaveMode::Normal, false}, {11.6, SaveMode::Normal, true}},
+        CooldownCase{"ForceWritesAndStartsANewWindow",
+                     {{10.0, SaveMode::Normal, true},
+                      {10.5, SaveMode::Force, true},
+                      {11.2, SaveMode::Normal, false},
+                      {11.6, SaveMode::Normal, true}}},
         // Skip never writes, inside or outside the window.
-        std::vector<CooldownStep>{{10.0, SaveMode::Skip, false}, {10.0, SaveMode::Normal, true},
-                                  {10.2, SaveMode::Skip, false}, {20.0, SaveMode::Skip, false},
-                                  {20.0, SaveMode::Normal, true}}));
+        CooldownCase{"SkipNeverWrites",
+                     {{10.0, SaveMode::Skip, false},
+                      {10.0, SaveMode::Normal, true},
+                      {10.2, SaveMode::Skip, false},
+                      {20.0, SaveMode::Skip, false},
+                      {20.0, SaveMode::Normal, true}}}),
+    testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, WithoutCooldownEveryNormalWriteWrites) {
     auto store = Open();

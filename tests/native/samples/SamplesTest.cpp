@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
+#include "tests/support/CaseName.h"
 
 using namespace Ombrevale::Native;
 using namespace Ombrevale::Native::Samples;
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Native, ScreenAttributes,
                                            AttributeCase{"Width", 1, "Screen Width: 1080"},
                                            AttributeCase{"ScaleFactorRounded", 2, "Screen Scale Factor: 3"},
                                            AttributeCase{"UnknownLeavesTheText", 7, "unchanged"}),
-                         [](const auto& info) { return info.param.name; });
+                         testsupport::CaseName());
 
 TEST_F(Samples, RepetitionsPulseEveryFrameUntilStopped) {
     auto native = std::make_shared<RecordingHapticNative>();

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -139,6 +140,7 @@ TEST_F(SceneReaderTest, ProblemsAreLoggedWithFileAndPathAndTheRestLoads) {
 }
 
 struct BadSceneCase {
+    const char* name;
     const char* file;
     const char* text;
     const char* error;  // the start of the error line
@@ -159,10 +161,10 @@ TEST_P(BadSceneTest, LeavesTheSceneEmptyWithAnErrorNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSceneTest,
-    ::testing::Values(BadSceneCase{"scenes/Bad.json", nullptr, "scenes/Bad.json: not valid JSON: "},
-                      BadSceneCase{"scenes/Missing.json", nullptr, "scenes/Missing.json: scene file not found"},
-                      BadSceneCase{"text.json", "[1, 2]", "text.json: a scene file holds a JSON object"},
-                      BadSceneCase{"empty.json", "", "empty.json: not valid JSON: "}));
+    ::testing::Values(BadSceneCase{"NotJson", "scenes/Bad.json", nullptr, "scenes/Bad.json: not valid JSON: "},
+                      BadSceneCase{"Missing", "scenes/Missing.json", nullptr, "scenes/Missing.json: scene file not found"},
+                      BadSceneCase{"NotAnObject", "text.json", "[1, 2]", "text.json: a scene file holds a JSON object"},
+                      BadSceneCase{"EmptyText", "empty.json", "", "empty.json: not valid JSON: "}), testsupport::CaseName());
 
 TEST_F(SceneReaderTest, ReferencesResolveToObjectsDefinedLaterInTheFile) {
     Scene& scene = engine.Scenes().CreateScene("Target");

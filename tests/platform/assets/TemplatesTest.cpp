@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -83,6 +84,7 @@ TEST_F(TemplatesTest, FileParsedOnceAndCached) {
 }
 
 struct FailureCase {
+    const char* name;
     const char* path;
     const char* error;
 };
@@ -99,9 +101,9 @@ TEST_P(TemplateFailureTest, ReturnsNullAndLogs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFailureTest,
-    ::testing::Values(FailureCase{"", "Cannot instantiate a template reference that is not set"},
-                      FailureCase{"templates/Missing.json", "template not found: templates/Missing.json"},
-                      FailureCase{"scenes/Bad.json", "scenes/Bad.json: not valid JSON: "}));
+    ::testing::Values(FailureCase{"NotSet", "", "Cannot instantiate a template reference that is not set"},
+                      FailureCase{"Missing", "templates/Missing.json", "template not found: templates/Missing.json"},
+                      FailureCase{"NotJson", "scenes/Bad.json", "scenes/Bad.json: not valid JSON: "}), testsupport::CaseName());
 
 TEST_F(TemplatesTest, ATemplateThatContainsItselfStopsWithAnError) {
     SceneObject* root = Templates::Instantiate(TemplateRef("templates/Loop.json"));

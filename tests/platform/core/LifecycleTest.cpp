@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "tests/platform/core/Recorder.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"Double", 0.04f, {2, 2, 2}},                        //
                       StepCase{"TwoAndAHalf", 0.05f, {2, 3, 2, 3}},                //
                       StepCase{"Paused", 0.0f, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(LifecycleTest, GameTimeAdvancesByFrameTime) {
     for (int i = 0; i < 10; ++i) engine.Tick(0.1f);

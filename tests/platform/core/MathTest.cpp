@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         EulerCase{{45, 0, 0}, {0, -s45, s45}, {0, s45, s45}, {45, 0, 0}},
         EulerCase{{30, 45, 0}, {0.6123724f, -0.5f, 0.6123724f}, {0.3535534f, 0.8660254f, 0.3535534f}, {30, 45, 0}},
         EulerCase{{10, 20, 30}, math::Euler(10, 20, 30) * math::Forward, math::Euler(10, 20, 30) * math::Up,
-                  {10, 20, 30}}));
+                  {10, 20, 30}}), testsupport::CaseName(testsupport::Printed()));
 
 struct LookCase {
     Vector3 forward;
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(KnownRotations, LookRotationTest,
                                            LookCase{{3, 0, 3}, {0, 1, 0}, {0, 45, 0}},     // length ignored
                                            LookCase{{0, -1, 0}, {0, 0, 1}, {90, 0, 0}},
                                            LookCase{{0, 0, 1}, {1, 0, 0}, {0, 0, 270}},    // up tilts roll
-                                           LookCase{{0, 0, 1}, {0, 5, 1}, {0, 0, 0}}));    // up need not be square
+                                           LookCase{{0, 0, 1}, {0, 5, 1}, {0, 0, 0}}), testsupport::CaseName(testsupport::Printed()));    // up need not be square
 
 TEST(LookRotationEdgeTest, DegenerateInputsGiveUsableRotations) {
     ExpectSameRotation(math::LookRotation({0, 0, 0}), Quaternion(1, 0, 0, 0));

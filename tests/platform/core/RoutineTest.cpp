@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "tests/platform/core/Recorder.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -123,9 +124,20 @@ TEST_P(RoutineStopTest, StoppedRoutineNeverResumesAndReleasesItsFrame) {
     EXPECT_EQ(ticker->resumedAt.size(), 3u) << "reactivating does not restart a stopped routine";
 }
 
+const char* StopName(Stop stop) {
+    switch (stop) {
+        case Stop::StopAllRoutines: return "StopAllRoutines";
+        case Stop::DeactivateObject: return "DeactivateObject";
+        case Stop::DeactivateParent: return "DeactivateParent";
+        case Stop::DestroyObject: return "DestroyObject";
+    }
+    return "UnknownStop";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RoutineStopTest,
                          ::testing::Values(Stop::StopAllRoutines, Stop::DeactivateObject, Stop::DeactivateParent,
-                                           Stop::DestroyObject));
+                                           Stop::DestroyObject),
+                         testsupport::CaseName(&StopName));
 
 TEST_F(RoutineTest, RoutineThatStopsItselfEndsAtItsNextWait) {
     ticker->StartRoutine(ticker->StopsItself());

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputActionAsset.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 #include "platform/input/InputSystem.h"
 
@@ -83,11 +84,16 @@ protected:
     void Watch(const char* action) { rec.Watch(*asset->FindAction(action, true)); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, PointerTest,
-                         ::testing::Values(PointerDevice::Touchscreen, PointerDevice::Mouse),
-                         [](const auto& info) {
-                             return std::string(info.param == PointerDevice::Mouse ? "Mouse" : "Touchscreen");
-                         });
+const char* DeviceName(PointerDevice device) {
+    switch (device) {
+        case PointerDevice::Touchscreen: return "Touchscreen";
+        case PointerDevice::Mouse: return "Mouse";
+    }
+    return "UnknownDevice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PointerTest, ::testing::Values(PointerDevice::Touchscreen, PointerDevice::Mouse),
+                         testsupport::CaseName(&DeviceName));
 
 }  // namespace
 

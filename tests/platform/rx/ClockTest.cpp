@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/rx/Rx.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform::rx;
 using platform::Engine;
@@ -39,6 +40,7 @@ public:
 };
 
 struct TimerCase {
+    const char* name;
     double seconds;
     float frameTime;
     int firingFrame;
@@ -56,9 +58,9 @@ TEST_P(TimerFrames, FiresOnTheFirstFrameThatReachesItsDueTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rx, TimerFrames,
-                         ::testing::Values(TimerCase{0.0, 0.02f, 1}, TimerCase{0.06, 0.02f, 3},
-                                           TimerCase{0.065, 0.01f, 7}, TimerCase{0.05, 0.02f, 3},
-                                           TimerCase{1.0, 0.1f, 10}, TimerCase{-1.0, 0.02f, 1}));
+                         ::testing::Values(TimerCase{"Zero", 0.0, 0.02f, 1}, TimerCase{"ThreeFramesExactly", 0.06, 0.02f, 3},
+                                           TimerCase{"SixAndAHalfFrames", 0.065, 0.01f, 7}, TimerCase{"TwoAndAHalfFrames", 0.05, 0.02f, 3},
+                                           TimerCase{"OneSecondOfTenthFrames", 1.0, 0.1f, 10}, TimerCase{"Negative", -1.0, 0.02f, 1}), testsupport::CaseName());
 
 TEST_F(RxClock, MillisecondTimerCountsFromSubscriptionNotFromCreation) {
     Stream<Unit> timer = Observable::TimerMilliseconds(30);
