@@ -13,8 +13,8 @@
 #include "native/HapticManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
-#include "platform/rx/RxScheduler.h"
 #include "platform/java/DesktopJavaClasses.h"
+#include "platform/rx/RxScheduler.h"
 #include "tests/support/CaseName.h"
 
 using namespace Ombrevale::Native;
@@ -38,14 +38,30 @@ struct CooldownCase {
 
 void Send(HapticManager& m, Request r) {
     switch (r) {
-        case Request::Selection: m.HapticSelection(); break;
-        case Request::Success: m.HapticNotification(HapticNotificationType::Success); break;
-        case Request::Warning: m.HapticNotification(HapticNotificationType::Warning); break;
-        case Request::Error: m.HapticNotification(HapticNotificationType::Error); break;
-        case Request::Light: m.HapticImpact(HapticImpactType::Light); break;
-        case Request::Medium: m.HapticImpact(HapticImpactType::Medium); break;
-        case Request::Heavy: m.HapticImpact(HapticImpactType::Heavy); break;
-        case Request::Cancel: m.HapticCancel(); break;
+        case Request::Selection:
+            m.HapticSelection();
+            break;
+        case Request::Success:
+            m.HapticNotification(HapticNotificationType::Success);
+            break;
+        case Request::Warning:
+            m.HapticNotification(HapticNotificationType::Warning);
+            break;
+        case Request::Error:
+            m.HapticNotification(HapticNotificationType::Error);
+            break;
+        case Request::Light:
+            m.HapticImpact(HapticImpactType::Light);
+            break;
+        case Request::Medium:
+            m.HapticImpact(HapticImpactType::Medium);
+            break;
+        case Request::Heavy:
+            m.HapticImpact(HapticImpactType::Heavy);
+            break;
+        case Request::Cancel:
+            m.HapticCancel();
+            break;
     }
 }
 
@@ -75,11 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, Request::Light}, {60, Request::Light}, {65, Request::Heavy}},
                      {"vibrate 20 40", "vibrate 80 255"}},
         CooldownCase{"ErrorWindowIs225msForEveryKind",
-                     {{0, Request::Error}, {200, Request::Selection}, {225, Request::Selection}, {250, Request::Success}},
+                     {{0, Request::Error},
+                      {200, Request::Selection},
+                      {225, Request::Selection},
+                      {250, Request::Success}},
                      {"vibrate 180 220", "vibrate 10 5"}},
-        CooldownCase{"CancelNeitherChecksNorEndsTheCooldown",
-                     {{0, Request::Heavy}, {10, Request::Cancel}, {50, Request::Light}, {125, Request::Warning}},
-                     {"vibrate 80 255", "hapticCancel", "vibrate 120 200"}}),
+        CooldownCase{
+            "CancelNeitherChecksNorEndsTheCooldown",
+            {{0, Request::Heavy}, {10, Request::Cancel}, {50, Request::Light}, {125, Request::Warning}},
+            {"vibrate 80 255", "hapticCancel", "vibrate 120 200"}}),
     testsupport::CaseName());
 
 TEST_F(HapticTest, UnsupportedDeviceGetsNoRequestAtAll) {
@@ -114,7 +134,8 @@ TEST_F(HapticTest, SwitchGatesEveryRequestAndToggleFlipsIt) {
     manager.HapticCancel();
     manager.ToggleHaptic();
     manager.HapticImpact(HapticImpactType::Light);
-    EXPECT_EQ(native->requests, (std::vector<std::string>{"selection", "notification 1", "impact 2", "cancel"}));
+    EXPECT_EQ(native->requests,
+              (std::vector<std::string>{"selection", "notification 1", "impact 2", "cancel"}));
 
     native->supported = false;  // asked on every request
     manager.ToggleHaptic();
@@ -137,9 +158,12 @@ std::vector<HapticProfile> ProfilesWithReplaced(int replaced, HapticProfile p) {
     std::vector<std::optional<HapticProfile>> args(7);
     args[replaced] = p;
     HapticAndroid a(45, args[0], args[1], args[2], args[3], args[4], args[5], args[6]);
-    return {a.NotificationProfile(HapticNotificationType::Success), a.NotificationProfile(HapticNotificationType::Warning),
-            a.NotificationProfile(HapticNotificationType::Error),   a.ImpactProfile(HapticImpactType::Light),
-            a.ImpactProfile(HapticImpactType::Medium),              a.ImpactProfile(HapticImpactType::Heavy),
+    return {a.NotificationProfile(HapticNotificationType::Success),
+            a.NotificationProfile(HapticNotificationType::Warning),
+            a.NotificationProfile(HapticNotificationType::Error),
+            a.ImpactProfile(HapticImpactType::Light),
+            a.ImpactProfile(HapticImpactType::Medium),
+            a.ImpactProfile(HapticImpactType::Heavy),
             a.SelectProfile()};
 }
 

@@ -56,10 +56,15 @@ inline std::string SanitisedCaseName(std::string_view text) {
     return out;
 }
 
+// A case that carries its own name.
+template <class P>
+concept NamedCase = requires(const P& p) {
+    std::string_view(p.name);
+};
+
 // The default label: the case's `name` member, or the parts' names for a tuple.
 struct NameMember {
-    template <class P>
-        requires requires(const P& p) { std::string_view(p.name); }
+    template <NamedCase P>
     std::string operator()(const P& p) const {
         return std::string(std::string_view(p.name));
     }
@@ -68,9 +73,7 @@ struct NameMember {
     std::string operator()(const std::tuple<Parts...>& parts) const {
         std::string joined;
         std::apply(
-            [&](const Parts&... part) {
-                ((joined += (joined.empty() ? "" : "_") + (*this)(part)), ...);
-            },
+            [&](const Parts&... part) { ((joined += (joined.empty() ? "" : "_") + (*this)(part)), ...); },
             parts);
         return joined;
     }
@@ -84,7 +87,8 @@ struct Printed {
     std::string operator()(const P& p) const {
         std::string text = ::testing::PrintToString(p);
         if (text.find("-byte object <") != std::string::npos)
-            throw std::logic_error("a test case printed as \"" + text + "\" has no readable name: give it a name");
+            throw std::logic_error("a test case printed as \"" + text +
+                                   "\" has no readable name: give it a name");
         return text;
     }
 };

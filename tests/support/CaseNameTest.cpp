@@ -1,13 +1,13 @@
 // Case names: what the sanitiser keeps, folds and spells out, and what each kind of label
 // gives for a table.
-#include "CaseName.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+
+#include "CaseName.h"
 
 namespace {
 

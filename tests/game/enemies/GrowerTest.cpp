@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "EnemyWorld.h"
 #include "platform/nav/NavBoxes.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
-
-#include "EnemyWorld.h"
 #include "tests/support/CaseName.h"
 
 using enemies::EnemyWorld;
@@ -19,8 +18,12 @@ class GrowerTest : public ::testing::Test {
 protected:
     // Frames until a running tween has settled (0.075 s), without a physics step when asked.
     void Settle() { world.Tick(0.1f); }
-    float Weight(const Grower& g, int shape) const { return EnemyWorld::Renderer(g).GetBlendShapeWeight(shape); }
-    float Walk(const Grower& g) const { return g.sceneObject().GetComponent<platform::Animator>()->GetFloat("Walk"); }
+    float Weight(const Grower& g, int shape) const {
+        return EnemyWorld::Renderer(g).GetBlendShapeWeight(shape);
+    }
+    float Walk(const Grower& g) const {
+        return g.sceneObject().GetComponent<platform::Animator>()->GetFloat("Walk");
+    }
 
     EnemyWorld world;
 };
@@ -52,8 +55,10 @@ TEST_P(GrowerHitTest, HitsSwellTowardsTheEndScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, GrowerHitTest,
-                         ::testing::Values(HitCase{"OneHit", 1, 1.25f, 50, 0}, HitCase{"TwoHits", 2, 1.5f, 100, 0},
-                                           HitCase{"ThreeHits", 3, 1.75f, 100, 50}), testsupport::CaseName());
+                         ::testing::Values(HitCase{"OneHit", 1, 1.25f, 50, 0},
+                                           HitCase{"TwoHits", 2, 1.5f, 100, 0},
+                                           HitCase{"ThreeHits", 3, 1.75f, 100, 50}),
+                         testsupport::CaseName());
 
 TEST_F(GrowerTest, LastHitTargetsTheEndScaleAndFullBloat) {
     Grower& g = world.Spawn();
@@ -82,9 +87,12 @@ TEST_P(GrowerBloatTest, BlendShapesFillOneHalfEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, GrowerBloatTest,
-                         ::testing::Values(BloatCase{"None", 0.0f, 0, 0}, BloatCase{"Quarter", 0.25f, 50, 0}, BloatCase{"Half", 0.5f, 100, 0},
-                                           BloatCase{"ThreeQuarters", 0.75f, 100, 50}, BloatCase{"Full", 1.0f, 100, 100},
-                                           BloatCase{"OneAndAHalf", 1.5f, 100, 200}), testsupport::CaseName());
+                         ::testing::Values(BloatCase{"None", 0.0f, 0, 0}, BloatCase{"Quarter", 0.25f, 50, 0},
+                                           BloatCase{"Half", 0.5f, 100, 0},
+                                           BloatCase{"ThreeQuarters", 0.75f, 100, 50},
+                                           BloatCase{"Full", 1.0f, 100, 100},
+                                           BloatCase{"OneAndAHalf", 1.5f, 100, 200}),
+                         testsupport::CaseName());
 
 TEST_F(GrowerTest, TweenOvershootsAtItsMiddleAndEndsOnTheTarget) {
     Grower& g = world.Spawn();
@@ -125,7 +133,8 @@ TEST_F(GrowerTest, HealthBarAppearsWithTheFirstHit) {
     Healthbar* bar = g.healthBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(EnemyWorld::Fill(*bar), 0.75f);
-    EXPECT_NEAR(glm::distance(bar->transform().position(), g.transform().position() + Vector3(0, 2, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(bar->transform().position(), g.transform().position() + Vector3(0, 2, 0)), 0.0f,
+                1e-5f);
     world.Hit(g);
     world.Tick();
     EXPECT_EQ(g.healthBar(), bar) << "the same bar follows the enemy";
@@ -163,7 +172,8 @@ TEST_F(GrowerTest, DiesOnePhysicsStepAfterTheLastHitPoint) {
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_NEAR(glm::distance(bursts[0]->transform().position(), Vector3(2, 0.5f, 8)), 0.0f, 1e-5f);
     EXPECT_EQ(world.haptics->impacts,
-              (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Light, HapticImpactType::Medium}));
+              (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Light,
+                                             HapticImpactType::Medium}));
 }
 
 TEST_F(GrowerTest, ContactsPastZeroKeepBloatingAtTheEndScale) {

@@ -27,7 +27,9 @@ using testsupport::Author;
 
 // Points the authored text reference at `text` (the only text on its object), through the
 // field's declaration.
-void BindText(ShowFps& fps, platform::Text& text) { testsupport::AuthorRef(fps, "_fpsText", text.sceneObject()); }
+void BindText(ShowFps& fps, platform::Text& text) {
+    testsupport::AuthorRef(fps, "_fpsText", text.sceneObject());
+}
 
 struct FpsCase {
     const char* name;

@@ -140,7 +140,7 @@ TEST_F(IndicatorWorld, TrackedObjectsShareTheIndicatorsOfEachFrame) {
     for (int i = 0; i < 10; ++i) SceneObject::Destroy(tracked[i]);
     tracked[10]->transform().SetPosition({0, 0, 10});      // now on screen
     tracked[11]->transform().SetPosition({-100, 0, -10});  // now behind the camera
-    engine.Tick(0.02f);  // destruction at the end of this frame
+    engine.Tick(0.02f);                                    // destruction at the end of this frame
     engine.Tick(0.02f);
     EXPECT_EQ(indicator.activeIndicators(), 53);
     EXPECT_EQ(ShownCount(indicator), 53);  // last frame's extra indicators are hidden

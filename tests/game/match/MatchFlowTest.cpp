@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Counters, LevelChoiceTest,
                          ::testing::Values(LevelChoiceCase{"Counter0IsLevel0", 0, "Level0", "1"},
                                            LevelChoiceCase{"Counter7IsLevel1", 7, "Level1", "8"},
                                            LevelChoiceCase{"Counter3IsLevel0", 3, "Level0", "4"},
-                                           LevelChoiceCase{"Counter5IsLevel2", 5, "Level2", "6"}), testsupport::CaseName());
+                                           LevelChoiceCase{"Counter5IsLevel2", 5, "Level2", "6"}),
+                         testsupport::CaseName());
 
 TEST(MatchFlowTest, WinRaisesTheCounterAndTheReloadPlaysTheNextTemplate) {
     MatchWorld w;
@@ -222,11 +223,13 @@ TEST_P(MissingContentTest, IsLoggedAndTheTouchStillStartsTheMatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Content, MissingContentTest,
-    ::testing::Values(MissingCase{"NoLevelList", true, false, "", {"No level list!"}},
-                      MissingCase{"NoPlayer", false, true, "levels/LevelList.json", {"No player!"}},
-                      MissingCase{"NoPlayerAndNoLevelList", false, false, "", {"No level list!", "No player!"}},
-                      MissingCase{"EmptyLevelList", true, true, "levels/EmptyList.json", {"No level list!"}},
-                      MissingCase{"LevelWithoutLevelContext", true, true, "levels/SceneryList.json", {"No level list!"}}), testsupport::CaseName());
+    ::testing::Values(
+        MissingCase{"NoLevelList", true, false, "", {"No level list!"}},
+        MissingCase{"NoPlayer", false, true, "levels/LevelList.json", {"No player!"}},
+        MissingCase{"NoPlayerAndNoLevelList", false, false, "", {"No level list!", "No player!"}},
+        MissingCase{"EmptyLevelList", true, true, "levels/EmptyList.json", {"No level list!"}},
+        MissingCase{"LevelWithoutLevelContext", true, true, "levels/SceneryList.json", {"No level list!"}}),
+    testsupport::CaseName());
 
 TEST(MatchFlowTest, ViewsFollowTheMatch) {
     MatchWorld w;

@@ -29,12 +29,14 @@ TEST_P(HmacMd5Reference, MatchesWithTheDefaultKeyText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HmacMd5Reference,
-    ::testing::Values(
-        HmacCase{"Empty", "", "yivpDpU32fCau90gHqrp8Q==", "CA2BE90E9537D9F09ABBDD201EAAE9F1"},
-        HmacCase{"StampOnly", "{\"_timestamp\":\"12/18/2026 10:04:12\",\"_v\":\"0\"}", "P4gP12EmTc3XU3MCbMCs9A==",
-                 "3F880FD761264DCDD75373026CC0ACF4"},
-        HmacCase{"HashedValueAndStamp", "{\"hash\":\"\\\"1B2M2Y8AsgTpgAmY7PhCfg==\\\"\",\"_timestamp\":\"12/18/2026 10:04:12\",\"_v\":\"3\"}",
-                 "eRNxPuez0AAltOa1RlAc2g==", "7913713EE7B3D00025B4E6B546501CDA"}), testsupport::CaseName());
+    ::testing::Values(HmacCase{"Empty", "", "yivpDpU32fCau90gHqrp8Q==", "CA2BE90E9537D9F09ABBDD201EAAE9F1"},
+                      HmacCase{"StampOnly", "{\"_timestamp\":\"12/18/2026 10:04:12\",\"_v\":\"0\"}",
+                               "P4gP12EmTc3XU3MCbMCs9A==", "3F880FD761264DCDD75373026CC0ACF4"},
+                      HmacCase{"HashedValueAndStamp",
+                               "{\"hash\":\"\\\"1B2M2Y8AsgTpgAmY7PhCfg==\\\"\",\"_timestamp\":\"12/18/2026 "
+                               "10:04:12\",\"_v\":\"3\"}",
+                               "eRNxPuez0AAltOa1RlAc2g==", "7913713EE7B3D00025B4E6B546501CDA"}),
+    testsupport::CaseName());
 
 struct Base64Case {
     const char* name;
@@ -56,7 +58,9 @@ TEST_P(Base64Reference, EncodesAndDecodesBack) {
 INSTANTIATE_TEST_SUITE_P(Bytes, Base64Reference,
                          ::testing::Values(Base64Case{"Empty", {}, ""}, Base64Case{"OneByte", {0xff}, "/w=="},
                                            Base64Case{"ThreeBytes", {0x00, 0x01, 0xfe}, "AAH+"},
-                                           Base64Case{"FourBytesPadded", {0x00, 0x01, 0x02, 0x03}, "AAECAw=="}), testsupport::CaseName());
+                                           Base64Case{
+                                               "FourBytesPadded", {0x00, 0x01, 0x02, 0x03}, "AAECAw=="}),
+                         testsupport::CaseName());
 
 TEST(Base64, RejectsTextThatIsNotCanonicalPaddedBase64) {
     for (const char* bad : {"A", "AAE", "AA=A", "A===", "AB==", "AAH-", "/w==AAAA", "AA E"})

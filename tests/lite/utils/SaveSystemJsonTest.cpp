@@ -22,7 +22,8 @@ using Ombrevale::Lite::Utils::SaveSystemJson;
 
 namespace {
 
-constexpr const char* kNoHashLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+constexpr const char* kNoHashLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 // Records every callback result.
 struct Calls {
@@ -174,7 +175,8 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableSaveFile,
                          ::testing::Values(UnreadableCase{"CutShort", "{\"coins\":\"12\""},
                                            UnreadableCase{"NotJson", "not json at all"},
-                                           UnreadableCase{"Array", "[\"a\",\"b\"]"}, UnreadableCase{"Number", "42"}),
+                                           UnreadableCase{"Array", "[\"a\",\"b\"]"},
+                                           UnreadableCase{"Number", "42"}),
                          testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonText) {
@@ -186,9 +188,9 @@ TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonTex
 }
 
 struct CooldownStep {
-    double at;          // real time of the request
+    double at;  // real time of the request
     SaveMode mode;
-    bool writes;        // the file is rewritten
+    bool writes;  // the file is rewritten
 };
 
 void PrintTo(const CooldownStep& s, std::ostream* os) {
@@ -201,7 +203,9 @@ struct CooldownCase {
     std::vector<CooldownStep> steps;
 };
 
-void PrintTo(const CooldownCase& c, std::ostream* os) { *os << c.name << " " << ::testing::PrintToString(c.steps); }
+void PrintTo(const CooldownCase& c, std::ostream* os) {
+    *os << c.name << " " << ::testing::PrintToString(c.steps);
+}
 
 class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<CooldownCase> {};
 
@@ -234,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two Normal writes half a second apart: only the first; the next outside the window writes both.
         CooldownCase{"NormalInsideTheWindowIsHeldBack",
-                     {{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Normal, false}, {11.1, SaveMode::Normal, true}}},
+                     {{10.0, SaveMode::Normal, true},
+                      {10.5, SaveMode::Normal, false},
+                      {11.1, SaveMode::Normal, true}}},
         // Force writes inside the window and starts a new one.
         CooldownCase{"ForceWritesAndStartsANewWindow",
                      {{10.0, SaveMode::Normal, true},
@@ -295,9 +301,13 @@ TEST_F(SaveSystemJsonTest, ReservedAndEmptyKeysAreRefusedWithTheirTexts) {
          "_timestamp is reserved for SaveSystem and cannot be removed by user", true},
         {[](SaveSystemJson& s, Calls& c) { s.RemoveKey("", SaveMode::Force, c.Callback()); },
          "Key must have a value", true},
-        {[](SaveSystemJson& s, Calls& c) { s.RemoveKeys({"keep", "_v"}, SaveMode::Force, c.Callback()); },
+        {[](SaveSystemJson& s, Calls& c) {
+             s.RemoveKeys({"keep", "_v"}, SaveMode::Force, c.Callback());
+         },
          "_v is reserved for SaveSystem and cannot be removed by user", true},
-        {[](SaveSystemJson& s, Calls& c) { s.RemoveKeys({"keep", ""}, SaveMode::Force, c.Callback()); },
+        {[](SaveSystemJson& s, Calls& c) {
+             s.RemoveKeys({"keep", ""}, SaveMode::Force, c.Callback());
+         },
          "Key must have a value", false},
         {[](SaveSystemJson& s, Calls&) { s.HasKey(""); }, "Key must have a value", false},
         {[](SaveSystemJson& s, Calls&) { s.GetValue<int>(""); }, "Key must have a value", false},
@@ -436,7 +446,8 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     const std::string filler(48, 'x');
     {
         auto store = Open();
-        for (int k = 0; k < kKeys; ++k) store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
+        for (int k = 0; k < kKeys; ++k)
+            store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
         store->SetValue("round", 0);
     }
     int pipeFds[2];
@@ -462,12 +473,15 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     ASSERT_TRUE(WIFSIGNALED(status));
 
     auto store = Open();
-    EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") + log.Count("OMBREVALE LITE: Save data valid: False"), 1);
+    EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") +
+                  log.Count("OMBREVALE LITE: Save data valid: False"),
+              1);
     EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: ["), 0) << "no parse error";
     EXPECT_GE(store->GetValue<int>("round"), 3);
     for (int k = 0; k < kKeys; k += 997)
         EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(k)), filler + std::to_string(k));
-    EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(kKeys - 1)), filler + std::to_string(kKeys - 1));
+    EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(kKeys - 1)),
+              filler + std::to_string(kKeys - 1));
     // Whichever rename the kill fell between, one complete write makes it valid again.
     store->SaveData();
     Open();

@@ -11,14 +11,14 @@
 #include "native/samples/LoadScene.h"
 #include "native/samples/ShowScreenAttribute.h"
 #include "native/samples/TestHaptic.h"
+#include "platform/assets/SceneReader.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/core/Application.h"
-#include "platform/core/Log.h"
-#include "platform/assets/SceneReader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
@@ -71,7 +71,8 @@ TEST_P(ScreenAttributes, ShowsTheValueReadOnceOnTheFirstFrame) {
     java.height = 2400;
     java.scale = 2.75f;
     platform::Text* text = nullptr;
-    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText", GetParam().attribute, "_screenAttribute");
+    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText", GetParam().attribute,
+                                                   "_screenAttribute");
     text->text = "unchanged";
     sample.Construct(std::make_shared<ScreenManager>());
     engine.Tick(kFrame);

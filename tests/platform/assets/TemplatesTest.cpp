@@ -12,7 +12,6 @@ using namespace platform;
 
 namespace {
 
-
 class TemplatesTest : public AssetsTest {
 protected:
     TemplatesTest() { engine.Scenes().CreateScene("Game"); }
@@ -67,8 +66,8 @@ TEST_F(TemplatesTest, InstantiationInsideAFirstFrameStepRunsTheInstancesCreation
     ASSERT_NE(spawner.spawned, nullptr);
     EXPECT_TRUE(Near(spawner.spawned->transform().position(), {0, 0, 7}));
     const std::vector<std::string> firstFrame(Events().begin(), Events().begin() + 4);
-    EXPECT_EQ(firstFrame, (std::vector<std::string>{"spawner.firstFrame.begin", "projectile.create", "visual.create",
-                                                    "spawner.firstFrame.end"}));
+    EXPECT_EQ(firstFrame, (std::vector<std::string>{"spawner.firstFrame.begin", "projectile.create",
+                                                    "visual.create", "spawner.firstFrame.end"}));
     engine.Tick(0.02f);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "projectile.firstFrame"), 1);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "visual.firstFrame"), 1);
@@ -102,8 +101,10 @@ TEST_P(TemplateFailureTest, ReturnsNullAndLogs) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFailureTest,
     ::testing::Values(FailureCase{"NotSet", "", "Cannot instantiate a template reference that is not set"},
-                      FailureCase{"Missing", "templates/Missing.json", "template not found: templates/Missing.json"},
-                      FailureCase{"NotJson", "scenes/Bad.json", "scenes/Bad.json: not valid JSON: "}), testsupport::CaseName());
+                      FailureCase{"Missing", "templates/Missing.json",
+                                  "template not found: templates/Missing.json"},
+                      FailureCase{"NotJson", "scenes/Bad.json", "scenes/Bad.json: not valid JSON: "}),
+    testsupport::CaseName());
 
 TEST_F(TemplatesTest, ATemplateThatContainsItselfStopsWithAnError) {
     SceneObject* root = Templates::Instantiate(TemplateRef("templates/Loop.json"));

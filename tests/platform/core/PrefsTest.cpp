@@ -121,7 +121,8 @@ TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
 INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsTest,
                          ::testing::Values(CorruptFile{"CutShort", "{\"int\": {\"LVL\": 2"},
                                            CorruptFile{"NotJson", "not json at all"},
-                                           CorruptFile{"Array", "[1, 2, 3]"}, CorruptFile{"String", "\"LVL\""},
+                                           CorruptFile{"Array", "[1, 2, 3]"},
+                                           CorruptFile{"String", "\"LVL\""},
                                            CorruptFile{"BinaryBytes", "\xff\xfe\x00garbage"}),
                          testsupport::CaseName());
 
@@ -181,8 +182,10 @@ TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
     Application::SetPersistentDataPath("");
     EXPECT_EQ(Application::PersistentDataPath(), (dir / "grower").string());
     EXPECT_TRUE(fs::is_directory(dir / "grower")) << "made on first use";
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ using namespace platform;
 
 namespace {
 
-
 class GameAssetTest : public ::testing::Test {
 protected:
-    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
+    std::unique_ptr<InputActionAsset> asset =
+        InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
 };
 
 struct ActionRow {

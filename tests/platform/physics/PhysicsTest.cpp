@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "ContactRecorder.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "ContactRecorder.h"
 #include "tests/support/CaseName.h"
 
 using namespace platform;
@@ -109,10 +109,14 @@ TEST_P(ThinTargetTest, FastSphereMeetsTargetBetweenStepsExactlyOnce) {
 
 const char* ShapeName(Shape shape) {
     switch (shape) {
-        case Shape::Sphere: return "Sphere";
-        case Shape::Box: return "Box";
-        case Shape::Capsule: return "Capsule";
-        case Shape::RotatedBox: return "RotatedBox";
+        case Shape::Sphere:
+            return "Sphere";
+        case Shape::Box:
+            return "Box";
+        case Shape::Capsule:
+            return "Capsule";
+        case Shape::RotatedBox:
+            return "RotatedBox";
     }
     return "UnknownShape";
 }
@@ -222,9 +226,15 @@ TEST_P(RemovalTest, RemovedColliderProducesNoContactAndNoRayHit) {
     if (GetParam() != Removal::DisableBeforeFirstStep) Steps(2);
     switch (GetParam()) {
         case Removal::DisableCollider:
-        case Removal::DisableBeforeFirstStep: box.SetEnabled(false); break;
-        case Removal::DeactivateObject: box.sceneObject().SetActive(false); break;
-        case Removal::DestroyObject: SceneObject::Destroy(&box.sceneObject()); break;
+        case Removal::DisableBeforeFirstStep:
+            box.SetEnabled(false);
+            break;
+        case Removal::DeactivateObject:
+            box.sceneObject().SetActive(false);
+            break;
+        case Removal::DestroyObject:
+            SceneObject::Destroy(&box.sceneObject());
+            break;
     }
     Steps(30);
     EXPECT_TRUE(Rec(p).contacts.empty());
@@ -235,10 +245,14 @@ TEST_P(RemovalTest, RemovedColliderProducesNoContactAndNoRayHit) {
 
 const char* RemovalName(Removal removal) {
     switch (removal) {
-        case Removal::DisableCollider: return "DisableCollider";
-        case Removal::DeactivateObject: return "DeactivateObject";
-        case Removal::DestroyObject: return "DestroyObject";
-        case Removal::DisableBeforeFirstStep: return "DisableBeforeFirstStep";
+        case Removal::DisableCollider:
+            return "DisableCollider";
+        case Removal::DeactivateObject:
+            return "DeactivateObject";
+        case Removal::DestroyObject:
+            return "DestroyObject";
+        case Removal::DisableBeforeFirstStep:
+            return "DisableBeforeFirstStep";
     }
     return "UnknownRemoval";
 }

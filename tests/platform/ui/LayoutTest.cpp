@@ -63,15 +63,16 @@ TEST_P(CanvasScaleTest, RectSizeTimesScaleIsTheScreen) {
 }
 
 using M = platform::CanvasScaleMode;
-INSTANTIATE_TEST_SUITE_P(Cases, CanvasScaleTest,
-                         ::testing::Values(ScaleCase{"ReferenceSize", 1080, 1920, M::ScaleWithScreenSize, 0.0f, 1.0f},
-                                           ScaleCase{"HalfSize", 540, 960, M::ScaleWithScreenSize, 0.5f, 0.5f},
-                                           ScaleCase{"ShorterMatchingWidth", 1080, 960, M::ScaleWithScreenSize, 0.0f, 1.0f},
-                                           ScaleCase{"ShorterMatchingHeight", 1080, 960, M::ScaleWithScreenSize, 1.0f, 0.5f},
-                                           // Twice as wide, half as tall: the blend keeps 1.
-                                           ScaleCase{"WiderAndShorterBlended", 2160, 960, M::ScaleWithScreenSize, 0.5f, 1.0f},
-                                           ScaleCase{"ConstantPixelSize", 800, 600, M::ConstantPixelSize, 0.0f, 2.0f}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanvasScaleTest,
+    ::testing::Values(ScaleCase{"ReferenceSize", 1080, 1920, M::ScaleWithScreenSize, 0.0f, 1.0f},
+                      ScaleCase{"HalfSize", 540, 960, M::ScaleWithScreenSize, 0.5f, 0.5f},
+                      ScaleCase{"ShorterMatchingWidth", 1080, 960, M::ScaleWithScreenSize, 0.0f, 1.0f},
+                      ScaleCase{"ShorterMatchingHeight", 1080, 960, M::ScaleWithScreenSize, 1.0f, 0.5f},
+                      // Twice as wide, half as tall: the blend keeps 1.
+                      ScaleCase{"WiderAndShorterBlended", 2160, 960, M::ScaleWithScreenSize, 0.5f, 1.0f},
+                      ScaleCase{"ConstantPixelSize", 800, 600, M::ConstantPixelSize, 0.0f, 2.0f}),
+    testsupport::CaseName());
 
 TEST_F(UiLayoutTest, AnchorsPivotPositionSizeAndScaleGiveTheScreenRect) {
     platform::Screen::SetSize(540, 960);  // canvas scale 0.5 on a 1080 x 1920 layout
