@@ -1,7 +1,7 @@
 #pragma once
 // Names for the cases of value-parameterised tables, so every case is listed (by gtest and by
 // CTest) under a readable name that is the same on every run, e.g.
-// "Game/IndicatorEdges.PinsTheArrowToTheEdge/LeftOfScreen".
+// "Game/IndicatorEdges.OffScreenPointsArePinnedInsideTheBorder/LeftOfScreen".
 //
 //   INSTANTIATE_TEST_SUITE_P(Game, IndicatorEdges, ::testing::Values(...), testsupport::CaseName());
 //
