@@ -44,11 +44,11 @@ function(grower_add_test name)
     GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 
   if(T_WINDOW)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window
                  ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/render/lsan.supp")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
 
   if(T_SDL)

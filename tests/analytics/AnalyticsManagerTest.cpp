@@ -10,6 +10,7 @@
 #include "analytics/GameAnalyticsProvider.h"
 #include "analytics/TenjinProvider.h"
 #include "platform/core/Log.h"
+#include "tests/support/CaseName.h"
 
 using namespace analytics_test;
 using Ombrevale::Analytics::AnalyticsManager;
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "custom(<null>)", ""},
         PublicationCase{"CustomValue", [](AnalyticsManager& m) { m.OnCustomEvent("coins", 300.0f); },
                         "customValue(coins,300)", "coins"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(AnalyticsManagerTest, WithdrawnConsentQueuesUntilGivenAgain) {
     ManagerRig rig(MakeSettings(false, true));
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ProviderListTest,
                                            ProviderListCase{"SecretIgnored", "g", "ignore", false},
                                            ProviderListCase{"GameKeyEmpty", "", "s", false},
                                            ProviderListCase{"SecretNull", "g", std::nullopt, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST(AnalyticsManagerConstruction, RefusesMissingParts) {
     CallList calls = std::make_shared<std::vector<std::string>>();

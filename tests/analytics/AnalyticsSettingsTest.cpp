@@ -10,6 +10,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "tests/support/CaseName.h"
 
 using namespace analytics_test;
 using Ombrevale::Analytics::AnalyticsSettings;
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"NullStaysNull", std::nullopt, RuntimePlatform::Android, std::nullopt},
                       KeyCase{"LinuxGetsEmpty", "k", RuntimePlatform::LinuxPlayer, ""},
                       KeyCase{"WindowsGetsEmpty", "k", RuntimePlatform::WindowsPlayer, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(AnalyticsSettingsKeys, KeysAreForAndroidAndIphoneOnly) {
     AnalyticsSettings s;

@@ -8,6 +8,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::Analytics::IdfaAuthorization::IdfaAuthorizationInfoContainer;
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"Nothing", {}, {first, second}},
         MergeCase{"CaseMatters", {"V9WTTPBFK9.SKADNETWORK"}, {first, second, "V9WTTPBFK9.SKADNETWORK"}},
         MergeCase{"SeveralNew", {"b", "a", second, "b"}, {first, second, "b", "a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(IdfaContainer, TheIdListIsTheContainersOwn) {
     IdfaAuthorizationInfoContainer container;

@@ -12,6 +12,7 @@
 #include "analytics/GameAnalyticsProvider.h"
 #include "analytics/TenjinProvider.h"
 #include "platform/core/Log.h"
+#include "tests/support/CaseName.h"
 
 using namespace analytics_test;
 using namespace Ombrevale::Analytics;
@@ -74,6 +75,10 @@ TEST_P(ProviderInitializeTest, PassesOnWhatItsServiceTakesAndLogsOnlyWithLogging
     EXPECT_EQ(texts, logging ? c.logged : std::vector<std::string>{});
 }
 
+std::string InitializeCaseName(const std::tuple<ProviderCase, bool>& c) {
+    return std::string(std::get<0>(c).name) + (std::get<1>(c) ? "Logging" : "Silent");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FourProviders, ProviderInitializeTest,
     ::testing::Combine(
@@ -110,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        {tag + "GameAnalyticsProvider]: GameAnalytics Initialized"}},
                           ProviderCase{"GameAnalyticsNoConsent", GameAnalytics(), false, {}, {}}),
         ::testing::Bool()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Logging" : "Silent");
-    });
+    testsupport::CaseName(&InitializeCaseName));
 
 // The GameAnalytics provider inside a manager whose gate is open.
 class GameAnalyticsProviderTest : public ::testing::Test {
@@ -169,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ga.Design(coins,300)", "coins"},
         EventCase{"DesignNoName", [](AnalyticsManager& m) { m.OnCustomEvent(std::nullopt); },
                   "ga.Design(<null>,none)", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(GameAnalyticsProviderTest, WithoutConsentItStaysSilentForGood) {
     ManagerRig rig(MakeSettings(true, true));

@@ -11,6 +11,7 @@
 #include "analytics/UserIdManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::Analytics::SHA256Util;
 using Ombrevale::Analytics::UserIdManager;
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "a349c7e10e7f352bed77acc8382d2eed228cdca71d4247ac9d04ccf7eb52b8d2"},
         DigestCase{"Utf8", "\xc3\xa9\xc3\xa0\xe2\x9c\x93",
                    "0f0d2bbc351d9c18e07b8a03987134930487e43c168be09594c14e497d15ed33"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 const std::string deviceId = "4f1c2f7be0e54d6c9a4b7b0d2a9c1e55";
 const std::string deviceDigest = "a349c7e10e7f352bed77acc8382d2eed228cdca71d4247ac9d04ccf7eb52b8d2";

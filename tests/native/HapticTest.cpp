@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/java/desktop/DesktopJavaClasses.h"
 #include "platform/rx/RxScheduler.h"
+#include "tests/support/CaseName.h"
 
 using namespace Ombrevale::Native;
 
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CancelNeitherChecksNorEndsTheCooldown",
             {{0, Request::Heavy}, {10, Request::Cancel}, {50, Request::Light}, {125, Request::Warning}},
             {"vibrate 80 255", "hapticCancel", "vibrate 120 200"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(HapticTest, UnsupportedDeviceGetsNoRequestAtAll) {
     java.hapticSupported = false;
@@ -167,6 +169,11 @@ std::vector<HapticProfile> ProfilesWithReplaced(int replaced, HapticProfile p) {
 
 class ReplacedProfile : public HapticTest, public ::testing::WithParamInterface<int> {};
 
+const char* SlotName(int slot) {
+    static const char* const kSlots[] = {"Success", "Warning", "Error", "Light", "Medium", "Heavy", "Select"};
+    return slot >= 0 && slot < static_cast<int>(std::size(kSlots)) ? kSlots[slot] : "UnknownSlot";
+}
+
 }  // namespace
 
 TEST_P(ReplacedProfile, LeavesTheOtherSixDefaults) {
@@ -177,7 +184,7 @@ TEST_P(ReplacedProfile, LeavesTheOtherSixDefaults) {
     EXPECT_EQ(ProfilesWithReplaced(GetParam(), HapticProfile{33, 99}), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Native, ReplacedProfile, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(Native, ReplacedProfile, ::testing::Range(0, 7), testsupport::CaseName(&SlotName));
 
 TEST_F(HapticTest, ReplacedProfileIsWhatVibratesAndSetsTheWindow) {
     HapticAndroid android(5, std::nullopt, std::nullopt, std::nullopt, HapticProfile{100, 7});

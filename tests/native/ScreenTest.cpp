@@ -10,6 +10,7 @@
 #include "native/ScreenManager.h"
 #include "platform/core/Screen.h"
 #include "platform/java/desktop/DesktopJavaClasses.h"
+#include "tests/support/CaseName.h"
 
 using namespace Ombrevale::Native;
 
@@ -30,6 +31,7 @@ TEST(ScreenManager, EveryQueryIsOneJavaCallAndSetUpWaitsForTheFirstQuery) {
 }
 
 struct RoundCase {
+    const char* name;
     float reported;
     int expected;
 };
@@ -42,11 +44,15 @@ TEST_P(ScaleFactorRounding, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(ScreenManager().GetScreenScaleFactor(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Native, ScaleFactorRounding,
-                         ::testing::Values(RoundCase{1.4f, 1}, RoundCase{1.5f, 2}, RoundCase{2.5f, 2},
-                                           RoundCase{2.6f, 3}, RoundCase{3.5f, 4}, RoundCase{0.4f, 0},
-                                           RoundCase{0.5f, 0}, RoundCase{3.0f, 3}, RoundCase{-1.5f, -2},
-                                           RoundCase{std::nanf(""), 0}, RoundCase{1e20f, 2147483647}));
+INSTANTIATE_TEST_SUITE_P(
+    Native, ScaleFactorRounding,
+    ::testing::Values(RoundCase{"Reported1p4", 1.4f, 1}, RoundCase{"Reported1p5", 1.5f, 2},
+                      RoundCase{"Reported2p5", 2.5f, 2}, RoundCase{"Reported2p6", 2.6f, 3},
+                      RoundCase{"Reported3p5", 3.5f, 4}, RoundCase{"Reported0p4", 0.4f, 0},
+                      RoundCase{"Reported0p5", 0.5f, 0}, RoundCase{"Reported3", 3.0f, 3},
+                      RoundCase{"ReportedMinus1p5", -1.5f, -2}, RoundCase{"ReportedNaN", std::nanf(""), 0},
+                      RoundCase{"ReportedHuge", 1e20f, 2147483647}),
+    testsupport::CaseName());
 
 TEST(ScreenEditor, AnswersOneAndTheEngineScreenSize) {
     platform::Screen::SetSize(640, 480);

@@ -23,6 +23,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -126,14 +127,10 @@ TEST_P(ShippedContentTest, EveryPathItNamesIsAFileOfTheAssetsFolder) {
 }
 
 // "scenes/Main.json" -> "scenes_Main".
-std::string FileCaseName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).replace_extension().generic_string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string FileLabel(const std::string& path) { return fs::path(path).replace_extension().generic_string(); }
 
-INSTANTIATE_TEST_SUITE_P(Assets, ShippedContentTest, ::testing::ValuesIn(ShippedJsonFiles()), FileCaseName);
+INSTANTIATE_TEST_SUITE_P(Assets, ShippedContentTest, ::testing::ValuesIn(ShippedJsonFiles()),
+                         testsupport::CaseName(&FileLabel));
 
 // The guard itself: the list covers every kind of file the game reads.
 TEST(ShippedContentList, HoldsTheSettingsScenesTemplatesLevelsAndData) {

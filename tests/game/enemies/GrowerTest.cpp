@@ -6,6 +6,7 @@
 #include "platform/nav/NavBoxes.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "tests/support/CaseName.h"
 
 using enemies::EnemyWorld;
 using Ombrevale::Native::HapticImpactType;
@@ -28,6 +29,7 @@ protected:
 };
 
 struct HitCase {
+    const char* name;
     int hits;
     float scale;    // settled scale of the model
     float weight0;  // settled blend-shape weights
@@ -53,8 +55,10 @@ TEST_P(GrowerHitTest, HitsSwellTowardsTheEndScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, GrowerHitTest,
-                         ::testing::Values(HitCase{1, 1.25f, 50, 0}, HitCase{2, 1.5f, 100, 0},
-                                           HitCase{3, 1.75f, 100, 50}));
+                         ::testing::Values(HitCase{"OneHit", 1, 1.25f, 50, 0},
+                                           HitCase{"TwoHits", 2, 1.5f, 100, 0},
+                                           HitCase{"ThreeHits", 3, 1.75f, 100, 50}),
+                         testsupport::CaseName());
 
 TEST_F(GrowerTest, LastHitTargetsTheEndScaleAndFullBloat) {
     Grower& g = world.Spawn();
@@ -65,6 +69,7 @@ TEST_F(GrowerTest, LastHitTargetsTheEndScaleAndFullBloat) {
 }
 
 struct BloatCase {
+    const char* name;
     float bloat;
     float weight0;
     float weight1;
@@ -82,9 +87,12 @@ TEST_P(GrowerBloatTest, BlendShapesFillOneHalfEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, GrowerBloatTest,
-                         ::testing::Values(BloatCase{0.0f, 0, 0}, BloatCase{0.25f, 50, 0},
-                                           BloatCase{0.5f, 100, 0}, BloatCase{0.75f, 100, 50},
-                                           BloatCase{1.0f, 100, 100}, BloatCase{1.5f, 100, 200}));
+                         ::testing::Values(BloatCase{"None", 0.0f, 0, 0}, BloatCase{"Quarter", 0.25f, 50, 0},
+                                           BloatCase{"Half", 0.5f, 100, 0},
+                                           BloatCase{"ThreeQuarters", 0.75f, 100, 50},
+                                           BloatCase{"Full", 1.0f, 100, 100},
+                                           BloatCase{"OneAndAHalf", 1.5f, 100, 200}),
+                         testsupport::CaseName());
 
 TEST_F(GrowerTest, TweenOvershootsAtItsMiddleAndEndsOnTheTarget) {
     Grower& g = world.Spawn();

@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::GameName::ShowFps;
 using platform::SceneObject;
@@ -26,7 +27,9 @@ using testsupport::Author;
 
 // Points the authored text reference at `text` (the only text on its object), through the
 // field's declaration.
-void BindText(ShowFps& fps, platform::Text& text) { testsupport::AuthorRef(fps, "_fpsText", text.sceneObject()); }
+void BindText(ShowFps& fps, platform::Text& text) {
+    testsupport::AuthorRef(fps, "_fpsText", text.sceneObject());
+}
 
 struct FpsCase {
     const char* name;
@@ -62,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Game, FpsMeasurement,
                          ::testing::Values(FpsCase{"Steady50", 0.02f, 20, "50"},
                                            FpsCase{"ThirtyMillisecondsTruncates", 0.03f, 20, "33"},
                                            FpsCase{"GranularityOne", 0.25f, 1, "4"}),
-                         [](const auto& info) { return info.param.name; });
+                         testsupport::CaseName());
 
 TEST_F(Feedback, FpsAveragesTheFrameTimesOfOneMeasurement) {
     SceneObject& o = SceneObject::Create("Fps");

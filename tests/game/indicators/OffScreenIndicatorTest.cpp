@@ -16,6 +16,7 @@
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/CaseName.h"
 
 using platform::SceneObject;
 using platform::Vector3;
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"CentreIsOnScreen", {540, 960, 5}, false, 0, 0},
                       EdgeCase{"BehindTheCameraOffScreen", {-300, 500, -0.5f}, false, 0, 0},
                       EdgeCase{"BehindTheCameraOnScreen", {540, 960, -5}, false, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+    testsupport::CaseName());
 
 TEST_F(IndicatorWorld, CanvasSizeIsMeasuredInScreenPixels) {
     platform::Screen::SetSize(540, 960);  // canvas authored at 1080 x 1920: half a pixel per unit
@@ -139,7 +140,7 @@ TEST_F(IndicatorWorld, TrackedObjectsShareTheIndicatorsOfEachFrame) {
     for (int i = 0; i < 10; ++i) SceneObject::Destroy(tracked[i]);
     tracked[10]->transform().SetPosition({0, 0, 10});      // now on screen
     tracked[11]->transform().SetPosition({-100, 0, -10});  // now behind the camera
-    engine.Tick(0.02f);  // destruction at the end of this frame
+    engine.Tick(0.02f);                                    // destruction at the end of this frame
     engine.Tick(0.02f);
     EXPECT_EQ(indicator.activeIndicators(), 53);
     EXPECT_EQ(ShownCount(indicator), 53);  // last frame's extra indicators are hidden

@@ -4,12 +4,14 @@
 
 #include "game/LevelTarget.h"
 #include "tests/game/match/MatchWorld.h"
+#include "tests/support/CaseName.h"
 
 using match::MatchWorld;
 
 namespace {
 
 struct LevelChoiceCase {
+    const char* name;
     int counter;
     const char* level;
     const char* number;
@@ -32,10 +34,11 @@ TEST_P(LevelChoiceTest, CounterPicksTheTemplateAndTheEventsCarryCounterPlusOne) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, LevelChoiceTest,
-                         ::testing::Values(LevelChoiceCase{0, "Level0", "1", 0},
-                                           LevelChoiceCase{7, "Level1", "8", 1},
-                                           LevelChoiceCase{3, "Level0", "4", 0},
-                                           LevelChoiceCase{5, "Level2", "6", 2}));
+                         ::testing::Values(LevelChoiceCase{"Counter0IsLevel0", 0, "Level0", "1", 0},
+                                           LevelChoiceCase{"Counter7IsLevel1", 7, "Level1", "8", 1},
+                                           LevelChoiceCase{"Counter3IsLevel0", 3, "Level0", "4", 0},
+                                           LevelChoiceCase{"Counter5IsLevel2", 5, "Level2", "6", 2}),
+                         testsupport::CaseName());
 
 TEST(MatchFlowTest, WinRaisesTheCounterAndTheReloadPlaysTheNextTemplate) {
     MatchWorld w;
@@ -197,6 +200,7 @@ TEST(MatchFlowTest, WithoutAnAnalyticsManagerTheMatchRunsSilently) {
 }
 
 struct MissingCase {
+    const char* name;
     bool player;
     bool levelList;
     std::string levelListPath;
@@ -226,11 +230,13 @@ TEST_P(MissingContentTest, IsLoggedAndTheTouchStillStartsTheMatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Content, MissingContentTest,
-    ::testing::Values(MissingCase{true, false, "", {"No level list!"}},
-                      MissingCase{false, true, "levels/LevelList.json", {"No player!"}},
-                      MissingCase{false, false, "", {"No level list!", "No player!"}},
-                      MissingCase{true, true, "levels/EmptyList.json", {"No level list!"}},
-                      MissingCase{true, true, "levels/SceneryList.json", {"No level list!"}}));
+    ::testing::Values(
+        MissingCase{"NoLevelList", true, false, "", {"No level list!"}},
+        MissingCase{"NoPlayer", false, true, "levels/LevelList.json", {"No player!"}},
+        MissingCase{"NoPlayerAndNoLevelList", false, false, "", {"No level list!", "No player!"}},
+        MissingCase{"EmptyLevelList", true, true, "levels/EmptyList.json", {"No level list!"}},
+        MissingCase{"LevelWithoutLevelContext", true, true, "levels/SceneryList.json", {"No level list!"}}),
+    testsupport::CaseName());
 
 // Without templates to choose from nothing comes next.
 TEST(MatchFlowTest, WithoutALevelListNoTemplateComesNext) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Time.h"
 #include "tests/game/match/MatchWorld.h"
+#include "tests/support/CaseName.h"
 
 using match::MatchWorld;
 
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Rays, AimRayTest,
                          ::testing::Values(AimCase{"Hit", true, match::kEnemyLayer, true},
                                            AimCase{"OtherLayer", true, 0, false},
                                            AimCase{"Nothing", false, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(PlayerTest, DamageRoundsHalfToEvenPerEntry) {
     w.Load();

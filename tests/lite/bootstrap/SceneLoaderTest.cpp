@@ -8,6 +8,7 @@
 #include "platform/rx/MessageBroker.h"
 #include "platform/rx/RxScheduler.h"
 #include "tests/lite/bootstrap/BootFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace boot_test;
 using Ombrevale::Lite::Utils::ISaveSystem;
@@ -19,12 +20,13 @@ struct SplashCase {
     const char* name;
     std::string clip;  // "" for no player at all
     float forceTime;
-    double loadTime;   // seconds after the loader's first frame
+    double loadTime;  // seconds after the loader's first frame
 };
 
 class SplashTiming : public BootFixture, public ::testing::WithParamInterface<SplashCase> {};
 
-const char* const validityLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+const char* const validityLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 }  // namespace
 
@@ -47,13 +49,13 @@ TEST_P(SplashTiming, LoadStartsOnceAtTheVideoEndOrTheForceLoadTime) {
     EXPECT_EQ(events.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boot, SplashTiming,
-    ::testing::Values(SplashCase{"VideoShorterThanForceTime", shortClip, 3.0f, 1.0},
-                      SplashCase{"VideoLongerThanForceTime", splashClip, 1.5f, 1.5},
-                      SplashCase{"MissingVideo", videoFixtures + "Missing.mp4", 3.0f, 3.0},
-                      SplashCase{"NoPlayer", "", 3.0f, 3.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boot, SplashTiming,
+                         ::testing::Values(SplashCase{"VideoShorterThanForceTime", shortClip, 3.0f, 1.0},
+                                           SplashCase{"VideoLongerThanForceTime", splashClip, 1.5f, 1.5},
+                                           SplashCase{"MissingVideo", videoFixtures + "Missing.mp4", 3.0f,
+                                                      3.0},
+                                           SplashCase{"NoPlayer", "", 3.0f, 3.0}),
+                         testsupport::CaseName());
 
 TEST_F(BootFixture, WithoutASubscriberAllowingItTheMainSceneNeverActivates) {
     AuthorBoot(shortClip);

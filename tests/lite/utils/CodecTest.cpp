@@ -3,6 +3,7 @@
 
 #include "lite/utils/Base64.h"
 #include "lite/utils/HmacMd5.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::Lite::Utils::Base64;
 using Ombrevale::Lite::Utils::HmacMd5;
@@ -10,6 +11,7 @@ using Ombrevale::Lite::Utils::HmacMd5;
 namespace {
 
 struct HmacCase {
+    const char* name;
     const char* bytes;
     const char* base64;
     const char* upperHex;
@@ -27,14 +29,17 @@ TEST_P(HmacMd5Reference, MatchesWithTheDefaultKeyText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HmacMd5Reference,
-    ::testing::Values(
-        HmacCase{"", "yivpDpU32fCau90gHqrp8Q==", "CA2BE90E9537D9F09ABBDD201EAAE9F1"},
-        HmacCase{"{\"_timestamp\":\"12/18/2026 10:04:12\",\"_v\":\"0\"}", "P4gP12EmTc3XU3MCbMCs9A==",
-                 "3F880FD761264DCDD75373026CC0ACF4"},
-        HmacCase{"{\"hash\":\"\\\"1B2M2Y8AsgTpgAmY7PhCfg==\\\"\",\"_timestamp\":\"12/18/2026 10:04:12\",\"_v\":\"3\"}",
-                 "eRNxPuez0AAltOa1RlAc2g==", "7913713EE7B3D00025B4E6B546501CDA"}));
+    ::testing::Values(HmacCase{"Empty", "", "yivpDpU32fCau90gHqrp8Q==", "CA2BE90E9537D9F09ABBDD201EAAE9F1"},
+                      HmacCase{"StampOnly", "{\"_timestamp\":\"12/18/2026 10:04:12\",\"_v\":\"0\"}",
+                               "P4gP12EmTc3XU3MCbMCs9A==", "3F880FD761264DCDD75373026CC0ACF4"},
+                      HmacCase{"HashedValueAndStamp",
+                               "{\"hash\":\"\\\"1B2M2Y8AsgTpgAmY7PhCfg==\\\"\",\"_timestamp\":\"12/18/2026 "
+                               "10:04:12\",\"_v\":\"3\"}",
+                               "eRNxPuez0AAltOa1RlAc2g==", "7913713EE7B3D00025B4E6B546501CDA"}),
+    testsupport::CaseName());
 
 struct Base64Case {
+    const char* name;
     std::vector<std::uint8_t> bytes;
     const char* text;
 };
@@ -51,9 +56,11 @@ TEST_P(Base64Reference, EncodesAndDecodesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Base64Reference,
-                         ::testing::Values(Base64Case{{}, ""}, Base64Case{{0xff}, "/w=="},
-                                           Base64Case{{0x00, 0x01, 0xfe}, "AAH+"},
-                                           Base64Case{{0x00, 0x01, 0x02, 0x03}, "AAECAw=="}));
+                         ::testing::Values(Base64Case{"Empty", {}, ""}, Base64Case{"OneByte", {0xff}, "/w=="},
+                                           Base64Case{"ThreeBytes", {0x00, 0x01, 0xfe}, "AAH+"},
+                                           Base64Case{
+                                               "FourBytesPadded", {0x00, 0x01, 0x02, 0x03}, "AAECAw=="}),
+                         testsupport::CaseName());
 
 TEST(Base64, RejectsTextThatIsNotCanonicalPaddedBase64) {
     for (const char* bad : {"A", "AAE", "AA=A", "A===", "AB==", "AAH-", "/w==AAAA", "AA E"})

@@ -13,6 +13,7 @@
 #include "lite/utils/Base64.h"
 #include "lite/utils/HmacMd5.h"
 #include "lite/utils/SaveSystemJson.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::Lite::Utils::Base64;
 using Ombrevale::Lite::Utils::HmacMd5;
@@ -21,7 +22,8 @@ using Ombrevale::Lite::Utils::SaveSystemJson;
 
 namespace {
 
-constexpr const char* kNoHashLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+constexpr const char* kNoHashLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 // Records every callback result.
 struct Calls {
@@ -146,10 +148,15 @@ TEST_F(SaveSystemJsonTest, AByteOrderMarkIsAcceptedOnReading) {
     EXPECT_EQ(ReadJson("SaveData")["_v"], "5");
 }
 
-class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<const char*> {};
+struct UnreadableCase {
+    const char* name;
+    const char* contents;
+};
+
+class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
-    Write("SaveData", GetParam());
+    Write("SaveData", GetParam().contents);
     auto store = Open();
     ASSERT_EQ(log.CountPrefix("OMBREVALE LITE: "), 2) << "the validity line and the error line";
     const auto& error = log.Lines().back();
@@ -166,7 +173,11 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableSaveFile,
-                         ::testing::Values("{\"coins\":\"12\"", "not json at all", "[\"a\",\"b\"]", "42"));
+                         ::testing::Values(UnreadableCase{"CutShort", "{\"coins\":\"12\""},
+                                           UnreadableCase{"NotJson", "not json at all"},
+                                           UnreadableCase{"Array", "[\"a\",\"b\"]"},
+                                           UnreadableCase{"Number", "42"}),
+                         testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonText) {
     Write("SaveData", R"({"coins":12,"flags":[1,2],"none":null})");
@@ -177,9 +188,9 @@ TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonTex
 }
 
 struct CooldownStep {
-    double at;          // real time of the request
+    double at;  // real time of the request
     SaveMode mode;
-    bool writes;        // the file is rewritten
+    bool writes;  // the file is rewritten
 };
 
 void PrintTo(const CooldownStep& s, std::ostream* os) {
@@ -187,13 +198,22 @@ void PrintTo(const CooldownStep& s, std::ostream* os) {
     *os << kModes[static_cast<int>(s.mode)] << "@" << s.at;
 }
 
-class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<std::vector<CooldownStep>> {};
+struct CooldownCase {
+    const char* name;
+    std::vector<CooldownStep> steps;
+};
+
+void PrintTo(const CooldownCase& c, std::ostream* os) {
+    *os << c.name << " " << ::testing::PrintToString(c.steps);
+}
+
+class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<CooldownCase> {};
 
 TEST_P(SaveCooldown, HoldsBackNormalWritesInsideTheWindowOnly) {
     auto store = Open(/*useHash=*/true, /*cooldown=*/true);
     int expectedVersion = -1;
     int step = 0;
-    for (const CooldownStep& s : GetParam()) {
+    for (const CooldownStep& s : GetParam().steps) {
         now = s.at;
         Calls calls;
         store->SetValue("step", step, s.mode, calls.Callback());
@@ -217,15 +237,24 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, SaveCooldown,
     ::testing::Values(
         // Two Normal writes half a second apart: only the first; the next outside the window writes both.
-        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Normal, false},
-                                  {11.1, SaveMode::Normal, true}},
+        CooldownCase{"NormalInsideTheWindowIsHeldBack",
+                     {{10.0, SaveMode::Normal, true},
+                      {10.5, SaveMode::Normal, false},
+                      {11.1, SaveMode::Normal, true}}},
         // Force writes inside the window and starts a new one.
-        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Force, true},
-                                  {11.2, SaveMode::Normal, false}, {11.6, SaveMode::Normal, true}},
+        CooldownCase{"ForceWritesAndStartsANewWindow",
+                     {{10.0, SaveMode::Normal, true},
+                      {10.5, SaveMode::Force, true},
+                      {11.2, SaveMode::Normal, false},
+                      {11.6, SaveMode::Normal, true}}},
         // Skip never writes, inside or outside the window.
-        std::vector<CooldownStep>{{10.0, SaveMode::Skip, false}, {10.0, SaveMode::Normal, true},
-                                  {10.2, SaveMode::Skip, false}, {20.0, SaveMode::Skip, false},
-                                  {20.0, SaveMode::Normal, true}}));
+        CooldownCase{"SkipNeverWrites",
+                     {{10.0, SaveMode::Skip, false},
+                      {10.0, SaveMode::Normal, true},
+                      {10.2, SaveMode::Skip, false},
+                      {20.0, SaveMode::Skip, false},
+                      {20.0, SaveMode::Normal, true}}}),
+    testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, WithoutCooldownEveryNormalWriteWrites) {
     auto store = Open();
@@ -272,9 +301,13 @@ TEST_F(SaveSystemJsonTest, ReservedAndEmptyKeysAreRefusedWithTheirTexts) {
          "_timestamp is reserved for SaveSystem and cannot be removed by user", true},
         {[](SaveSystemJson& s, Calls& c) { s.RemoveKey("", SaveMode::Force, c.Callback()); },
          "Key must have a value", true},
-        {[](SaveSystemJson& s, Calls& c) { s.RemoveKeys({"keep", "_v"}, SaveMode::Force, c.Callback()); },
+        {[](SaveSystemJson& s, Calls& c) {
+             s.RemoveKeys({"keep", "_v"}, SaveMode::Force, c.Callback());
+         },
          "_v is reserved for SaveSystem and cannot be removed by user", true},
-        {[](SaveSystemJson& s, Calls& c) { s.RemoveKeys({"keep", ""}, SaveMode::Force, c.Callback()); },
+        {[](SaveSystemJson& s, Calls& c) {
+             s.RemoveKeys({"keep", ""}, SaveMode::Force, c.Callback());
+         },
          "Key must have a value", false},
         {[](SaveSystemJson& s, Calls&) { s.HasKey(""); }, "Key must have a value", false},
         {[](SaveSystemJson& s, Calls&) { s.GetValue<int>(""); }, "Key must have a value", false},
@@ -413,7 +446,8 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     const std::string filler(48, 'x');
     {
         auto store = Open();
-        for (int k = 0; k < kKeys; ++k) store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
+        for (int k = 0; k < kKeys; ++k)
+            store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
         store->SetValue("round", 0);
     }
     int pipeFds[2];
@@ -439,12 +473,15 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     ASSERT_TRUE(WIFSIGNALED(status));
 
     auto store = Open();
-    EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") + log.Count("OMBREVALE LITE: Save data valid: False"), 1);
+    EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") +
+                  log.Count("OMBREVALE LITE: Save data valid: False"),
+              1);
     EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: ["), 0) << "no parse error";
     EXPECT_GE(store->GetValue<int>("round"), 3);
     for (int k = 0; k < kKeys; k += 997)
         EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(k)), filler + std::to_string(k));
-    EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(kKeys - 1)), filler + std::to_string(kKeys - 1));
+    EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(kKeys - 1)),
+              filler + std::to_string(kKeys - 1));
     // Whichever rename the kill fell between, one complete write makes it valid again.
     store->SaveData();
     Open();

@@ -11,17 +11,18 @@
 #include "native/samples/LoadScene.h"
 #include "native/samples/ShowScreenAttribute.h"
 #include "native/samples/TestHaptic.h"
+#include "platform/assets/SceneReader.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/core/Application.h"
-#include "platform/core/Log.h"
-#include "platform/assets/SceneReader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
+#include "tests/support/CaseName.h"
 
 using namespace Ombrevale::Native;
 using namespace Ombrevale::Native::Samples;
@@ -70,7 +71,8 @@ TEST_P(ScreenAttributes, ShowsTheValueReadOnceOnTheFirstFrame) {
     java.height = 2400;
     java.scale = 2.75f;
     platform::Text* text = nullptr;
-    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText", GetParam().attribute, "_screenAttribute");
+    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText", GetParam().attribute,
+                                                   "_screenAttribute");
     text->text = "unchanged";
     sample.Construct(std::make_shared<ScreenManager>());
     engine.Tick(kFrame);
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Native, ScreenAttributes,
                                            AttributeCase{"Width", 1, "Screen Width: 1080"},
                                            AttributeCase{"ScaleFactorRounded", 2, "Screen Scale Factor: 3"},
                                            AttributeCase{"UnknownLeavesTheText", 7, "unchanged"}),
-                         [](const auto& info) { return info.param.name; });
+                         testsupport::CaseName());
 
 TEST_F(Samples, RepetitionsPulseEveryFrameUntilStopped) {
     auto native = std::make_shared<RecordingHapticNative>();

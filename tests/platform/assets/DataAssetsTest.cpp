@@ -4,6 +4,7 @@
 #include "platform/assets/DataAssets.h"
 #include "platform/assets/Resources.h"
 #include "tests/platform/assets/AssetsFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -29,6 +30,7 @@ TEST_F(DataAssetsTest, AMissingAssetReturnsNullWithoutAMessage) {
 }
 
 struct BadAssetCase {
+    const char* name;
     const char* path;
     const char* error;
 };
@@ -46,8 +48,11 @@ TEST_P(BadAssetTest, ReturnsNullAndLogsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadAssetTest,
-    ::testing::Values(BadAssetCase{"Test/Broken", "Resources/Test/Broken.json: not valid JSON: "},
-                      BadAssetCase{"Test/NotEnemy", "Resources/Test/NotEnemy.json: type: unknown data asset type \"Tracker\""}));
+    ::testing::Values(BadAssetCase{"NotJson", "Test/Broken", "Resources/Test/Broken.json: not valid JSON: "},
+                      BadAssetCase{
+                          "UnknownType", "Test/NotEnemy",
+                          "Resources/Test/NotEnemy.json: type: unknown data asset type \"Tracker\""}),
+    testsupport::CaseName());
 
 TEST_F(DataAssetsTest, FieldsAssetReferencesAndDerivedTypes) {
     auto goblin = DataAssets::Load<EnemyData>("data/Goblin.json");
@@ -99,7 +104,8 @@ TEST_F(DataAssetsTest, ReferencesToSceneObjectsAreRefusedInDataAssets) {
     ReadContext ctx("inline.json");
     Holder h;
     TypeRegistry::Of<Holder>()->ReadFields(&h, nlohmann::json::parse(R"({"target": {"ref": 1}})"), ctx);
-    EXPECT_TRUE(log.Contains("inline.json: target: references to scene objects are not allowed here", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("inline.json: target: references to scene objects are not allowed here",
+                             LogLevel::Warning));
     EXPECT_FALSE(h.target);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -17,7 +18,6 @@ SceneObject* Named(Scene& scene, const std::string& name) {
         if (o->name == name) return o.get();
     return nullptr;
 }
-
 
 class SceneReaderTest : public AssetsTest {};
 
@@ -139,6 +139,7 @@ TEST_F(SceneReaderTest, ProblemsAreLoggedWithFileAndPathAndTheRestLoads) {
 }
 
 struct BadSceneCase {
+    const char* name;
     const char* file;
     const char* text;
     const char* error;  // the start of the error line
@@ -149,7 +150,8 @@ class BadSceneTest : public SceneReaderTest, public ::testing::WithParamInterfac
 TEST_P(BadSceneTest, LeavesTheSceneEmptyWithAnErrorNamingTheFile) {
     const BadSceneCase& c = GetParam();
     Scene& scene = engine.Scenes().CreateScene("Target");
-    const bool ok = c.text == nullptr ? SceneReader::ReadFile(c.file, scene) : SceneReader::ReadText(c.text, c.file, scene);
+    const bool ok = c.text == nullptr ? SceneReader::ReadFile(c.file, scene)
+                                      : SceneReader::ReadText(c.text, c.file, scene);
     EXPECT_FALSE(ok);
     EXPECT_EQ(scene.ObjectCount(), 0);
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -159,10 +161,12 @@ TEST_P(BadSceneTest, LeavesTheSceneEmptyWithAnErrorNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSceneTest,
-    ::testing::Values(BadSceneCase{"scenes/Bad.json", nullptr, "scenes/Bad.json: not valid JSON: "},
-                      BadSceneCase{"scenes/Missing.json", nullptr, "scenes/Missing.json: scene file not found"},
-                      BadSceneCase{"text.json", "[1, 2]", "text.json: a scene file holds a JSON object"},
-                      BadSceneCase{"empty.json", "", "empty.json: not valid JSON: "}));
+    ::testing::Values(
+        BadSceneCase{"NotJson", "scenes/Bad.json", nullptr, "scenes/Bad.json: not valid JSON: "},
+        BadSceneCase{"Missing", "scenes/Missing.json", nullptr, "scenes/Missing.json: scene file not found"},
+        BadSceneCase{"NotAnObject", "text.json", "[1, 2]", "text.json: a scene file holds a JSON object"},
+        BadSceneCase{"EmptyText", "empty.json", "", "empty.json: not valid JSON: "}),
+    testsupport::CaseName());
 
 TEST_F(SceneReaderTest, ReferencesResolveToObjectsDefinedLaterInTheFile) {
     Scene& scene = engine.Scenes().CreateScene("Target");
@@ -183,12 +187,14 @@ TEST_F(SceneReaderTest, AReferenceToAnObjectWithoutThatComponentIsLogged) {
                                                    "_trackerByName": {"ref": 2, "component": "SecondTracker"}}]},
         {"id": 2, "name": "Second", "components": [{"type": "Tracker"}]}]})",
                                       "inline.json", scene));
-    EXPECT_TRUE(log.Contains("inline.json: objects[0].components[0]._tracker: object 1 (\"First\") has no component "
-                             "of the field's type",
-                             LogLevel::Warning));
-    EXPECT_TRUE(log.Contains(
-        "inline.json: objects[0].components[0]._trackerByName: object 2 (\"Second\") has no component SecondTracker",
-        LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("inline.json: objects[0].components[0]._tracker: object 1 (\"First\") has no component "
+                     "of the field's type",
+                     LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("inline.json: objects[0].components[0]._trackerByName: object 2 (\"Second\") has no "
+                     "component SecondTracker",
+                     LogLevel::Warning));
     EXPECT_FALSE(Named(scene, "First")->GetComponent<Mover>()->_tracker);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -83,6 +84,7 @@ TEST_F(TemplatesTest, FileParsedOnceAndCached) {
 }
 
 struct FailureCase {
+    const char* name;
     const char* path;
     const char* error;
 };
@@ -100,15 +102,17 @@ TEST_P(TemplateFailureTest, ReturnsNullAndLogs) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFailureTest,
     ::testing::Values(
-        FailureCase{"", "Cannot instantiate a template reference that is not set"},
-        FailureCase{"templates/Missing.json", "template not found: templates/Missing.json"},
-        FailureCase{"scenes/Bad.json", "scenes/Bad.json: not valid JSON: "},
-        FailureCase{"templates/MissingBase.json",
+        FailureCase{"NotSet", "", "Cannot instantiate a template reference that is not set"},
+        FailureCase{"Missing", "templates/Missing.json", "template not found: templates/Missing.json"},
+        FailureCase{"NotJson", "scenes/Bad.json", "scenes/Bad.json: not valid JSON: "},
+        FailureCase{"MissingBase", "templates/MissingBase.json",
                     "templates/MissingBase.json: base: template not found: templates/Nope.json"},
-        FailureCase{"templates/BadBase.json", "templates/BadBase.json: base: expected a template path"},
-        FailureCase{"templates/CycleA.json",
+        FailureCase{"BadBase", "templates/BadBase.json",
+                    "templates/BadBase.json: base: expected a template path"},
+        FailureCase{"BaseCycle", "templates/CycleA.json",
                     "templates/CycleB.json: base: the bases form a cycle: templates/CycleA.json -> "
-                    "templates/CycleB.json -> templates/CycleA.json"}));
+                    "templates/CycleB.json -> templates/CycleA.json"}),
+    testsupport::CaseName());
 
 TEST_F(TemplatesTest, ATemplateThatContainsItselfStopsWithAnError) {
     SceneObject* root = Templates::Instantiate(TemplateRef("templates/Loop.json"));

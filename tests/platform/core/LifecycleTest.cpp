@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "tests/platform/core/Recorder.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -91,7 +92,8 @@ TEST_F(LifecycleTest, FirstFrameOfLateComerWaitsForNextTickAndPhysicsSeesFixedSt
     engine.Tick(0.05f);
     EXPECT_FLOAT_EQ(seenInPhysics, Time::fixedDeltaTime);
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
-    EXPECT_EQ(IndexOf(journal, "Late.Frame"), -1) << "made during the frame work: no frame work until its first frame";
+    EXPECT_EQ(IndexOf(journal, "Late.Frame"), -1)
+        << "made during the frame work: no frame work until its first frame";
     EXPECT_EQ(IndexOf(journal, "Late.Late"), -1);
     journal.clear();
     engine.Tick(0.05f);
@@ -118,16 +120,15 @@ TEST_P(PhysicsStepTest, FixedStepsPerFrameAccumulateFrameTime) {
     EXPECT_EQ(steps, GetParam().stepsPerFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameTimes, PhysicsStepTest,
-    ::testing::Values(StepCase{"Exact", 0.02f, {1, 1, 1, 1}},                      //
-                      StepCase{"Half", 0.01f, {0, 1, 0, 1}},                       //
-                      StepCase{"Quarter", 0.005f, {0, 0, 0, 1, 0, 0, 0, 1}},      //
-                      StepCase{"Sixtieth", 1.0f / 60.0f, {0, 1, 1, 1, 1}},        //
-                      StepCase{"Double", 0.04f, {2, 2, 2}},                        //
-                      StepCase{"TwoAndAHalf", 0.05f, {2, 3, 2, 3}},                //
-                      StepCase{"Paused", 0.0f, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrameTimes, PhysicsStepTest,
+                         ::testing::Values(StepCase{"Exact", 0.02f, {1, 1, 1, 1}},                 //
+                                           StepCase{"Half", 0.01f, {0, 1, 0, 1}},                  //
+                                           StepCase{"Quarter", 0.005f, {0, 0, 0, 1, 0, 0, 0, 1}},  //
+                                           StepCase{"Sixtieth", 1.0f / 60.0f, {0, 1, 1, 1, 1}},    //
+                                           StepCase{"Double", 0.04f, {2, 2, 2}},                   //
+                                           StepCase{"TwoAndAHalf", 0.05f, {2, 3, 2, 3}},           //
+                                           StepCase{"Paused", 0.0f, {0, 0, 0}}),
+                         testsupport::CaseName());
 
 TEST_F(LifecycleTest, GameTimeAdvancesByFrameTime) {
     for (int i = 0; i < 10; ++i) engine.Tick(0.1f);

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -57,24 +58,29 @@ const float s45 = std::sqrt(0.5f);
 
 INSTANTIATE_TEST_SUITE_P(
     KnownRotations, EulerTest,
-    ::testing::Values(
-        EulerCase{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}},
-        EulerCase{{90, 0, 0}, {0, -1, 0}, {0, 0, 1}, {90, 0, 0}},    // pitch down
-        EulerCase{{-90, 0, 0}, {0, 1, 0}, {0, 0, -1}, {270, 0, 0}},  // negative angles fold
-        EulerCase{{0, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90, 0}},     // yaw right
-        EulerCase{{0, 180, 0}, {0, 0, -1}, {0, 1, 0}, {0, 180, 0}},
-        EulerCase{{0, -90, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 270, 0}},
-        EulerCase{{0, 450, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90, 0}},
-        EulerCase{{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}, {0, 0, 90}},    // roll left
-        // Order: roll, then pitch, then yaw, about world axes.
-        EulerCase{{90, 90, 0}, {0, -1, 0}, {1, 0, 0}, {90, 90, 0}},
-        EulerCase{{0, 90, 90}, {1, 0, 0}, {0, 0, 1}, {0, 90, 90}},
-        // Straight down, the roll folds into the yaw.
-        EulerCase{{90, 0, 30}, {0, -1, 0}, {-0.5f, 0, 0.8660254f}, {90, 330, 0}},
-        EulerCase{{45, 0, 0}, {0, -s45, s45}, {0, s45, s45}, {45, 0, 0}},
-        EulerCase{{30, 45, 0}, {0.6123724f, -0.5f, 0.6123724f}, {0.3535534f, 0.8660254f, 0.3535534f}, {30, 45, 0}},
-        EulerCase{{10, 20, 30}, math::Euler(10, 20, 30) * math::Forward, math::Euler(10, 20, 30) * math::Up,
-                  {10, 20, 30}}));
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}},
+                      EulerCase{{90, 0, 0}, {0, -1, 0}, {0, 0, 1}, {90, 0, 0}},    // pitch down
+                      EulerCase{{-90, 0, 0}, {0, 1, 0}, {0, 0, -1}, {270, 0, 0}},  // negative angles fold
+                      EulerCase{{0, 90, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90, 0}},     // yaw right
+                      EulerCase{{0, 180, 0}, {0, 0, -1}, {0, 1, 0}, {0, 180, 0}},
+                      EulerCase{{0, -90, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 270, 0}},
+                      EulerCase{{0, 450, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90, 0}},
+                      EulerCase{{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}, {0, 0, 90}},  // roll left
+                      // Order: roll, then pitch, then yaw, about world axes.
+                      EulerCase{{90, 90, 0}, {0, -1, 0}, {1, 0, 0}, {90, 90, 0}},
+                      EulerCase{{0, 90, 90}, {1, 0, 0}, {0, 0, 1}, {0, 90, 90}},
+                      // Straight down, the roll folds into the yaw.
+                      EulerCase{{90, 0, 30}, {0, -1, 0}, {-0.5f, 0, 0.8660254f}, {90, 330, 0}},
+                      EulerCase{{45, 0, 0}, {0, -s45, s45}, {0, s45, s45}, {45, 0, 0}},
+                      EulerCase{{30, 45, 0},
+                                {0.6123724f, -0.5f, 0.6123724f},
+                                {0.3535534f, 0.8660254f, 0.3535534f},
+                                {30, 45, 0}},
+                      EulerCase{{10, 20, 30},
+                                math::Euler(10, 20, 30) * math::Forward,
+                                math::Euler(10, 20, 30) * math::Up,
+                                {10, 20, 30}}),
+    testsupport::CaseName(testsupport::Printed()));
 
 struct LookCase {
     Vector3 forward;
@@ -83,8 +89,8 @@ struct LookCase {
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) {
-    *os << "Look(" << c.forward.x << "," << c.forward.y << "," << c.forward.z << " up " << c.up.x << "," << c.up.y
-        << "," << c.up.z << ")";
+    *os << "Look(" << c.forward.x << "," << c.forward.y << "," << c.forward.z << " up " << c.up.x << ","
+        << c.up.y << "," << c.up.z << ")";
 }
 
 class LookRotationTest : public ::testing::TestWithParam<LookCase> {};
@@ -101,10 +107,11 @@ INSTANTIATE_TEST_SUITE_P(KnownRotations, LookRotationTest,
                                            LookCase{{0, 0, -1}, {0, 1, 0}, {0, 180, 0}},  // half turn about Y
                                            LookCase{{1, 0, 0}, {0, 1, 0}, {0, 90, 0}},
                                            LookCase{{-1, 0, 0}, {0, 1, 0}, {0, 270, 0}},
-                                           LookCase{{3, 0, 3}, {0, 1, 0}, {0, 45, 0}},     // length ignored
+                                           LookCase{{3, 0, 3}, {0, 1, 0}, {0, 45, 0}},  // length ignored
                                            LookCase{{0, -1, 0}, {0, 0, 1}, {90, 0, 0}},
-                                           LookCase{{0, 0, 1}, {1, 0, 0}, {0, 0, 270}},    // up tilts roll
-                                           LookCase{{0, 0, 1}, {0, 5, 1}, {0, 0, 0}}));    // up need not be square
+                                           LookCase{{0, 0, 1}, {1, 0, 0}, {0, 0, 270}},  // up tilts roll
+                                           LookCase{{0, 0, 1}, {0, 5, 1}, {0, 0, 0}}),
+                         testsupport::CaseName(testsupport::Printed()));  // up need not be square
 
 TEST(LookRotationEdgeTest, DegenerateInputsGiveUsableRotations) {
     ExpectSameRotation(math::LookRotation({0, 0, 0}), Quaternion(1, 0, 0, 0));

@@ -9,6 +9,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -94,11 +95,16 @@ TEST_F(PrefsTest, DataFolderChangeReadsTheOtherFile) {
     EXPECT_EQ(Prefs::GetInt("LVL"), 4);
 }
 
-class CorruptPrefsTest : public DataFolderTest, public ::testing::WithParamInterface<const char*> {};
+struct CorruptFile {
+    const char* name;
+    const char* contents;
+};
+
+class CorruptPrefsTest : public DataFolderTest, public ::testing::WithParamInterface<CorruptFile> {};
 
 TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
     const std::string path = (dir / "prefs.json").string();
-    ASSERT_TRUE(AtomicFile::Write(path, GetParam()));
+    ASSERT_TRUE(AtomicFile::Write(path, GetParam().contents));
     LogCapture log;
     EXPECT_FALSE(Prefs::HasKey("LVL"));
     EXPECT_EQ(Prefs::GetInt("LVL", 0), 0);
@@ -113,8 +119,12 @@ TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsTest,
-                         ::testing::Values("{\"int\": {\"LVL\": 2", "not json at all", "[1, 2, 3]", "\"LVL\"",
-                                           "\xff\xfe\x00garbage"));
+                         ::testing::Values(CorruptFile{"CutShort", "{\"int\": {\"LVL\": 2"},
+                                           CorruptFile{"NotJson", "not json at all"},
+                                           CorruptFile{"Array", "[1, 2, 3]"},
+                                           CorruptFile{"String", "\"LVL\""},
+                                           CorruptFile{"BinaryBytes", "\xff\xfe\x00garbage"}),
+                         testsupport::CaseName());
 
 TEST_F(PrefsTest, WrongKindsInsideAValidFileAreIgnored) {
     ASSERT_TRUE(AtomicFile::Write((dir / "prefs.json").string(),
@@ -172,8 +182,10 @@ TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
     Application::SetPersistentDataPath("");
     EXPECT_EQ(Application::PersistentDataPath(), (dir / "grower").string());
     EXPECT_TRUE(fs::is_directory(dir / "grower")) << "made on first use";
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "tests/platform/core/Recorder.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -105,10 +106,18 @@ TEST_P(RoutineStopTest, StoppedRoutineNeverResumesAndReleasesItsFrame) {
     ASSERT_EQ(ticker->resumedAt.size(), 3u);
     Ref<Ticker> ref(ticker);
     switch (GetParam()) {
-        case Stop::StopAllRoutines: ticker->StopAllRoutines(); break;
-        case Stop::DeactivateObject: object->SetActive(false); break;
-        case Stop::DeactivateParent: parent.SetActive(false); break;
-        case Stop::DestroyObject: SceneObject::Destroy(object); break;
+        case Stop::StopAllRoutines:
+            ticker->StopAllRoutines();
+            break;
+        case Stop::DeactivateObject:
+            object->SetActive(false);
+            break;
+        case Stop::DeactivateParent:
+            parent.SetActive(false);
+            break;
+        case Stop::DestroyObject:
+            SceneObject::Destroy(object);
+            break;
     }
     Run(1);
     if (GetParam() == Stop::DestroyObject) {
@@ -123,9 +132,24 @@ TEST_P(RoutineStopTest, StoppedRoutineNeverResumesAndReleasesItsFrame) {
     EXPECT_EQ(ticker->resumedAt.size(), 3u) << "reactivating does not restart a stopped routine";
 }
 
+const char* StopName(Stop stop) {
+    switch (stop) {
+        case Stop::StopAllRoutines:
+            return "StopAllRoutines";
+        case Stop::DeactivateObject:
+            return "DeactivateObject";
+        case Stop::DeactivateParent:
+            return "DeactivateParent";
+        case Stop::DestroyObject:
+            return "DestroyObject";
+    }
+    return "UnknownStop";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RoutineStopTest,
-                         ::testing::Values(Stop::StopAllRoutines, Stop::DeactivateObject, Stop::DeactivateParent,
-                                           Stop::DestroyObject));
+                         ::testing::Values(Stop::StopAllRoutines, Stop::DeactivateObject,
+                                           Stop::DeactivateParent, Stop::DestroyObject),
+                         testsupport::CaseName(&StopName));
 
 TEST_F(RoutineTest, RoutineThatStopsItselfEndsAtItsNextWait) {
     ticker->StartRoutine(ticker->StopsItself());

@@ -7,16 +7,17 @@
 #include <string>
 
 #include "platform/input/InputActionAsset.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestFiles.h"
 
 using namespace platform;
 
 namespace {
 
-
 class GameAssetTest : public ::testing::Test {
 protected:
-    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
+    std::unique_ptr<InputActionAsset> asset =
+        InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
 };
 
 struct ActionRow {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GameAssetActions,
                                            ActionRow{"Player", "Shoot", InputActionType::PassThrough,
                                                      "Integer", true, "0d1007f9-1842-4b67-951f-1bfae7e17328"},
                                            ActionRow{"Game", "ScreenTouch", InputActionType::Button, "Button",
-                                                     false, "9a7dd5b8-1800-4dcd-a2a0-069bbfb02616"}));
+                                                     false, "9a7dd5b8-1800-4dcd-a2a0-069bbfb02616"}),
+                         testsupport::CaseName());
 
 TEST_F(GameAssetTest, BindingsAsTabledInOrder) {
     const BindingRow rows[] = {
@@ -151,7 +153,7 @@ TEST_F(GameAssetTest, NotFoundGivesNullOrTheNamedError) {
 }
 
 struct BadAsset {
-    const char* label;
+    const char* name;
     const char* json;
     const char* message;
 };
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"FlagNotBool",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A", "initialStateCheck": "yes"}]}]})",
                  "Invalid input action asset: \"initialStateCheck\" of action 'A' is not true or false"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    testsupport::CaseName());
 
 TEST(InputActionAssetTest, ControlSchemesAndDefaults) {
     auto asset = InputActionAsset::FromJson(R"({

@@ -10,13 +10,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputActionAsset.h"
-#include "tests/support/TestFiles.h"
 #include "platform/input/InputSystem.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestFiles.h"
 
 using namespace platform;
 
 namespace {
-
 
 // One recorded callback: "Shoot performed 1", "Aim performed (5,3)".
 struct Recorder {
@@ -70,7 +70,8 @@ protected:
 
     Engine engine;
     InputSystem& input = InputSystem::Current();
-    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
+    std::unique_ptr<InputActionAsset> asset =
+        InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
     InputActionMap& player = *asset->FindActionMap("Player", true);
     InputActionMap& game = *asset->FindActionMap("Game", true);
     Recorder rec;
@@ -83,11 +84,19 @@ protected:
     void Watch(const char* action) { rec.Watch(*asset->FindAction(action, true)); }
 };
 
+const char* DeviceName(PointerDevice device) {
+    switch (device) {
+        case PointerDevice::Touchscreen:
+            return "Touchscreen";
+        case PointerDevice::Mouse:
+            return "Mouse";
+    }
+    return "UnknownDevice";
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, PointerTest,
                          ::testing::Values(PointerDevice::Touchscreen, PointerDevice::Mouse),
-                         [](const auto& info) {
-                             return std::string(info.param == PointerDevice::Mouse ? "Mouse" : "Touchscreen");
-                         });
+                         testsupport::CaseName(&DeviceName));
 
 }  // namespace
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <sstream>
+#include <string>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -38,7 +41,8 @@ TEST_P(CameraTest, ScreenCentreRayRunsAlongForward) {
 
 TEST_P(CameraTest, WorldToScreenPointInvertsScreenPointToRay) {
     Camera& cam = MakeCamera({-4, 1, 2}, GetParam());
-    for (Vector3 px : {Vector3(0, 0, 0), Vector3(1080, 1920, 0), Vector3(200, 1500, 0), Vector3(900, 100, 0)}) {
+    for (Vector3 px :
+         {Vector3(0, 0, 0), Vector3(1080, 1920, 0), Vector3(200, 1500, 0), Vector3(900, 100, 0)}) {
         const Ray ray = cam.ScreenPointToRay(px);
         const Vector3 p = ray.GetPoint(25.0f);
         const Vector3 s = cam.WorldToScreenPoint(p);
@@ -56,9 +60,16 @@ TEST_P(CameraTest, WorldToScreenPointInvertsScreenPointToRay) {
     EXPECT_NEAR(cam.WorldToScreenPoint(behind).z, -5.0f, 1e-4f);
 }
 
+std::string EulerName(const Vector3& degrees) {
+    std::ostringstream s;
+    s << "Euler(" << degrees.x << "," << degrees.y << "," << degrees.z << ")";
+    return s.str();
+}
+
 INSTANTIATE_TEST_SUITE_P(Rotations, CameraTest,
                          ::testing::Values(Vector3(0, 0, 0), Vector3(30, 0, 0), Vector3(0, 90, 0),
-                                           Vector3(15, 200, 0), Vector3(-20, 45, 10)));
+                                           Vector3(15, 200, 0), Vector3(-20, 45, 10)),
+                         testsupport::CaseName(&EulerName));
 
 TEST(CameraMainTest, MainIsFirstLiveCameraTaggedMainCamera) {
     Engine engine;

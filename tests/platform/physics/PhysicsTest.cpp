@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "ContactRecorder.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -13,7 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "ContactRecorder.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 
@@ -106,8 +107,23 @@ TEST_P(ThinTargetTest, FastSphereMeetsTargetBetweenStepsExactlyOnce) {
     EXPECT_EQ(Rec(*target).contacts[0].other, p.GetComponent<SphereCollider>());
 }
 
+const char* ShapeName(Shape shape) {
+    switch (shape) {
+        case Shape::Sphere:
+            return "Sphere";
+        case Shape::Box:
+            return "Box";
+        case Shape::Capsule:
+            return "Capsule";
+        case Shape::RotatedBox:
+            return "RotatedBox";
+    }
+    return "UnknownShape";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ThinTargetTest,
-                         ::testing::Values(Shape::Sphere, Shape::Box, Shape::Capsule, Shape::RotatedBox));
+                         ::testing::Values(Shape::Sphere, Shape::Box, Shape::Capsule, Shape::RotatedBox),
+                         testsupport::CaseName(&ShapeName));
 
 TEST_F(PhysicsTest, NearMissProducesNoContact) {
     SceneObject& p = Projectile({0, 0.35f, 0});
@@ -210,9 +226,15 @@ TEST_P(RemovalTest, RemovedColliderProducesNoContactAndNoRayHit) {
     if (GetParam() != Removal::DisableBeforeFirstStep) Steps(2);
     switch (GetParam()) {
         case Removal::DisableCollider:
-        case Removal::DisableBeforeFirstStep: box.SetEnabled(false); break;
-        case Removal::DeactivateObject: box.sceneObject().SetActive(false); break;
-        case Removal::DestroyObject: SceneObject::Destroy(&box.sceneObject()); break;
+        case Removal::DisableBeforeFirstStep:
+            box.SetEnabled(false);
+            break;
+        case Removal::DeactivateObject:
+            box.sceneObject().SetActive(false);
+            break;
+        case Removal::DestroyObject:
+            SceneObject::Destroy(&box.sceneObject());
+            break;
     }
     Steps(30);
     EXPECT_TRUE(Rec(p).contacts.empty());
@@ -221,9 +243,24 @@ TEST_P(RemovalTest, RemovedColliderProducesNoContactAndNoRayHit) {
     EXPECT_FALSE(Physics::Raycast({0, 0, -1}, {0, 0, 1}, hit, 100.0f));
 }
 
+const char* RemovalName(Removal removal) {
+    switch (removal) {
+        case Removal::DisableCollider:
+            return "DisableCollider";
+        case Removal::DeactivateObject:
+            return "DeactivateObject";
+        case Removal::DestroyObject:
+            return "DestroyObject";
+        case Removal::DisableBeforeFirstStep:
+            return "DisableBeforeFirstStep";
+    }
+    return "UnknownRemoval";
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
                          ::testing::Values(Removal::DisableCollider, Removal::DeactivateObject,
-                                           Removal::DestroyObject, Removal::DisableBeforeFirstStep));
+                                           Removal::DestroyObject, Removal::DisableBeforeFirstStep),
+                         testsupport::CaseName(&RemovalName));
 
 TEST_F(PhysicsTest, ReEnabledColliderTakesPartAgain) {
     auto& s = Trigger<SphereCollider>({0, 0, 4.4f});

@@ -15,6 +15,7 @@
 #include "platform/render/gl/OffscreenView.h"
 #include "platform/render/gl/VideoOverlay.h"
 #include "platform/video/VideoPlayer.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -142,6 +143,6 @@ TEST_P(SplashOverlay, PlayerNotFullScreenDrawsNothing) {
 INSTANTIATE_TEST_SUITE_P(Screens, SplashOverlay,
                          ::testing::Values(ScreenCase{"Portrait", 270, 480},
                                            ScreenCase{"Landscape", 480, 270}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/rx/Rx.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform::rx;
 using platform::Engine;
@@ -39,6 +40,7 @@ public:
 };
 
 struct TimerCase {
+    const char* name;
     double seconds;
     float frameTime;
     int firingFrame;
@@ -56,9 +58,13 @@ TEST_P(TimerFrames, FiresOnTheFirstFrameThatReachesItsDueTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rx, TimerFrames,
-                         ::testing::Values(TimerCase{0.0, 0.02f, 1}, TimerCase{0.06, 0.02f, 3},
-                                           TimerCase{0.065, 0.01f, 7}, TimerCase{0.05, 0.02f, 3},
-                                           TimerCase{1.0, 0.1f, 10}, TimerCase{-1.0, 0.02f, 1}));
+                         ::testing::Values(TimerCase{"Zero", 0.0, 0.02f, 1},
+                                           TimerCase{"ThreeFramesExactly", 0.06, 0.02f, 3},
+                                           TimerCase{"SixAndAHalfFrames", 0.065, 0.01f, 7},
+                                           TimerCase{"TwoAndAHalfFrames", 0.05, 0.02f, 3},
+                                           TimerCase{"OneSecondOfTenthFrames", 1.0, 0.1f, 10},
+                                           TimerCase{"Negative", -1.0, 0.02f, 1}),
+                         testsupport::CaseName());
 
 TEST_F(RxClock, MillisecondTimerCountsFromSubscriptionNotFromCreation) {
     Stream<Unit> timer = Observable::TimerMilliseconds(30);
@@ -74,13 +80,14 @@ TEST_F(RxClock, TimerAndPerFrameStreamRunAfterFrameWorkAndBeforeLateFrame) {
     SceneObject& o = SceneObject::Create("Recorder");
     o.AddComponent<StepRecorder>().log = &log;
     Observable::Timer(0.0).Subscribe([&] { log.push_back("timer"); });
-    auto perFrame = Observable::EveryUpdate().Subscribe([&](std::int64_t f) { log.push_back("update" + std::to_string(f)); });
+    auto perFrame = Observable::EveryUpdate().Subscribe(
+        [&](std::int64_t f) { log.push_back("update" + std::to_string(f)); });
     engine.Tick(0.02f);
     engine.Tick(0.02f);
     perFrame.Dispose();
     engine.Tick(0.02f);
-    EXPECT_EQ(log, (std::vector<std::string>{"frame", "timer", "update1", "late", "frame", "update2", "late", "frame",
-                                             "late"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"frame", "timer", "update1", "late", "frame", "update2", "late",
+                                             "frame", "late"}));
 }
 
 TEST_F(RxClock, DisposedTimerNeverFiresAndFiredTimerIsReleased) {
@@ -141,7 +148,8 @@ TEST_F(RxClock, PerFrameSubscriberAddedDuringThePublicationStartsNextFrame) {
     std::vector<std::int64_t> late;
     Disposable lateHandle;
     Observable::EveryUpdate().Subscribe([&](std::int64_t) {
-        if (lateHandle.IsEmpty()) lateHandle = Observable::EveryUpdate().Subscribe([&](std::int64_t f) { late.push_back(f); });
+        if (lateHandle.IsEmpty())
+            lateHandle = Observable::EveryUpdate().Subscribe([&](std::int64_t f) { late.push_back(f); });
     });
     engine.Tick(0.02f);
     engine.Tick(0.02f);

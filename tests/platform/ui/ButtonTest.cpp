@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         false;
                                 },
                                 kOnButton, kOnButton, 0}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ButtonTest, MisconfiguredCallsAreLoggedAndTheRestStillRun) {
     Object("Broken")->GetComponent<platform::Button>()->Click();

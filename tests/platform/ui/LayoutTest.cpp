@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ protected:
 };
 
 struct ScaleCase {
+    const char* name;
     int screenW, screenH;
     platform::CanvasScaleMode mode;
     float match;
@@ -61,14 +63,16 @@ TEST_P(CanvasScaleTest, RectSizeTimesScaleIsTheScreen) {
 }
 
 using M = platform::CanvasScaleMode;
-INSTANTIATE_TEST_SUITE_P(Cases, CanvasScaleTest,
-                         ::testing::Values(ScaleCase{1080, 1920, M::ScaleWithScreenSize, 0.0f, 1.0f},
-                                           ScaleCase{540, 960, M::ScaleWithScreenSize, 0.5f, 0.5f},
-                                           ScaleCase{1080, 960, M::ScaleWithScreenSize, 0.0f, 1.0f},
-                                           ScaleCase{1080, 960, M::ScaleWithScreenSize, 1.0f, 0.5f},
-                                           // Twice as wide, half as tall: the blend keeps 1.
-                                           ScaleCase{2160, 960, M::ScaleWithScreenSize, 0.5f, 1.0f},
-                                           ScaleCase{800, 600, M::ConstantPixelSize, 0.0f, 2.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanvasScaleTest,
+    ::testing::Values(ScaleCase{"ReferenceSize", 1080, 1920, M::ScaleWithScreenSize, 0.0f, 1.0f},
+                      ScaleCase{"HalfSize", 540, 960, M::ScaleWithScreenSize, 0.5f, 0.5f},
+                      ScaleCase{"ShorterMatchingWidth", 1080, 960, M::ScaleWithScreenSize, 0.0f, 1.0f},
+                      ScaleCase{"ShorterMatchingHeight", 1080, 960, M::ScaleWithScreenSize, 1.0f, 0.5f},
+                      // Twice as wide, half as tall: the blend keeps 1.
+                      ScaleCase{"WiderAndShorterBlended", 2160, 960, M::ScaleWithScreenSize, 0.5f, 1.0f},
+                      ScaleCase{"ConstantPixelSize", 800, 600, M::ConstantPixelSize, 0.0f, 2.0f}),
+    testsupport::CaseName());
 
 TEST_F(UiLayoutTest, AnchorsPivotPositionSizeAndScaleGiveTheScreenRect) {
     platform::Screen::SetSize(540, 960);  // canvas scale 0.5 on a 1080 x 1920 layout
@@ -99,6 +103,7 @@ TEST_F(UiLayoutTest, AnchorsPivotPositionSizeAndScaleGiveTheScreenRect) {
 }
 
 struct FillCase {
+    const char* name;
     float stored;
     float shown;
 };
@@ -120,9 +125,11 @@ TEST_P(ImageFillTest, FillIsShownClampedToZeroOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageFillTest,
-                         ::testing::Values(FillCase{-0.3f, 0.0f}, FillCase{0.0f, 0.0f}, FillCase{0.7f, 0.7f},
-                                           FillCase{1.0f, 1.0f}, FillCase{2.5f, 1.0f},
-                                           FillCase{std::numeric_limits<float>::quiet_NaN(), 0.0f}));
+                         ::testing::Values(FillCase{"Negative", -0.3f, 0.0f}, FillCase{"Empty", 0.0f, 0.0f},
+                                           FillCase{"Part", 0.7f, 0.7f}, FillCase{"Full", 1.0f, 1.0f},
+                                           FillCase{"AboveOne", 2.5f, 1.0f},
+                                           FillCase{"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f}),
+                         testsupport::CaseName());
 
 TEST_F(UiLayoutTest, FillFromTheRightOrTheTopKeepsThatEdge) {
     platform::Canvas& canvas = MakeCanvas();

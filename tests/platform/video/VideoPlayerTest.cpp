@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/video/VideoPlayer.h"
+#include "tests/support/CaseName.h"
 
 using platform::Engine;
 using platform::LogCapture;
@@ -214,4 +215,4 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadClip{"Missing", fixtures + "Missing.mp4", "Missing.mp4': cannot open: No such file"},
                       BadClip{"NotAVideo", fixtures + "NotAVideo.mp4", "NotAVideo.mp4': cannot"},
                       BadClip{"NoClip", "", "'': no clip is set"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
