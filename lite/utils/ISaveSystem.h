@@ -21,8 +21,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "lite/utils/TypeName.h"
 #include "lite/utils/ValueJson.h"
+#include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::Utils {
 
@@ -72,13 +72,15 @@ public:
                             SavedToFileCallback savedToFileCallback = {}) = 0;
     virtual void RemoveAllData(SavedToFileCallback savedToFileCallback = {}) = 0;
     virtual bool HasKey(const std::string& key) const = 0;
-    virtual void SaveData(SaveMode saveMode = SaveMode::Normal, SavedToFileCallback savedToFileCallback = {}) = 0;
+    virtual void SaveData(SaveMode saveMode = SaveMode::Normal,
+                          SavedToFileCallback savedToFileCallback = {}) = 0;
 
 protected:
     // The stored text of key; nothing when absent or before initialisation. key is not empty.
     virtual std::optional<std::string> GetValueText(const std::string& key) const = 0;
     // Raises the set-key errors (after calling the callback with false).
-    virtual void CheckSetKey(const std::string& key, const SavedToFileCallback& savedToFileCallback) const = 0;
+    virtual void CheckSetKey(const std::string& key,
+                             const SavedToFileCallback& savedToFileCallback) const = 0;
     // Stores text under an already checked key and saves.
     virtual void SetValueText(const std::string& key, std::string text, SaveMode saveMode,
                               SavedToFileCallback savedToFileCallback) = 0;
@@ -101,7 +103,7 @@ private:
         }
         if (value) return std::move(*value);
         if (defaultValue) return *defaultValue;
-        throw std::runtime_error("Trying to get value of type " + TypeName<T>() +
+        throw std::runtime_error("Trying to get value of type " + platform::ReadableTypeName<T>() +
                                  " from save system. The saved value and default value was null");
     }
 };

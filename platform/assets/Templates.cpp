@@ -18,14 +18,14 @@ namespace {
 // A template that holds itself (directly or through others) would never end.
 constexpr int MaxTemplateDepth = 16;
 
-std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>& Cache() {
+std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>& TemplateCache() {
     static std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> cache;
     return cache;
 }
 
 // The parsed file, or nullptr after logging why not. Only good files are cached.
 std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std::string& where) {
-    auto& cache = Cache();
+    auto& cache = TemplateCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::string prefix = where.empty() ? "" : where + ": ";
     std::string text;
@@ -64,8 +64,8 @@ SceneObject* Finish(SceneObject* root) {
 
 }  // namespace
 
-SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* parent, const std::string& where,
-                              int depth) {
+SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* parent,
+                              const std::string& where, int depth) {
     if (depth > MaxTemplateDepth) {
         Log::Error((where.empty() ? "" : where + ": ") + "templates nested too deeply (does " + path +
                    " contain itself?)");
@@ -79,7 +79,8 @@ SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* 
     return root;
 }
 
-SceneObject* Templates::Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation, Transform* parent) {
+SceneObject* Templates::Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation,
+                                    Transform* parent) {
     if (!t.IsSet()) {
         Log::Error("Cannot instantiate a template reference that is not set");
         return nullptr;
@@ -112,6 +113,6 @@ Notification<SceneObject&>& Templates::ObjectsBuilt() {
     return built;
 }
 
-void Templates::ClearCache() { Cache().clear(); }
+void Templates::ClearCache() { TemplateCache().clear(); }
 
 }  // namespace platform
