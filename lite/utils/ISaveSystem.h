@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "lite/utils/ValueJson.h"
+#include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::Utils {
@@ -41,14 +42,17 @@ public:
     // Loads the file into memory; saveDataValid reports whether the hash file vouches for it.
     virtual void InitSaveData(bool& saveDataValid) = 0;
 
-    // The stored value, or T{} when the key is absent. A stored JSON null raises
-    // std::runtime_error ("Trying to get value of type <T> from save system. The saved value
-    // and default value was null"); text that does not read as T raises its format error.
+    // The stored value, or T{} (0, false, empty) when the key is absent, null or not
+    // readable as T. A stored JSON null logs one warning, "OMBREVALE LITE: Trying to get
+    // value of type <T> from save system. The saved value and default value was null";
+    // text that does not read as T logs one warning, "OMBREVALE LITE: Trying to get value of
+    // type <T> from save system. The saved value of \"<key>\" could not be read: <reason>".
     template <class T>
     T GetValue(const std::string& key) const {
         return Get<T>(key, nullptr);
     }
-    // The stored value, or defaultValue when the key is absent, null or not readable as T.
+    // The stored value, or defaultValue (silently) when the key is absent, null or not
+    // readable as T.
     template <class T>
     T GetValue(const std::string& key, const T& defaultValue) const {
         return Get<T>(key, &defaultValue);
@@ -94,17 +98,27 @@ private:
         std::optional<T> value;
         try {
             value = ValueJson::Read<T>(*text);
-        } catch (const nlohmann::json::exception&) {
-            if (defaultValue) return *defaultValue;
-            throw;
-        } catch (const ValueFormatError&) {
-            if (defaultValue) return *defaultValue;
-            throw;
+        } catch (const nlohmann::json::exception& e) {
+            return Unreadable(key, e.what(), defaultValue);
+        } catch (const ValueFormatError& e) {
+            return Unreadable(key, e.what(), defaultValue);
         }
         if (value) return std::move(*value);
         if (defaultValue) return *defaultValue;
-        throw std::runtime_error("Trying to get value of type " + platform::ReadableTypeName<T>() +
-                                 " from save system. The saved value and default value was null");
+        // A hand-edited or older file must not end the game: the type's default stands in.
+        platform::Log::Warning("OMBREVALE LITE: Trying to get value of type " +
+                               platform::ReadableTypeName<T>() +
+                               " from save system. The saved value and default value was null");
+        return T{};
+    }
+
+    template <class T>
+    static T Unreadable(const std::string& key, const char* reason, const T* defaultValue) {
+        if (defaultValue) return *defaultValue;
+        platform::Log::Warning("OMBREVALE LITE: Trying to get value of type " +
+                               platform::ReadableTypeName<T>() + " from save system. The saved value of \"" +
+                               key + "\" could not be read: " + reason);
+        return T{};
     }
 };
 
