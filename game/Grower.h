@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/EnemyData.h"
+#include "game/Healthbar.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
@@ -25,15 +27,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/targeting/HitEventEmitter.h"
 
-#include "game/EnemyData.h"
-#include "game/Healthbar.h"
-
 class Grower final : public platform::Component {
 public:
     static constexpr const char* HEALTHBAR_POOL_NAME = "Healthbar";
     static constexpr const char* PARTICLE_POOL_NAME = "Particle";
-    // Single-precision pi, as the tween uses it.
-    static constexpr float PI = 3.1415927f;
 
     static void Reflect(platform::Fields<Grower>& f) {
         f.Field("_enemyData", &Grower::_enemyData);

@@ -42,7 +42,7 @@ public:
 
 namespace {
 
-constexpr const char* kSpelled = "LiteTest::Crate<std::vector<std::string>>";
+constexpr const char* spelled = "LiteTest::Crate<std::vector<std::string>>";
 
 class TypeNameInMessagesTest : public SaveStoreFixture {
 protected:
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(TypeNameInMessagesTest, EveryModuleSpellsATypeAlike) {
-    ASSERT_EQ(platform::ReadableTypeName<LiteTest::Strings>(), kSpelled);
+    ASSERT_EQ(platform::ReadableTypeName<LiteTest::Strings>(), spelled);
 
     // Dependency injection: resolving what nothing binds.
     platform::DiContainer container;
@@ -59,29 +59,29 @@ TEST_F(TypeNameInMessagesTest, EveryModuleSpellsATypeAlike) {
         ADD_FAILURE() << "expected a ResolveError";
     } catch (const platform::ResolveError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  std::string("No binding for '") + kSpelled + "' in the container or its parents");
+                  std::string("No binding for '") + spelled + "' in the container or its parents");
     }
 
     // Reflection: an injection point declared in Reflect, injected with nothing bound.
     platform::TypeRegistry::Register<LiteTest::CrateUser>("CrateUser");
     platform::SceneObject& object = platform::SceneObject::Create("User");
     container.Inject(object.AddComponent<LiteTest::CrateUser>());
-    EXPECT_TRUE(log.Contains(std::string("Injecting 'CrateUser' on 'User': no binding for '") + kSpelled +
+    EXPECT_TRUE(log.Contains(std::string("Injecting 'CrateUser' on 'User': no binding for '") + spelled +
                                  "' in the container or its parents",
                              platform::LogLevel::Error));
 
     // The framework: the service registry and the save store.
     std::shared_ptr<LiteTest::Strings> service;
     EXPECT_FALSE(Ombrevale::Lite::AntiPattern::ServiceLocator::Instance().TryGetService(service));
-    EXPECT_TRUE(log.Contains(std::string("Service of type ") + kSpelled + " not found!",
-                             platform::LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains(std::string("Service of type ") + spelled + " not found!", platform::LogLevel::Warning));
 
     Write("SaveData", R"({"crate":"null"})");
     Ombrevale::Lite::Utils::SaveSystemJson store("SaveData", false);
     bool valid = false;
     store.InitSaveData(valid);
     EXPECT_EQ(store.GetValue<LiteTest::Strings>("crate"), LiteTest::Strings{});
-    EXPECT_TRUE(log.Contains(std::string("OMBREVALE LITE: Trying to get value of type ") + kSpelled +
+    EXPECT_TRUE(log.Contains(std::string("OMBREVALE LITE: Trying to get value of type ") + spelled +
                                  " from save system. The saved value and default value was null",
                              platform::LogLevel::Warning));
 }
