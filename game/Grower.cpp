@@ -7,6 +7,7 @@
 #include "game/Haptic.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -103,7 +104,7 @@ void Grower::OnFrame() {
     } else {
         const float t = std::clamp(_tweenTimer, 0.0f, 1.0f);
         scale = (_currentScale + t * (_nextScale - _currentScale)) *
-                (std::sin(_tweenTimer * PI) * _tweenPunch + 1.0f);
+                (std::sin(_tweenTimer * platform::math::pi) * _tweenPunch + 1.0f);
         bloat = _currentBloat + t * (_nextBloat - _currentBloat);
     }
     if (platform::SceneObject* target = _target.Get())

@@ -32,8 +32,6 @@ class Grower final : public Enemy {
 public:
     static constexpr const char* HEALTHBAR_POOL_NAME = "Healthbar";
     static constexpr const char* PARTICLE_POOL_NAME = "Particle";
-    // Single-precision pi, as the tween uses it.
-    static constexpr float PI = 3.1415927f;
 
     static void Reflect(platform::Fields<Grower>& f) {
         f.Field("_enemyData", &Grower::_enemyData);

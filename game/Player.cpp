@@ -8,6 +8,7 @@
 #include "game/Projectile.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Camera.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -17,7 +18,6 @@ GROWER_REGISTER_TYPE(Player)
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kAimDistance = 100.0f;
 constexpr float kMissDistance = 1000.0f;
 
@@ -140,8 +140,8 @@ void Player::OnShoot(const CallbackContext& context) {
 
 void Player::OnFrame() {
     if (!_gun) return;
-    const float pitch = (_gunStartRotation.x + _gunRotationAngle.x) * kDegToRad;
-    const float yaw = (_gunStartRotation.y + _gunRotationAngle.y) * kDegToRad;
+    const float pitch = (_gunStartRotation.x + _gunRotationAngle.x) * platform::math::degToRad;
+    const float yaw = (_gunStartRotation.y + _gunRotationAngle.y) * platform::math::degToRad;
     // Roll 0: a pitch about X followed by a yaw about the world's vertical axis.
     const platform::Quaternion rotation =
         glm::angleAxis(yaw, platform::math::Up) * glm::angleAxis(pitch, platform::math::Right);

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lite/utils/TypeName.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::AntiPattern {
 
@@ -25,7 +25,8 @@ public:
     void RegisterService(std::shared_ptr<T> service) {
         const std::type_index key(typeid(T));
         if (_registeredServices.count(key) > 0) {
-            platform::Log::Warning("Service of type " + Utils::TypeName<T>() + " already registered!");
+            platform::Log::Warning("Service of type " + platform::ReadableTypeName<T>() +
+                                   " already registered!");
             return;
         }
         _registeredServices.emplace(key, std::move(service));
@@ -35,7 +36,7 @@ public:
     bool TryGetService(std::shared_ptr<T>& service) const {
         auto it = _registeredServices.find(std::type_index(typeid(T)));
         if (it == _registeredServices.end()) {
-            platform::Log::Warning("Service of type " + Utils::TypeName<T>() + " not found!");
+            platform::Log::Warning("Service of type " + platform::ReadableTypeName<T>() + " not found!");
             service.reset();
             return false;
         }

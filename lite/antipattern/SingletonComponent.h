@@ -13,12 +13,12 @@
 // OnApplicationQuit call the base first. Main thread only.
 #include <cstdint>
 
-#include "lite/utils/TypeName.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::AntiPattern {
 
@@ -36,13 +36,16 @@ public:
     static T* Instance() {
         if (!_instance && !_applicationQuit) {
             if (!platform::Engine::HasCurrent()) {
-                platform::Log::Error("OMBREVALE LITE: No engine to make the " + Utils::TypeName<T>() + " instance in");
+                platform::Log::Error("OMBREVALE LITE: No engine to make the " +
+                                     platform::ReadableTypeName<T>() + " instance in");
                 return nullptr;
             }
-            platform::SceneObject& object = platform::SceneObject::Create("<" + Utils::TypeName<T>() + ">");
+            platform::SceneObject& object =
+                platform::SceneObject::Create("<" + platform::ReadableTypeName<T>() + ">");
             T& made = object.AddComponent<T>();
             _instance.Reset(&made);
-            if (static_cast<SingletonComponent&>(made).IsPersistent()) platform::SceneObject::DontDestroyOnLoad(object);
+            if (static_cast<SingletonComponent&>(made).IsPersistent())
+                platform::SceneObject::DontDestroyOnLoad(object);
         }
         return _instance.Get();
     }
@@ -55,9 +58,14 @@ public:
         }
         if (_instance.Get() == this) return;
         switch (MultipleInstanceDestroyStrategy()) {
-            case DestroyStrategy::SceneObject: platform::SceneObject::Destroy(&sceneObject()); break;
-            case DestroyStrategy::Component: platform::SceneObject::Destroy(this); break;
-            default: break;
+            case DestroyStrategy::SceneObject:
+                platform::SceneObject::Destroy(&sceneObject());
+                break;
+            case DestroyStrategy::Component:
+                platform::SceneObject::Destroy(this);
+                break;
+            default:
+                break;
         }
     }
 

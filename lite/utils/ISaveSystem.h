@@ -21,8 +21,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "lite/utils/TypeName.h"
 #include "lite/utils/ValueJson.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::Utils {
 
@@ -41,14 +42,17 @@ public:
     // Loads the file into memory; saveDataValid reports whether the hash file vouches for it.
     virtual void InitSaveData(bool& saveDataValid) = 0;
 
-    // The stored value, or T{} when the key is absent. A stored JSON null raises
-    // std::runtime_error ("Trying to get value of type <T> from save system. The saved value
-    // and default value was null"); text that does not read as T raises its format error.
+    // The stored value, or T{} (0, false, empty) when the key is absent, null or not
+    // readable as T. A stored JSON null logs one warning, "OMBREVALE LITE: Trying to get
+    // value of type <T> from save system. The saved value and default value was null";
+    // text that does not read as T logs one warning, "OMBREVALE LITE: Trying to get value of
+    // type <T> from save system. The saved value of \"<key>\" could not be read: <reason>".
     template <class T>
     T GetValue(const std::string& key) const {
         return Get<T>(key, nullptr);
     }
-    // The stored value, or defaultValue when the key is absent, null or not readable as T.
+    // The stored value, or defaultValue (silently) when the key is absent, null or not
+    // readable as T.
     template <class T>
     T GetValue(const std::string& key, const T& defaultValue) const {
         return Get<T>(key, &defaultValue);
@@ -72,13 +76,15 @@ public:
                             SavedToFileCallback savedToFileCallback = {}) = 0;
     virtual void RemoveAllData(SavedToFileCallback savedToFileCallback = {}) = 0;
     virtual bool HasKey(const std::string& key) const = 0;
-    virtual void SaveData(SaveMode saveMode = SaveMode::Normal, SavedToFileCallback savedToFileCallback = {}) = 0;
+    virtual void SaveData(SaveMode saveMode = SaveMode::Normal,
+                          SavedToFileCallback savedToFileCallback = {}) = 0;
 
 protected:
     // The stored text of key; nothing when absent or before initialisation. key is not empty.
     virtual std::optional<std::string> GetValueText(const std::string& key) const = 0;
     // Raises the set-key errors (after calling the callback with false).
-    virtual void CheckSetKey(const std::string& key, const SavedToFileCallback& savedToFileCallback) const = 0;
+    virtual void CheckSetKey(const std::string& key,
+                             const SavedToFileCallback& savedToFileCallback) const = 0;
     // Stores text under an already checked key and saves.
     virtual void SetValueText(const std::string& key, std::string text, SaveMode saveMode,
                               SavedToFileCallback savedToFileCallback) = 0;
@@ -92,17 +98,27 @@ private:
         std::optional<T> value;
         try {
             value = ValueJson::Read<T>(*text);
-        } catch (const nlohmann::json::exception&) {
-            if (defaultValue) return *defaultValue;
-            throw;
-        } catch (const ValueFormatError&) {
-            if (defaultValue) return *defaultValue;
-            throw;
+        } catch (const nlohmann::json::exception& e) {
+            return Unreadable(key, e.what(), defaultValue);
+        } catch (const ValueFormatError& e) {
+            return Unreadable(key, e.what(), defaultValue);
         }
         if (value) return std::move(*value);
         if (defaultValue) return *defaultValue;
-        throw std::runtime_error("Trying to get value of type " + TypeName<T>() +
-                                 " from save system. The saved value and default value was null");
+        // A hand-edited or older file must not end the game: the type's default stands in.
+        platform::Log::Warning("OMBREVALE LITE: Trying to get value of type " +
+                               platform::ReadableTypeName<T>() +
+                               " from save system. The saved value and default value was null");
+        return T{};
+    }
+
+    template <class T>
+    static T Unreadable(const std::string& key, const char* reason, const T* defaultValue) {
+        if (defaultValue) return *defaultValue;
+        platform::Log::Warning("OMBREVALE LITE: Trying to get value of type " +
+                               platform::ReadableTypeName<T>() + " from save system. The saved value of \"" +
+                               key + "\" could not be read: " + reason);
+        return T{};
     }
 };
 

@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,9 +36,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "lite/utils/TypeName.h"
+#include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::Utils {
 
@@ -90,8 +89,9 @@ public:
         const std::type_index dynamicType(typeid(*p));
         auto it = ByType().find(dynamicType);
         if (it == ByType().end())
-            throw std::invalid_argument("Type " + ReadableTypeName(typeid(*p)) +
-                                        " is not registered for type tags of " + TypeName<Root>());
+            throw std::invalid_argument("Type " + platform::ReadableTypeName(typeid(*p)) +
+                                        " is not registered for type tags of " +
+                                        platform::ReadableTypeName<Root>());
         stack.push_back(self);
         nlohmann::json j;
         try {
@@ -108,25 +108,32 @@ public:
     template <class T>
     static std::shared_ptr<T> Read(const nlohmann::json& j) {
         if (j.is_null()) return nullptr;
-        if (!j.is_object()) throw ValueFormatError("Expected an object for " + TypeName<T>());
+        if (!j.is_object())
+            throw ValueFormatError("Expected an object for " + platform::ReadableTypeName<T>());
         std::type_index type(typeid(T));
         const nlohmann::json* body = &j;
         nlohmann::json untagged;
         if (auto tag = j.find("$type"); tag != j.end()) {
-            if (!tag->is_string()) throw ValueFormatError("The type tag of " + TypeName<T>() + " is not a string");
+            if (!tag->is_string())
+                throw ValueFormatError("The type tag of " + platform::ReadableTypeName<T>() +
+                                       " is not a string");
             auto named = ByName().find(tag->template get<std::string>());
             if (named == ByName().end())
                 throw ValueFormatError("Unknown type tag \"" + tag->template get<std::string>() + "\" for " +
-                                       TypeName<T>());
+                                       platform::ReadableTypeName<T>());
             type = named->second;
             untagged = j;
             untagged.erase("$type");
             body = &untagged;
         }
         auto it = ByType().find(type);
-        if (it == ByType().end()) throw ValueFormatError("Type " + TypeName<T>() + " is not registered for type tags");
+        if (it == ByType().end())
+            throw ValueFormatError("Type " + platform::ReadableTypeName<T>() +
+                                   " is not registered for type tags");
         std::shared_ptr<T> result = std::dynamic_pointer_cast<T>(it->second.read(*body));
-        if (!result) throw ValueFormatError("The type tag \"" + it->second.name + "\" is not a " + TypeName<T>());
+        if (!result)
+            throw ValueFormatError("The type tag \"" + it->second.name + "\" is not a " +
+                                   platform::ReadableTypeName<T>());
         return result;
     }
 
@@ -187,7 +194,8 @@ private:
             return EncodeBytes(value);
         } else if constexpr (std::is_floating_point_v<T>) {
             return FloatToJson(static_cast<double>(value), std::is_same_v<T, float>);
-        } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::nullptr_t>) {
+        } else if constexpr (std::is_convertible_v<const T&, std::string_view> &&
+                             !std::is_same_v<T, std::nullptr_t>) {
             return std::string(std::string_view(value));
         } else {
             return nlohmann::json(value);
@@ -204,14 +212,17 @@ private:
             if (j.is_number_unsigned()) {
                 const auto v = j.get<std::uint64_t>();
                 if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                    throw ValueFormatError(j.dump() + " is outside the range of " + TypeName<T>());
+                    throw ValueFormatError(j.dump() + " is outside the range of " +
+                                           platform::ReadableTypeName<T>());
                 return static_cast<T>(v);
             }
             if (j.is_number_integer()) {
                 const auto v = j.get<std::int64_t>();
                 if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                    (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-                    throw ValueFormatError(j.dump() + " is outside the range of " + TypeName<T>());
+                    (v > 0 && static_cast<std::uint64_t>(v) >
+                                  static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                    throw ValueFormatError(j.dump() + " is outside the range of " +
+                                           platform::ReadableTypeName<T>());
                 return static_cast<T>(v);
             }
             throw ValueFormatError(j.dump() + " is not an integer");
@@ -227,7 +238,8 @@ private:
 
 // shared_ptr members of type-tagged hierarchies go through their TypeTags registry.
 template <class T>
-struct nlohmann::adl_serializer<std::shared_ptr<T>, std::enable_if_t<Ombrevale::Lite::Utils::IsTypeTagged<T>::value>> {
+struct nlohmann::adl_serializer<std::shared_ptr<T>,
+                                std::enable_if_t<Ombrevale::Lite::Utils::IsTypeTagged<T>::value>> {
     static void to_json(nlohmann::json& j, const std::shared_ptr<T>& p) {
         j = Ombrevale::Lite::Utils::TypeTags<typename T::TypeTagRoot>::Write(p);
     }

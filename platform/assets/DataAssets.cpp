@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 // Loaded assets by path; a failed load is remembered as nullptr so it is reported once.
-std::unordered_map<std::string, std::shared_ptr<DataAsset>>& Cache() {
+std::unordered_map<std::string, std::shared_ptr<DataAsset>>& AssetCache() {
     static std::unordered_map<std::string, std::shared_ptr<DataAsset>> cache;
     return cache;
 }
@@ -45,7 +45,8 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expecte
         }
     }
     if (!info->createDataAsset) {
-        Log::Error(path + ": " + info->name + " cannot be made from a file (abstract or without a default constructor)");
+        Log::Error(path + ": " + info->name +
+                   " cannot be made from a file (abstract or without a default constructor)");
         return nullptr;
     }
     std::shared_ptr<DataAsset> asset = info->createDataAsset();
@@ -58,7 +59,7 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expecte
 }  // namespace
 
 std::shared_ptr<DataAsset> DataAssets::LoadAsset(const std::string& path, const TypeInfo& expected) {
-    auto& cache = Cache();
+    auto& cache = AssetCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::shared_ptr<DataAsset> asset = Read(path, expected);
     // Missing files are not remembered: they may appear later (a tool writing them).
@@ -71,7 +72,7 @@ bool DataAssets::Exists(const std::string& path) {
     return std::filesystem::is_regular_file(SceneReader::AssetFile(path), ec);
 }
 
-void DataAssets::ClearCache() { Cache().clear(); }
+void DataAssets::ClearCache() { AssetCache().clear(); }
 
 void DataAssets::ReportWrongType(const std::string& path, const DataAsset& asset, const TypeInfo& expected) {
     Log::Error(path + ": is a " + asset.typeName + ", not a " + expected.name);

@@ -10,6 +10,7 @@
 
 #include "platform/assets/DataAsset.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/TypeName.h"
 
 namespace platform {
 

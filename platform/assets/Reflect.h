@@ -21,11 +21,9 @@
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/FieldInfo.h"
 #include "platform/core/Ref.h"
+#include "platform/core/TypeName.h"
 
 namespace platform {
-
-// The readable C++ name of a type ("Ombrevale::Analytics::AnalyticsManager").
-std::string ReadableTypeName(const std::type_info& type);
 
 namespace detail {
 // What an injection point holds: std::shared_ptr<X>, X* or Ref<X> (X a component).
@@ -67,32 +65,34 @@ public:
 
     // A serialised field. M is any type FieldCodec supports.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
+    requires std::is_base_of_v<B, T>
     void Field(const char* name, M B::*member) {
         FieldInfo info;
         info.name = name;
         DescribeField<M>(info);
         info.address = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
-        info.read = [](void* m, const nlohmann::json& j, ReadContext& ctx) { FieldCodec<M>::Read(*static_cast<M*>(m), j, ctx); };
+        info.read = [](void* m, const nlohmann::json& j, ReadContext& ctx) {
+            FieldCodec<M>::Read(*static_cast<M*>(m), j, ctx);
+        };
         info.write = [](const void* m) { return FieldCodec<M>::Write(*static_cast<const M*>(m)); };
         fields.push_back(std::move(info));
     }
 
     // A method without arguments that a UI control (a button, the debug panel) may call.
     template <class B>
-        requires std::is_base_of_v<B, T>
+    requires std::is_base_of_v<B, T>
     void Method(const char* name, void (B::*method)()) {
         methods.push_back(MethodInfo{name, [method](void* o) { (static_cast<T*>(o)->*method)(); }});
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
+    requires std::is_base_of_v<B, T>
     void Method(const char* name, void (B::*method)() const) {
         methods.push_back(MethodInfo{name, [method](void* o) { (static_cast<const T*>(o)->*method)(); }});
     }
 
     // A field that the DI module fills: std::shared_ptr<X>, X* or Ref<X>.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
+    requires std::is_base_of_v<B, T>
     void Inject(const char* name, M B::*member) {
         InjectInfo info;
         info.kind = InjectInfo::Kind::Field;
@@ -111,7 +111,7 @@ public:
 
     // A method the DI module calls with every parameter resolved (after the injected fields).
     template <class B, class... A>
-        requires std::is_base_of_v<B, T>
+    requires std::is_base_of_v<B, T>
     void Construct(void (B::*method)(A...), const char* name = "Construct") {
         InjectInfo info;
         info.kind = InjectInfo::Kind::Method;
@@ -138,12 +138,13 @@ public:
 
     // Repeats the declarations of a base type (its static Reflect) for this type.
     template <class B>
-        requires(std::is_base_of_v<B, T> && Reflectable<B>)
-    void Inherit() {
+    requires(std::is_base_of_v<B, T>&& Reflectable<B>) void Inherit() {
         Fields<B> base;
         B::Reflect(base);
         for (auto& f : base.fields) {
-            f.address = [inner = std::move(f.address)](void* o) { return inner(static_cast<B*>(static_cast<T*>(o))); };
+            f.address = [inner = std::move(f.address)](void* o) {
+                return inner(static_cast<B*>(static_cast<T*>(o)));
+            };
             fields.push_back(std::move(f));
         }
         for (auto& m : base.methods) {

@@ -20,14 +20,14 @@ namespace {
 // A template that holds itself (directly or through others) would never end.
 constexpr int MaxTemplateDepth = 16;
 
-std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>& Cache() {
+std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>& TemplateCache() {
     static std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> cache;
     return cache;
 }
 
 // The parsed file, or nullptr after logging why not. Only good files are cached.
 std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std::string& where) {
-    auto& cache = Cache();
+    auto& cache = TemplateCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     const std::string prefix = where.empty() ? "" : where + ": ";
     std::string text;
@@ -199,6 +199,6 @@ Notification<SceneObject&>& Templates::ObjectsBuilt() {
     return built;
 }
 
-void Templates::ClearCache() { Cache().clear(); }
+void Templates::ClearCache() { TemplateCache().clear(); }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <numbers>
 
 namespace platform {
 
@@ -21,6 +22,11 @@ struct Color {
 };
 
 namespace math {
+
+// The one home of pi for the whole tree, in single precision like the rest of the engine's
+// arithmetic, and the factor that turns degrees into radians.
+constexpr float pi = std::numbers::pi_v<float>;
+constexpr float degToRad = pi / 180.0f;
 
 constexpr Vector3 Forward{0, 0, 1};
 constexpr Vector3 Up{0, 1, 0};

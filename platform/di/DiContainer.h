@@ -41,7 +41,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/di/TypeName.h"
+#include "platform/core/TypeName.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
-#include "platform/di/TypeName.h"
+#include "platform/core/TypeName.h"
 
 namespace platform {
 

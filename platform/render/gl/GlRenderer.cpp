@@ -10,6 +10,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Animator.h"
@@ -108,7 +109,7 @@ Vector3 PoseOffset(const Animator& a) {
     }
     if (a.animation == "Walk") {
         const float phase = a.playTime() / period + a.GetFloat("Offset");
-        const float s = std::sin(3.14159265f * phase);
+        const float s = std::sin(math::pi * phase);
         return {0.5f * a.amplitude * s, a.amplitude * std::fabs(s), 0.0f};
     }
     return {0.0f, 0.0f, 0.0f};

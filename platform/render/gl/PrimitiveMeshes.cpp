@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <glm/geometric.hpp>
 
+#include "platform/core/MathUtil.h"
+
 namespace platform {
 namespace {
-
-constexpr float Pi = 3.14159265f;
 
 Vector3 Outward(const Vector3& p) {
     const float len = glm::length(p);
@@ -45,7 +45,7 @@ MeshData RoundBody(bool capsule) {
     const int slices = 32, stacks = 20;
     std::vector<std::pair<float, float>> rings;  // (theta, y offset)
     for (int i = 0; i <= stacks; ++i) {
-        const float theta = Pi * static_cast<float>(i) / static_cast<float>(stacks);
+        const float theta = math::pi * static_cast<float>(i) / static_cast<float>(stacks);
         if (!capsule) {
             rings.emplace_back(theta, 0.0f);
         } else {
@@ -55,8 +55,9 @@ MeshData RoundBody(bool capsule) {
     }
     for (const auto& [theta, yOffset] : rings)
         for (int j = 0; j <= slices; ++j) {
-            const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
-            const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            const float phi = 2.0f * math::pi * static_cast<float>(j) / static_cast<float>(slices);
+            const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                            std::sin(theta) * std::sin(phi)};
             m.vertices.push_back({n * 0.5f + Vector3{0, yOffset, 0}, n, n});
         }
     const auto row = static_cast<std::uint32_t>(slices + 1);
@@ -72,7 +73,7 @@ MeshData Cylinder() {
     MeshData m;
     const int slices = 32;
     for (int j = 0; j <= slices; ++j) {
-        const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
+        const float phi = 2.0f * math::pi * static_cast<float>(j) / static_cast<float>(slices);
         const Vector3 n{std::cos(phi), 0, std::sin(phi)};
         for (float y : {1.0f, -1.0f}) {
             const Vector3 p = n * 0.5f + Vector3{0, y, 0};
@@ -88,7 +89,7 @@ MeshData Cylinder() {
         const auto centre = static_cast<std::uint32_t>(m.vertices.size());
         m.vertices.push_back({n, n, n});
         for (int j = 0; j <= slices; ++j) {
-            const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
+            const float phi = 2.0f * math::pi * static_cast<float>(j) / static_cast<float>(slices);
             const Vector3 p{0.5f * std::cos(phi), y, 0.5f * std::sin(phi)};
             m.vertices.push_back({p, n, Outward(p)});
         }
@@ -109,11 +110,16 @@ MeshData Plane() {
 
 MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Box: return Box();
-        case PrimitiveMesh::Sphere: return RoundBody(false);
-        case PrimitiveMesh::Capsule: return RoundBody(true);
-        case PrimitiveMesh::Cylinder: return Cylinder();
-        case PrimitiveMesh::Plane: return Plane();
+        case PrimitiveMesh::Box:
+            return Box();
+        case PrimitiveMesh::Sphere:
+            return RoundBody(false);
+        case PrimitiveMesh::Capsule:
+            return RoundBody(true);
+        case PrimitiveMesh::Cylinder:
+            return Cylinder();
+        case PrimitiveMesh::Plane:
+            return Plane();
     }
     return Box();
 }
@@ -134,19 +140,23 @@ void PrimitiveMeshes::Upload() {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
         g.indexCount = static_cast<int>(data.indices.size());
     }
     glBindVertexArray(0);

@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
 #include "game/debug/SROptions.h"
@@ -15,13 +14,13 @@
 #include "lite/antipattern/ServiceLocator.h"
 #include "lite/utils/BuildNumberContainer.h"
 #include "lite/utils/SaveSystemJson.h"
-#include "lite/utils/TypeName.h"
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/assets/TypeRegistry.h"
+#include "platform/core/TypeName.h"
 #include "platform/debugpanel/OptionRegistry.h"
 #include "tests/support/QuietAnalytics.h"
 
@@ -41,8 +40,9 @@ class DebugOptions : public ::testing::Test {
 protected:
     DebugOptions() {
         platform::Log::SetConsoleEnabled(false);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("grower-debug-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("grower-debug-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         platform::Application::SetPersistentDataPath(dataDir.string());
@@ -59,10 +59,9 @@ protected:
 
     std::shared_ptr<AnalyticsManager> MakeManager() {
         auto settings = std::make_shared<Ombrevale::Analytics::AnalyticsSettings>();
-        auto manager = std::make_shared<AnalyticsManager>(settings, std::make_shared<QuietGameAnalytics>(),
-                                                          std::make_shared<QuietFacebook>(),
-                                                          std::make_shared<QuietTenjin>(),
-                                                          std::make_shared<QuietAppsflyer>());
+        auto manager = std::make_shared<AnalyticsManager>(
+            settings, std::make_shared<QuietGameAnalytics>(), std::make_shared<QuietFacebook>(),
+            std::make_shared<QuietTenjin>(), std::make_shared<QuietAppsflyer>());
         manager->Initialize(true, "tester");
         return manager;
     }
@@ -75,11 +74,12 @@ protected:
         boot.SetActive(false);
         auto& deps = boot.AddComponent<SROptionsDependencies>();
         for (const auto& inject : platform::TypeRegistry::Of<SROptionsDependencies>()->injects)
-            inject.apply(&deps, [&](const std::type_index& type, const std::string&) -> std::shared_ptr<void> {
-                if (type == std::type_index(typeid(AnalyticsManager))) return manager;
-                if (type == std::type_index(typeid(ISaveSystem))) return store;
-                return nullptr;
-            });
+            inject.apply(&deps,
+                         [&](const std::type_index& type, const std::string&) -> std::shared_ptr<void> {
+                             if (type == std::type_index(typeid(AnalyticsManager))) return manager;
+                             if (type == std::type_index(typeid(ISaveSystem))) return store;
+                             return nullptr;
+                         });
         boot.SetActive(true);
         return deps;
     }
@@ -101,11 +101,14 @@ TEST_F(DebugOptions, PanelListsTwoCategoriesInOrderAndBuildNumberZeroWithoutTheA
     platform::LogCapture log;
     const std::string version = platform::Application::Version();
     EXPECT_EQ(OptionRegistry::Instance().ListLines(),
-              (std::vector<std::string>{
-                  "Framework Lite Utils | VersionNumber | " + version, "Framework Lite Utils | BuildNumber | 0",
-                  "Framework Lite Utils | RemoveAllSavedData | (action)", "Analytics Utils | SendGameStartEvent | (action)",
-                  "Analytics Utils | SendGameCompletedEvent | (action)", "Analytics Utils | SendGameFailedEvent | (action)",
-                  "Analytics Utils | SendCustomEvent | (action)", "Analytics Utils | SendCustomEventWithValue | (action)"}));
+              (std::vector<std::string>{"Framework Lite Utils | VersionNumber | " + version,
+                                        "Framework Lite Utils | BuildNumber | 0",
+                                        "Framework Lite Utils | RemoveAllSavedData | (action)",
+                                        "Analytics Utils | SendGameStartEvent | (action)",
+                                        "Analytics Utils | SendGameCompletedEvent | (action)",
+                                        "Analytics Utils | SendGameFailedEvent | (action)",
+                                        "Analytics Utils | SendCustomEvent | (action)",
+                                        "Analytics Utils | SendCustomEventWithValue | (action)"}));
     EXPECT_EQ(SROptions::Current()->BuildNumber(), 0);
     EXPECT_EQ(log.Count("OMBREVALE LITE: There's no build number container. Creating a new one."), 1);
 
@@ -135,7 +138,7 @@ TEST_F(DebugOptions, RemoveAllSavedDataFindsTheRegisteredStoreOnceAndClearsIt) {
         EXPECT_TRUE(OptionRegistry::Instance().Invoke("RemoveAllSavedData"));
         ASSERT_EQ(log.Lines().size(), 2u);
         EXPECT_EQ(log.Lines()[0].text,
-                  "Service of type " + Ombrevale::Lite::Utils::TypeName<ISaveSystem>() + " not found!");
+                  "Service of type " + platform::ReadableTypeName<ISaveSystem>() + " not found!");
         EXPECT_EQ(log.Lines()[1].text, "Save system not found");
         EXPECT_EQ(log.Lines()[1].level, LogLevel::Warning);
         EXPECT_FALSE(std::filesystem::exists(dataDir / "SaveData"));  // nothing changed
@@ -170,16 +173,20 @@ TEST_F(DebugOptions, RemoveAllSavedDataFindsTheRegisteredStoreOnceAndClearsIt) {
 TEST_F(DebugOptions, AnalyticsActionsSendTheirFixedEvents) {
     auto manager = MakeManager();
     std::vector<std::string> seen;
-    auto a = manager->GameStartedEvents().Subscribe([&](const std::string& level) { seen.push_back("start " + level); });
-    auto b = manager->GameFinishedEvents().Subscribe([&](const Ombrevale::Analytics::GameFinishedParameters& p) {
-        seen.push_back(std::string(p.levelCompleted ? "completed " : "failed ") + p.levelNumber +
-                       (p.score ? " score " + std::to_string(static_cast<int>(*p.score)) : ""));
-    });
+    auto a = manager->GameStartedEvents().Subscribe(
+        [&](const std::string& level) { seen.push_back("start " + level); });
+    auto b =
+        manager->GameFinishedEvents().Subscribe([&](const Ombrevale::Analytics::GameFinishedParameters& p) {
+            seen.push_back(std::string(p.levelCompleted ? "completed " : "failed ") + p.levelNumber +
+                           (p.score ? " score " + std::to_string(static_cast<int>(*p.score)) : ""));
+        });
     auto c = manager->CustomEvents().Subscribe(
         [&](const std::optional<std::string>& name) { seen.push_back("custom " + name.value_or("-")); });
-    auto d = manager->CustomValueEvents().Subscribe([&](const Ombrevale::Analytics::CustomValueParameters& p) {
-        seen.push_back("value " + p.eventName.value_or("-") + " " + std::to_string(static_cast<int>(p.value)));
-    });
+    auto d =
+        manager->CustomValueEvents().Subscribe([&](const Ombrevale::Analytics::CustomValueParameters& p) {
+            seen.push_back("value " + p.eventName.value_or("-") + " " +
+                           std::to_string(static_cast<int>(p.value)));
+        });
 
     SROptions::OnStartup();
     {
@@ -192,7 +199,8 @@ TEST_F(DebugOptions, AnalyticsActionsSendTheirFixedEvents) {
                                "SendCustomEvent", "SendCustomEventWithValue"})
         EXPECT_TRUE(OptionRegistry::Instance().Invoke(action)) << action;
     EXPECT_EQ(seen, (std::vector<std::string>{"start 0", "completed 0 score 100", "failed 0",
-                                              "custom Analytics:TestEvent", "value Analytics:TestEvent:Value 300"}));
+                                              "custom Analytics:TestEvent",
+                                              "value Analytics:TestEvent:Value 300"}));
     a.Dispose();
     b.Dispose();
     c.Dispose();
@@ -207,10 +215,11 @@ TEST_F(DebugOptions, BothPropertyChangedNotificationsCarryTheName) {
         EXPECT_EQ(sender, &options);
         seen.push_back("plain " + name);
     });
-    options.InterfacePropertyChangedEventHandler.Join([&](SROptions* sender, const PropertyChangedEventArgs& e) {
-        EXPECT_EQ(sender, &options);
-        seen.push_back("standard " + e.PropertyName);
-    });
+    options.InterfacePropertyChangedEventHandler.Join(
+        [&](SROptions* sender, const PropertyChangedEventArgs& e) {
+            EXPECT_EQ(sender, &options);
+            seen.push_back("standard " + e.PropertyName);
+        });
     options.OnPropertyChanged("BuildNumber");
     EXPECT_EQ(seen, (std::vector<std::string>{"plain BuildNumber", "standard BuildNumber"}));
 }

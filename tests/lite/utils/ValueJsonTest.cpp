@@ -1,17 +1,22 @@
 // Values through the store: the stored texts, reading with and without defaults, user
 // types, type tags for polymorphic members and reference loops.
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "SaveStoreFixture.h"
 #include "lite/utils/SaveSystemJson.h"
 #include "lite/utils/ValueJson.h"
+#include "tests/support/CaseName.h"
 
 using Ombrevale::Lite::Utils::SaveMode;
 using Ombrevale::Lite::Utils::SaveSystemJson;
 using Ombrevale::Lite::Utils::TypeTags;
-using Ombrevale::Lite::Utils::ValueFormatError;
 using Ombrevale::Lite::Utils::ValueJson;
 
 namespace LiteTest {
@@ -59,7 +64,9 @@ struct Drawing {
     std::vector<std::shared_ptr<Shape>> shapes;
     std::shared_ptr<Circle> circle;  // declared as the run-time type: no tag
 };
-void to_json(nlohmann::json& j, const Drawing& d) { j = {{"main", d.main}, {"shapes", d.shapes}, {"circle", d.circle}}; }
+void to_json(nlohmann::json& j, const Drawing& d) {
+    j = {{"main", d.main}, {"shapes", d.shapes}, {"circle", d.circle}};
+}
 void from_json(const nlohmann::json& j, Drawing& d) {
     j.at("main").get_to(d.main);
     j.at("shapes").get_to(d.shapes);
@@ -134,7 +141,8 @@ TEST_F(ValueJsonTest, StoredTextsOfTheBasicTypes) {
     EXPECT_EQ(reloaded.GetValue<std::int64_t>("long"), 9000000000);
     EXPECT_EQ(reloaded.GetValue<float>("float"), 0.1f);
     EXPECT_TRUE(std::isnan(reloaded.GetValue<float>("nan")));
-    EXPECT_EQ(reloaded.GetValue<std::vector<std::uint8_t>>("bytes"), (std::vector<std::uint8_t>{0x00, 0x01, 0xfe}));
+    EXPECT_EQ(reloaded.GetValue<std::vector<std::uint8_t>>("bytes"),
+              (std::vector<std::uint8_t>{0x00, 0x01, 0xfe}));
     EXPECT_EQ((reloaded.GetValue<std::map<std::string, int>>("map")), (std::map<std::string, int>{{"a", 1}}));
 }
 
@@ -145,49 +153,87 @@ TEST_F(ValueJsonTest, UserStructsRoundTrip) {
     EXPECT_EQ(store->GetValue<LiteTest::Profile>("profile"), p);
 }
 
-// A stored text read as a type it does not fit: the default when one is given, else the format error.
-struct Mismatch {
-    const char* stored;
-    std::function<bool(const SaveSystemJson&)> readsDefault;
-    std::function<void(const SaveSystemJson&)> readsWithoutDefault;
+// A stored text that is null or does not read as the requested type: the default when one
+// is given (silently), else the type's default with one warning naming the type.
+struct UnreadableValueCase {
+    std::string name;
+    std::string stored;
+    std::string typeName;  // as the warning spells the requested type
+    std::function<bool(const SaveSystemJson&)> readsGivenDefault;
+    std::function<bool(const SaveSystemJson&)> readsTypeDefault;
 };
+void PrintTo(const UnreadableValueCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(ValueJsonTest, TextsThatDoNotReadAsTheRequestedType) {
-    const std::vector<Mismatch> cases = {
-        {"not json", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
-         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
-        {"\"text\"", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
-         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
-        {"3000000000", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
-         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
-        {"2.5", [](const SaveSystemJson& s) { return s.GetValue<int>("k", 5) == 5; },
-         [](const SaveSystemJson& s) { s.GetValue<int>("k"); }},
-        {"-1", [](const SaveSystemJson& s) { return s.GetValue<unsigned>("k", 5u) == 5u; },
-         [](const SaveSystemJson& s) { s.GetValue<unsigned>("k"); }},
-        {"12", [](const SaveSystemJson& s) { return s.GetValue<std::string>("k", "d") == "d"; },
-         [](const SaveSystemJson& s) { s.GetValue<std::string>("k"); }},
-        {"1", [](const SaveSystemJson& s) { return s.GetValue<bool>("k", true); },
-         [](const SaveSystemJson& s) { s.GetValue<bool>("k"); }},
-        {"\"%%%\"", [](const SaveSystemJson& s) { return s.GetValue<std::vector<std::uint8_t>>("k", {9}).size() == 1; },
-         [](const SaveSystemJson& s) { s.GetValue<std::vector<std::uint8_t>>("k"); }},
-    };
-    for (const Mismatch& m : cases) {
-        std::string file = nlohmann::json({{"k", m.stored}}).dump();
-        Write("SaveData", file);
+template <class T>
+UnreadableValueCase Unreadable(std::string name, std::string stored, std::string typeName, T given) {
+    return {std::move(name), std::move(stored), std::move(typeName),
+            [given](const SaveSystemJson& s) { return s.GetValue<T>("k", given) == given; },
+            [](const SaveSystemJson& s) { return s.GetValue<T>("k") == T{}; }};
+}
+
+class UnreadableValueTest : public SaveStoreFixture,
+                            public ::testing::WithParamInterface<UnreadableValueCase> {
+protected:
+    void SetUp() override {
+        SaveStoreFixture::SetUp();
+        Write("SaveData", nlohmann::json({{"k", GetParam().stored}}).dump());
+        store = std::make_unique<SaveSystemJson>("SaveData", false);
         bool valid;
         store->InitSaveData(valid);
-        EXPECT_TRUE(m.readsDefault(*store)) << m.stored;
-        bool formatError = false;
-        try {
-            m.readsWithoutDefault(*store);
-        } catch (const nlohmann::json::exception&) {
-            formatError = true;
-        } catch (const ValueFormatError&) {
-            formatError = true;
-        }
-        EXPECT_TRUE(formatError) << m.stored;
+        log.Clear();
+    }
+    std::unique_ptr<SaveSystemJson> store;
+};
+
+TEST_P(UnreadableValueTest, ReadsTheGivenDefaultSilentlyOrTheTypeDefaultWithOneWarning) {
+    const UnreadableValueCase& c = GetParam();
+    EXPECT_TRUE(c.readsGivenDefault(*store));
+    EXPECT_TRUE(log.Lines().empty());
+
+    EXPECT_TRUE(c.readsTypeDefault(*store));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const platform::LogLine& line = log.Lines()[0];
+    EXPECT_EQ(line.level, platform::LogLevel::Warning);
+    const std::string head =
+        "OMBREVALE LITE: Trying to get value of type " + c.typeName + " from save system. ";
+    if (c.stored == "null") {
+        EXPECT_EQ(line.text, head + "The saved value and default value was null");
+    } else {
+        const std::string unread = head + "The saved value of \"k\" could not be read: ";
+        EXPECT_EQ(line.text.rfind(unread, 0), 0u) << line.text;
+        EXPECT_GT(line.text.size(), unread.size()) << "the reason is missing";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ValueJson, UnreadableValueTest,
+    ::testing::Values(
+        // Stored null, per value type.
+        Unreadable<int>("NullInt", "null", "int", 5), Unreadable<bool>("NullBool", "null", "bool", true),
+        Unreadable<float>("NullFloat", "null", "float", 1.5f),
+        Unreadable<std::string>("NullString", "null", "std::string", std::string("d")),
+        Unreadable<std::vector<std::uint8_t>>("NullBytes", "null", "std::vector<unsigned char>", {9}),
+        Unreadable<std::vector<int>>("NullList", "null", "std::vector<int>", {1, 2}),
+        Unreadable<LiteTest::Profile>("NullStruct", "null", "LiteTest::Profile",
+                                      LiteTest::Profile{"Ann", 1, {}}),
+        // Text that is not JSON at all.
+        Unreadable<int>("NotJsonInt", "not json", "int", 5),
+        Unreadable<std::string>("NotJsonString", "abc", "std::string", std::string("d")),
+        Unreadable<bool>("EmptyTextBool", "", "bool", true),
+        // JSON of another type, or out of the type's range.
+        Unreadable<int>("StringAsInt", "\"text\"", "int", 5),
+        Unreadable<int>("TooLargeForInt", "3000000000", "int", 5),
+        Unreadable<int>("FractionAsInt", "2.5", "int", 5),
+        Unreadable<unsigned>("NegativeAsUnsigned", "-1", "unsigned int", 5u),
+        Unreadable<std::int64_t>("TooLargeForInt64", "9223372036854775808", "long", std::int64_t{5}),
+        Unreadable<std::string>("NumberAsString", "12", "std::string", std::string("d")),
+        Unreadable<bool>("NumberAsBool", "1", "bool", true),
+        Unreadable<float>("BoolAsFloat", "true", "float", 1.5f),
+        Unreadable<std::vector<std::uint8_t>>("BadBase64", "\"%%%\"", "std::vector<unsigned char>", {9}),
+        Unreadable<std::vector<int>>("StringAsList", "\"abc\"", "std::vector<int>", {1, 2}),
+        Unreadable<LiteTest::Profile>("StructWithWrongMember", R"({"name":1,"level":2,"avatar":[]})",
+                                      "LiteTest::Profile", LiteTest::Profile{"Ann", 1, {}})),
+    testsupport::CaseName());
 
 TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
     Write("SaveData", R"({"k":"null"})");
@@ -195,20 +241,24 @@ TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
     store->InitSaveData(valid);
     EXPECT_EQ(store->GetValue<std::string>("k", "fallback"), "fallback");
     EXPECT_EQ(store->GetValue<std::string>("absent"), "");
-    try {
-        store->GetValue<std::string>("k");
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Trying to get value of type std::string from save system. The saved value and default value was null");
-    }
-    try {
-        store->GetValue<LiteTest::Profile>("k");
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "Trying to get value of type LiteTest::Profile from save system. The saved value and default value was null");
-    }
+    EXPECT_EQ(
+        log.Count(
+            "OMBREVALE LITE: Trying to get value of type std::string from save system. The saved value and "
+            "default value was null"),
+        0);
+    // Without a default the type's default stands in, and the warning names the requested type.
+    EXPECT_EQ(store->GetValue<std::string>("k"), "");
+    EXPECT_TRUE(
+        log.Contains("OMBREVALE LITE: Trying to get value of type std::string from save system. The saved "
+                     "value and default value "
+                     "was null",
+                     platform::LogLevel::Warning));
+    EXPECT_EQ(store->GetValue<LiteTest::Profile>("k"), LiteTest::Profile{});
+    EXPECT_TRUE(
+        log.Contains("OMBREVALE LITE: Trying to get value of type LiteTest::Profile from save system. The "
+                     "saved value and default "
+                     "value was null",
+                     platform::LogLevel::Warning));
 }
 
 TEST_F(ValueJsonTest, PolymorphicMembersCarryTypeTagsAndReadBackAsTheirClass) {
@@ -248,10 +298,16 @@ TEST_F(ValueJsonTest, PolymorphicMembersCarryTypeTagsAndReadBackAsTheirClass) {
     EXPECT_FALSE(nlohmann::json::parse(Stored("top")).contains("$type"));
 
     // An unknown tag is a format error.
-    Write("SaveData", nlohmann::json({{"k", R"({"main":{"$type":"Hexagon","label":"h"},"shapes":[],"circle":null})"}}).dump());
+    Write("SaveData",
+          nlohmann::json({{"k", R"({"main":{"$type":"Hexagon","label":"h"},"shapes":[],"circle":null})"}})
+              .dump());
     bool valid;
     store->InitSaveData(valid);
-    EXPECT_THROW(store->GetValue<LiteTest::Drawing>("k"), ValueFormatError);
+    EXPECT_TRUE(store->GetValue<LiteTest::Drawing>("k").shapes.empty());
+    EXPECT_TRUE(log.Contains(
+        "OMBREVALE LITE: Trying to get value of type LiteTest::Drawing from save system. The saved "
+        "value of \"k\" could not be read: Unknown type tag \"Hexagon\" for LiteTest::Shape",
+        platform::LogLevel::Warning));
     EXPECT_TRUE(store->GetValue<LiteTest::Drawing>("k", LiteTest::Drawing{}).shapes.empty());
 }
 
