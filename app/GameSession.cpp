@@ -3,12 +3,13 @@
 #include <random>
 #include <string>
 
+#include "game/debug/SROptions.h"
 #include "platform/assets/ProjectSettings.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
-#include "game/debug/SROptions.h"
 #include "platform/java/DesktopJavaClasses.h"
 
 void GameSession::ApplyOptions() {
@@ -42,9 +43,13 @@ int GameSession::Start(bool windowed) {
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();
     platform::Random::InitState(seed);
-    platform::Log::Info("grower " + platform::Application::Version() + ", random seed " + std::to_string(seed) +
-                        ", data folder " + platform::Application::PersistentDataPath());
-    // Headless runs never touch SDL: haptics then report themselves unsupported.
+    platform::Log::Info("grower " + platform::Application::Version() + ", random seed " +
+                        std::to_string(seed) + ", data folder " +
+                        platform::Application::PersistentDataPath());
+    // Headless runs never touch SDL: haptics then report themselves unsupported, and sound
+    // is only recorded.
     platform::java::RegisterDesktopJavaClasses(windowed);
+    platform::Audio::SetOutput(windowed ? platform::Audio::Output::Device
+                                        : platform::Audio::Output::Recorder);
     return LoadContent();
 }

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "game/GameAudio.h"
+#include "game/Grower.h"
+#include "game/LevelTarget.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-
-#include "game/Grower.h"
-#include "game/LevelTarget.h"
 
 GROWER_REGISTER_TYPE(EnemyDirector)
 
@@ -68,6 +68,7 @@ platform::Routine EnemyDirector::WaveRoutine() {
             platform::Log::Error("No spawn area for wave " + std::to_string(wave + 1) + "!");
             continue;
         }
+        GameAudio::OnWaveStart();
         SpawnEnemies(count, areas->spawnAreas[static_cast<std::size_t>(areaIndex)].Get());
     }
 }

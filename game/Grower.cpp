@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "game/GameAudio.h"
+#include "game/Haptic.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-
-#include "game/Haptic.h"
 
 GROWER_REGISTER_TYPE(Grower)
 
@@ -59,7 +59,8 @@ void Grower::OnSpawned(platform::Pool& pool) {
     _nextScale = 1.0f;
     _tweenTimer = 2.0f;
     const std::shared_ptr<EnemyData>& data = Data();
-    if (!data) platform::Log::Error("No enemy data on " + sceneObject().name + "!");
+    if (!data)
+        platform::Log::Error("No enemy data on " + sceneObject().name + "!");
     else if (data->hitpoints < 1)
         platform::Log::Error("Enemy hit points below 1 on " + sceneObject().name + ": counted as 1");
     _hitPoints = MaxHitPoints();
@@ -68,7 +69,8 @@ void Grower::OnSpawned(platform::Pool& pool) {
     if (platform::NavMeshAgent* agent = _path.Get()) agent->SetStopped(false);
     _currentBloat = 0.0f;
     _nextBloat = 0.0f;
-    if (platform::Animator* animator = _animator.Get()) animator->SetFloat(kOffset, platform::Random::Range(0.0f, 1.0f));
+    if (platform::Animator* animator = _animator.Get())
+        animator->SetFloat(kOffset, platform::Random::Range(0.0f, 1.0f));
     SetBloat(0.0f);
 }
 
@@ -83,6 +85,7 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     // The tween restarts from where the last finished one ended.
     _tweenTimer = 0.0f;
     Haptic::OnHit();
+    GameAudio::OnGrowerHit(k);
 }
 
 void Grower::OnFrame() {
@@ -97,10 +100,12 @@ void Grower::OnFrame() {
         bloat = _nextBloat;
     } else {
         const float t = std::clamp(_tweenTimer, 0.0f, 1.0f);
-        scale = (_currentScale + t * (_nextScale - _currentScale)) * (std::sin(_tweenTimer * PI) * _tweenPunch + 1.0f);
+        scale = (_currentScale + t * (_nextScale - _currentScale)) *
+                (std::sin(_tweenTimer * PI) * _tweenPunch + 1.0f);
         bloat = _currentBloat + t * (_nextBloat - _currentBloat);
     }
-    if (platform::SceneObject* target = _target.Get()) target->transform().SetLocalScale({scale, scale, scale});
+    if (platform::SceneObject* target = _target.Get())
+        target->transform().SetLocalScale({scale, scale, scale});
     SetBloat(bloat);
 }
 
@@ -117,7 +122,8 @@ void Grower::OnLateFrame() {
             // A pool made after this enemy's creation is still found.
             if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
             if (platform::Pool* pool = _hpPool.Get())
-                if (platform::SceneObject* bar = pool->Spawn(_healthbarTemplate)) _healthBar = bar->GetComponent<Healthbar>();
+                if (platform::SceneObject* bar = pool->Spawn(_healthbarTemplate))
+                    _healthBar = bar->GetComponent<Healthbar>();
         }
         if (Healthbar* bar = _healthBar.Get()) {
             bar->Health(static_cast<float>(_hitPoints) / static_cast<float>(max));
@@ -137,6 +143,8 @@ void Grower::OnEndReach() {
     else
         sceneObject().SetActive(false);  // not pooled: it still leaves the field
     Haptic::OnEnemyDeath();
+    const std::shared_ptr<EnemyData>& data = Data();
+    GameAudio::OnGrowerBurst(data ? data->endScale : 1.0f);
 }
 
 void Grower::OnDisable() {

@@ -1,0 +1,240 @@
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+namespace {
+
+const char* VolumeKey(AudioGroup group) {
+    switch (group) {
+        case AudioGroup::Master:
+            return Audio::MASTER_VOLUME_KEY;
+        case AudioGroup::Effects:
+            return Audio::EFFECTS_VOLUME_KEY;
+        case AudioGroup::Music:
+            return Audio::MUSIC_VOLUME_KEY;
+    }
+    return Audio::MASTER_VOLUME_KEY;
+}
+
+}  // namespace
+
+void Audio::SetOutput(Output output) { _output = output; }
+Audio::Output Audio::output() { return _output; }
+
+Audio& Audio::Current() { return Engine::Current().Service<Audio>(); }
+
+Audio::Audio(Engine&) {
+    for (AudioGroup g : {AudioGroup::Master, AudioGroup::Effects, AudioGroup::Music}) {
+        const int i = static_cast<int>(g);
+        _volumes[i] = std::clamp(Prefs::GetInt(VolumeKey(g), _volumes[i]), 0, 100);
+    }
+    _record.reserve(1024);
+    if (_output != Output::Device) return;
+    std::string why;
+    _device = AudioDevice::Open(why);
+    if (!_device) {
+        Log::Warning("Audio: no usable sound device (" + why + "); playing silently");
+        return;
+    }
+    _device->SetMusicGain(GroupGain(AudioGroup::Music));
+    Log::Info("Audio: playing through SDL driver \"" + _device->driver() + "\" at " +
+              std::to_string(AudioDevice::RATE) + " Hz");
+}
+
+// Chunks go back to the mixer before the device closes.
+Audio::~Audio() {
+    if (_device) _device->StopMusic(0.0f);
+    _clips.clear();
+    _device.reset();
+}
+
+double Audio::Now() const { return Time::timeAsDouble(); }
+
+std::string Audio::PathOf(const AudioClip& clip) const {
+    if (std::filesystem::path(clip.file).is_absolute()) return clip.file;
+    return Application::AssetsPath() + "/" + clip.file;
+}
+
+Audio::ClipState* Audio::StateOf(const std::shared_ptr<AudioClip>& clip) {
+    auto it = _clips.find(clip.get());
+    if (it != _clips.end()) return it->second.get();
+    auto state = std::make_unique<ClipState>();
+    state->clip = clip;
+    for (const std::string& problem : clip->Sanitise()) Log::Warning(problem);
+    state->failed = !Prepare(*state);
+    return _clips.emplace(clip.get(), std::move(state)).first->second.get();
+}
+
+// Effects are decoded when the device plays them; the recorder and music only need the
+// header, which still tells a missing or foreign file from a good one.
+bool Audio::Prepare(ClipState& state) {
+    const AudioClip& clip = *state.clip;
+    if (clip.file.empty()) return false;  // reported by Sanitise
+    std::string error;
+    const std::string path = PathOf(clip);
+    if (_device && clip.group != AudioGroup::Music) {
+        if (_device->Load(path, state.sound, error)) {
+            state.seconds = static_cast<double>(state.sound.base.size() / 2) / AudioDevice::RATE;
+            return true;
+        }
+    } else {
+        AudioFile file;
+        if (file.Open(path) && file.format().frames > 0) {
+            state.seconds = file.format().Seconds();
+            return true;
+        }
+        error = file.IsOpen() ? "no sound in the file" : file.error();
+    }
+    Log::Error("Sound file " + clip.file + " cannot be played: " + error);
+    return false;
+}
+
+float Audio::GroupGain(AudioGroup group) const {
+    const float master = _volumes[static_cast<int>(AudioGroup::Master)] / 100.0f;
+    if (group == AudioGroup::Master) return master;
+    return master * (_volumes[static_cast<int>(group)] / 100.0f);
+}
+
+int Audio::VoicesOf(const AudioClip& clip) const {
+    const double now = Now();
+    int n = 0;
+    for (const Voice& v : _voices)
+        if (v.id != 0 && v.end > now && v.clip->clip.get() == &clip) ++n;
+    return n;
+}
+
+bool Audio::IsSounding(int voice) const {
+    if (voice == 0) return false;
+    for (const Voice& v : _voices)
+        if (v.id == voice) return v.end > Now();
+    return false;
+}
+
+int Audio::Play(const std::shared_ptr<AudioClip>& clip, const PlayOptions& options) {
+    if (!clip) return 0;
+    ClipState* state = StateOf(clip);
+    if (state->failed) return 0;
+    const double now = Now();
+    if (now - state->lastPlay < clip->cooldown) return 0;
+    if (VoicesOf(*clip) >= clip->maxVoices) return 0;
+    Voice* slot = nullptr;
+    for (Voice& v : _voices)
+        if (v.id == 0 || v.end <= now) {
+            slot = &v;
+            break;
+        }
+    if (slot == nullptr) return 0;  // every voice of the mixer is busy
+
+    float semitones = options.semitones;
+    if (clip->pitchJitter > 0.0f)
+        semitones += std::uniform_real_distribution<float>(-clip->pitchJitter, clip->pitchJitter)(_random);
+    const float pitch = std::pow(2.0f, semitones / 12.0f);
+    const float volume = std::clamp(clip->volume * options.volume, 0.0f, 1.0f);
+    const float gain = volume * GroupGain(clip->group);
+    int channel = -1;
+    if (_device) {
+        channel = _device->Play(state->sound, semitones, gain, options.loop);
+        if (channel < 0) return 0;
+    }
+    const double seconds = state->seconds / pitch;
+    _nextVoice = _nextVoice == std::numeric_limits<int>::max() ? 1 : _nextVoice + 1;
+    *slot = Voice{_nextVoice, state, options.loop ? std::numeric_limits<double>::infinity() : now + seconds,
+                  channel, volume};
+    state->lastPlay = now;
+    if (clip->duckMusic > 0.0f) {
+        // A sting ducks the music for its own length; overlapping stings keep the deepest.
+        const double until = now + (options.loop ? state->seconds : seconds);
+        _duckAmount = std::max(now < _duckUntil ? _duckAmount : 0.0f, clip->duckMusic);
+        _duckUntil = std::max(_duckUntil, until);
+        if (_device) _device->Duck(clip->duckMusic, static_cast<float>(until - now));
+    }
+    Remember(AudioPlay{clip, clip->group, volume, gain, pitch, now, options.loop});
+    return _nextVoice;
+}
+
+void Audio::Stop(int voice) {
+    if (voice == 0) return;
+    for (Voice& v : _voices) {
+        if (v.id != voice) continue;
+        if (v.end > Now() && _device) _device->Halt(v.channel);
+        v = Voice{};
+        return;
+    }
+}
+
+void Audio::PlayMusic(const std::shared_ptr<AudioClip>& clip, float fadeSeconds) {
+    if (!clip) {
+        StopMusic(fadeSeconds);
+        return;
+    }
+    if (_music && (_music == clip || (!clip->assetPath.empty() && _music->assetPath == clip->assetPath)))
+        return;
+    ClipState* state = StateOf(clip);
+    if (state->failed) return;
+    const float volume = clip->volume;
+    if (_device) {
+        std::string error;
+        if (!_device->StartMusic(PathOf(*clip), volume, std::max(0.0f, fadeSeconds), error)) {
+            Log::Error("Sound file " + clip->file + " cannot be played: " + error);
+            state->failed = true;
+            return;
+        }
+    }
+    _music = clip;
+    Remember(
+        AudioPlay{clip, AudioGroup::Music, volume, volume * GroupGain(AudioGroup::Music), 1.0f, Now(), true});
+}
+
+void Audio::StopMusic(float fadeSeconds) {
+    if (!_music) return;
+    _music.reset();
+    if (_device) _device->StopMusic(std::max(0.0f, fadeSeconds));
+}
+
+float Audio::musicDuck() const { return Now() < _duckUntil ? _duckAmount : 0.0f; }
+
+void Audio::SetVolume(AudioGroup group, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    _volumes[static_cast<int>(group)] = percent;
+    Prefs::SetInt(VolumeKey(group), percent);
+    Prefs::Save();  // logs its own failure; the new volume still applies
+    ApplyGains();
+}
+
+void Audio::ApplyGains() {
+    if (!_device) return;
+    const double now = Now();
+    for (const Voice& v : _voices)
+        if (v.id != 0 && v.end > now) _device->SetGain(v.channel, v.volume * GroupGain(v.clip->clip->group));
+    _device->SetMusicGain(GroupGain(AudioGroup::Music));
+}
+
+void Audio::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    if (_device) _device->SetPaused(paused);
+}
+
+void Audio::Remember(const AudioPlay& play) {
+    if (_record.size() >= RECORD_LIMIT) {
+        ++_droppedRecords;
+        return;
+    }
+    _record.push_back(play);
+}
+
+void Audio::ClearRecord() {
+    _record.clear();
+    _droppedRecords = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/assets/Reflect.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/audio/Audio.h"
+
+namespace platform {
+
+void AudioSource::Reflect(Fields<AudioSource>& f) {
+    f.Field("_clip", &AudioSource::_clip);
+    f.Field("_playOnEnable", &AudioSource::_playOnEnable);
+    f.Field("_loop", &AudioSource::_loop);
+    f.Field("_volume", &AudioSource::_volume);
+    f.Field("_fadeSeconds", &AudioSource::_fadeSeconds);
+    f.Method("Play", &AudioSource::Play);
+    f.Method("Stop", &AudioSource::Stop);
+}
+
+const std::shared_ptr<AudioClip>& AudioSource::clip() const {
+    if (!_loaded && _clip.IsSet()) _loaded = _clip.Get();
+    return _loaded;
+}
+
+void AudioSource::Play() {
+    const std::shared_ptr<AudioClip>& c = clip();
+    if (!c) return;
+    Audio& audio = Audio::Current();
+    if (c->group == AudioGroup::Music) {
+        audio.PlayMusic(c, _fadeSeconds);
+        return;
+    }
+    // A looping source keeps one voice: playing again restarts it.
+    if (_loop) audio.Stop(_voice);
+    _voice = audio.Play(c, PlayOptions{_volume, 0.0f, _loop});
+}
+
+void AudioSource::Stop() {
+    const std::shared_ptr<AudioClip>& c = clip();
+    if (c && c->group == AudioGroup::Music) {
+        if (Audio::Current().music() == c.get()) Audio::Current().StopMusic(_fadeSeconds);
+        return;
+    }
+    Audio::Current().Stop(_voice);
+    _voice = 0;
+}
+
+bool AudioSource::isPlaying() const {
+    const std::shared_ptr<AudioClip>& c = clip();
+    if (c && c->group == AudioGroup::Music) return Audio::Current().music() == c.get();
+    return Audio::Current().IsSounding(_voice);
+}
+
+void AudioSource::OnEnable() {
+    if (_playOnEnable) Play();
+}
+
+void AudioSource::OnDisable() {
+    if (_loop && _voice != 0 && Engine::HasCurrent()) {
+        Audio::Current().Stop(_voice);
+        _voice = 0;
+    }
+}
+
+}  // namespace platform
+
+GROWER_REGISTER_TYPE_AS(platform::AudioSource, "AudioSource")

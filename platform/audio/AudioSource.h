@@ -1,0 +1,55 @@
+#pragma once
+// Plays an AudioClip from a scene object: when enabled (`_playOnEnable`) or when Play() is
+// called (from code or a UI button's onClick), once or in a loop.
+//
+// An effect clip plays as a voice of the engine's Audio (its cooldown and voice limit
+// apply); a looping voice stops when Stop() is called or the object is disabled, a one-shot
+// plays out. A clip of the Music group is handed to Audio::PlayMusic instead: it cross-fades
+// from whatever music plays and keeps playing when this object goes away, so the next scene's
+// source (the same music or another) takes over without a gap.
+//
+// Fields: `_clip` (AudioClip asset path), `_playOnEnable` (default false), `_loop` (default
+// false), `_volume` (0..1, default 1, times the clip's own volume), `_fadeSeconds` (music
+// cross-fade, default 1.5). An unset or unloadable clip plays nothing (the asset reference
+// logs the missing asset; Audio logs a bad file).
+#include <memory>
+
+#include "platform/assets/AssetRef.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+
+namespace platform {
+
+template <class T>
+class Fields;
+
+class AudioSource final : public Component {
+public:
+    static void Reflect(Fields<AudioSource>& f);
+
+    void Play();
+    void Stop();
+    // Whether its last play still sounds (a music clip: while it is the music).
+    bool isPlaying() const;
+
+    void SetClip(std::shared_ptr<AudioClip> clip) { _loaded = std::move(clip); }
+    void SetPlayOnEnable(bool play) { _playOnEnable = play; }
+    void SetLoop(bool loop) { _loop = loop; }
+    void SetVolume(float volume) { _volume = volume; }
+    const std::shared_ptr<AudioClip>& clip() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    AssetRef<AudioClip> _clip;
+    bool _playOnEnable = false;
+    bool _loop = false;
+    float _volume = 1.0f;
+    float _fadeSeconds = 1.5f;
+    mutable std::shared_ptr<AudioClip> _loaded;
+    int _voice = 0;
+};
+
+}  // namespace platform
