@@ -140,9 +140,10 @@ int Audio::Play(const std::shared_ptr<AudioClip>& clip, const PlayOptions& optio
     const float pitch = std::pow(2.0f, semitones / 12.0f);
     const float volume = std::clamp(clip->volume * options.volume, 0.0f, 1.0f);
     const float gain = volume * GroupGain(clip->group);
+    const float pan = std::isfinite(options.pan) ? std::clamp(options.pan, -1.0f, 1.0f) : 0.0f;
     int channel = -1;
     if (_device) {
-        channel = _device->Play(state->sound, semitones, gain, options.loop);
+        channel = _device->Play(state->sound, semitones, gain, options.loop, pan);
         if (channel < 0) return 0;
     }
     const double seconds = state->seconds / pitch;
@@ -157,7 +158,7 @@ int Audio::Play(const std::shared_ptr<AudioClip>& clip, const PlayOptions& optio
         _duckUntil = std::max(_duckUntil, until);
         if (_device) _device->Duck(clip->duckMusic, static_cast<float>(until - now));
     }
-    Remember(AudioPlay{clip, clip->group, volume, gain, pitch, now, options.loop});
+    Remember(AudioPlay{clip, clip->group, volume, gain, pitch, now, options.loop, pan});
     return _nextVoice;
 }
 

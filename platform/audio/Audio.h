@@ -60,12 +60,15 @@ struct AudioPlay {
     // Game time of the play.
     double time = 0.0;
     bool loop = false;
+    float pan = 0.0f;
 };
 
 struct PlayOptions {
     float volume = 1.0f;
     float semitones = 0.0f;
     bool loop = false;
+    // -1 (left only) .. 0 (both sides) .. 1 (right only).
+    float pan = 0.0f;
 };
 
 class Audio final : public EngineService {

@@ -113,12 +113,18 @@ AudioDevice::Sound::Variant* AudioDevice::VariantFor(Sound& sound, int tenths) {
     return &v;
 }
 
-int AudioDevice::Play(Sound& sound, float semitones, float gain, bool loop) {
+int AudioDevice::Play(Sound& sound, float semitones, float gain, bool loop, float pan) {
     if (sound.base.empty()) return -1;
     Sound::Variant* v = VariantFor(sound, static_cast<int>(std::lround(semitones * 10.0f)));
     if (v == nullptr || v->chunk == nullptr) return -1;
     const int channel = Mix_PlayChannel(-1, v->chunk, loop ? -1 : 0);
-    if (channel >= 0) SetGain(channel, gain);
+    if (channel < 0) return channel;
+    SetGain(channel, gain);
+    // A balance, not a power law: the centre stays at full volume on both sides. 255 on both
+    // removes the panning a channel's earlier voice may have left.
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
+                   static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
     return channel;
 }
 

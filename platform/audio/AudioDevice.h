@@ -52,8 +52,8 @@ public:
     const std::string& driver() const { return _driver; }
 
     bool Load(const std::string& path, Sound& sound, std::string& error);
-    // The mixer channel it plays on, or -1 when every channel is busy.
-    int Play(Sound& sound, float semitones, float gain, bool loop);
+    // The mixer channel it plays on, or -1 when every channel is busy. pan: -1 .. 1.
+    int Play(Sound& sound, float semitones, float gain, bool loop, float pan);
     void SetGain(int channel, float gain);
     void Halt(int channel);
 

@@ -1,8 +1,13 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Camera.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 namespace platform {
 
@@ -12,6 +17,9 @@ void AudioSource::Reflect(Fields<AudioSource>& f) {
     f.Field("_loop", &AudioSource::_loop);
     f.Field("_volume", &AudioSource::_volume);
     f.Field("_fadeSeconds", &AudioSource::_fadeSeconds);
+    f.Field("_spatial", &AudioSource::_spatial);
+    f.Field("_minDistance", &AudioSource::_minDistance);
+    f.Field("_maxDistance", &AudioSource::_maxDistance);
     f.Method("Play", &AudioSource::Play);
     f.Method("Stop", &AudioSource::Stop);
 }
@@ -29,9 +37,27 @@ void AudioSource::Play() {
         audio.PlayMusic(c, _fadeSeconds);
         return;
     }
+    float attenuation = 1.0f;
+    float pan = 0.0f;
+    if (!Placement(attenuation, pan)) return;
     // A looping source keeps one voice: playing again restarts it.
     if (_loop) audio.Stop(_voice);
-    _voice = audio.Play(c, PlayOptions{_volume, 0.0f, _loop});
+    _voice = audio.Play(c, PlayOptions{_volume * attenuation, 0.0f, _loop, pan});
+}
+
+bool AudioSource::Placement(float& attenuation, float& pan) const {
+    attenuation = 1.0f;
+    pan = 0.0f;
+    const Camera* camera = _spatial ? Camera::main() : nullptr;
+    if (camera == nullptr) return true;
+    const Transform& view = camera->sceneObject().transform();
+    // By the camera's pose alone: a scaled parent must not change how far a sound is.
+    const Vector3 local = glm::inverse(view.rotation()) * (transform().position() - view.position());
+    const float distance = glm::length(local);
+    if (distance > _maxDistance) return false;
+    if (distance > 1e-4f) pan = std::clamp(local.x / distance, -1.0f, 1.0f);
+    if (distance > _minDistance && _minDistance > 0.0f) attenuation = _minDistance / distance;
+    return true;
 }
 
 void AudioSource::Stop() {

@@ -9,6 +9,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -99,6 +100,60 @@ TEST_F(AudioSourceTest, MusicOutlivesItsSourceAndTheSameMusicPlaysOn) {
     EXPECT_TRUE(second.isPlaying());
     second.Stop();
     EXPECT_EQ(audio().music(), nullptr);
+}
+
+struct SpatialCase {
+    const char* name;
+    platform::Vector3 position;  // the camera at the origin, looking along +Z, then turned
+    float cameraYaw;
+    bool heard;
+    float volume;
+    float pan;
+};
+
+class SpatialSources : public AudioSourceTest, public ::testing::WithParamInterface<SpatialCase> {};
+
+// Placed by the main camera when it starts: panned to its side, quieter past the minimum
+// distance (5), not played past the maximum (60).
+TEST_P(SpatialSources, ArePannedAndAttenuatedByTheMainCamera) {
+    const SpatialCase& c = GetParam();
+    SceneObject& eye = SceneObject::Create("Main Camera");
+    eye.tag = "MainCamera";
+    eye.transform().SetEulerAngles({0.0f, c.cameraYaw, 0.0f});
+    eye.AddComponent<platform::Camera>();
+    AudioSource& s = Source(effect, false, false);
+    s.SetSpatial(true);
+    s.sceneObject().transform().SetPosition(c.position);
+    s.sceneObject().SetActive(true);
+    s.Play();
+    if (!c.heard) {
+        EXPECT_TRUE(audio().Record().empty());
+        return;
+    }
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_NEAR(audio().Record()[0].volume, c.volume, 1e-4f);
+    EXPECT_NEAR(audio().Record()[0].pan, c.pan, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SpatialSources,
+                         ::testing::Values(SpatialCase{"AheadNear", {0, 0, 4}, 0.0f, true, 1.0f, 0.0f},
+                                           SpatialCase{"RightAtTen", {10, 0, 0}, 0.0f, true, 0.5f, 1.0f},
+                                           SpatialCase{"LeftFront", {-3, 0, 3}, 0.0f, true, 1.0f, -0.70711f},
+                                           // Turned to face +X, a sound there is straight ahead.
+                                           SpatialCase{
+                                               "TurnedTowardsIt", {20, 0, 0}, 90.0f, true, 0.25f, 0.0f},
+                                           SpatialCase{"TooFar", {0, 0, 61}, 0.0f, false, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioSourceTest, WithoutACameraASpatialSourcePlaysCentredAtFullVolume) {
+    AudioSource& s = Source(effect, false, false);
+    s.SetSpatial(true);
+    s.sceneObject().transform().SetPosition({40, 0, 0});
+    s.sceneObject().SetActive(true);
+    s.Play();
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_FLOAT_EQ(audio().Record()[0].volume, 1.0f);
+    EXPECT_FLOAT_EQ(audio().Record()[0].pan, 0.0f);
 }
 
 }  // namespace
