@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/GameManager.h"
 #include "game/Player.h"
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 
 GROWER_REGISTER_TYPE(GameAudio)
@@ -26,6 +28,7 @@ void GameAudio::Reflect(platform::Fields<GameAudio>& f) {
     f.Field("_burstDepth", &GameAudio::_burstDepth);
     f.Field("_burstReferenceScale", &GameAudio::_burstReferenceScale);
     f.Field("_lowHealthFraction", &GameAudio::_lowHealthFraction);
+    f.Field("_panAmount", &GameAudio::_panAmount);
 }
 
 void GameAudio::OnCreate() {
@@ -93,23 +96,32 @@ float GameAudio::BurstSemitones(float endScale) const {
     return -_burstDepth * std::log2(endScale / _burstReferenceScale);
 }
 
-void GameAudio::PlayClip(const platform::AssetRef<platform::AudioClip>& clip, float semitones) {
+void GameAudio::PlayClip(const platform::AssetRef<platform::AudioClip>& clip, float semitones, float pan) {
     if (!clip.IsSet()) return;
     // AssetRef::Get is a cached look-up after the first call.
     if (std::shared_ptr<platform::AudioClip> c = clip.Get())
-        platform::Audio::Current().Play(c, platform::PlayOptions{1.0f, semitones, false});
+        platform::Audio::Current().Play(c, platform::PlayOptions{1.0f, semitones, false, pan});
+}
+
+float GameAudio::PanOf(const platform::Vector3& position) const {
+    float attenuation = 1.0f;
+    float pan = 0.0f;
+    platform::AudioSource::PlacementAt(position, 0.0f, std::numeric_limits<float>::infinity(), attenuation,
+                                       pan);
+    return pan * std::clamp(_panAmount, 0.0f, 1.0f);
 }
 
 void GameAudio::OnShot() {
     if (GameAudio* self = Instance()) PlayClip(self->_shot);
 }
 
-void GameAudio::OnGrowerHit(float swell) {
-    if (GameAudio* self = Instance()) PlayClip(self->_hit, self->HitSemitones(swell));
+void GameAudio::OnGrowerHit(float swell, const platform::Vector3& position) {
+    if (GameAudio* self = Instance()) PlayClip(self->_hit, self->HitSemitones(swell), self->PanOf(position));
 }
 
-void GameAudio::OnGrowerBurst(float endScale) {
-    if (GameAudio* self = Instance()) PlayClip(self->_burst, self->BurstSemitones(endScale));
+void GameAudio::OnGrowerBurst(float endScale, const platform::Vector3& position) {
+    if (GameAudio* self = Instance())
+        PlayClip(self->_burst, self->BurstSemitones(endScale), self->PanOf(position));
 }
 
 void GameAudio::OnWaveStart() {

@@ -9,6 +9,9 @@
 // - hit: `_hit`, raised by `_hitPitchRange` semitones at full swell (swell 0..1);
 // - burst: `_burst`, `_burstDepth` semitones lower per doubling of the kind's end scale
 //   above `_burstReferenceScale` (higher for smaller kinds);
+//   hits and bursts are panned towards the grower's side of the main camera's view, by
+//   `_panAmount` (0: centred, 1: fully); their volume does not fall with distance, a far
+//   grower matters as much as a near one;
 // - hurt: `_hurt` on every loss of the player's health; `_lowHealth` once each time the
 //   health falls to `_lowHealthFraction` or below;
 // - wave start: `_waveStart` at the level's start and for every wave;
@@ -23,6 +26,7 @@
 #include "platform/assets/AssetRef.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 
@@ -41,10 +45,10 @@ public:
     static GameAudio* Instance() { return _instance.Get(); }
 
     static void OnShot();
-    // swell: how far the grower has swollen after this hit, 0..1.
-    static void OnGrowerHit(float swell);
+    // swell: how far the grower has swollen after this hit, 0..1; position: the grower's.
+    static void OnGrowerHit(float swell, const platform::Vector3& position);
     // endScale: the bursting kind's end scale (its size at the end).
-    static void OnGrowerBurst(float endScale);
+    static void OnGrowerBurst(float endScale, const platform::Vector3& position);
     static void OnWaveStart();
 
     // Semitones of a hit at this swell, and of a burst of a kind of this end scale.
@@ -59,7 +63,9 @@ private:
     void OnDestroy() override;
     void OnHealthChanged(float fraction);
     void Leave();
-    static void PlayClip(const platform::AssetRef<platform::AudioClip>& clip, float semitones = 0.0f);
+    static void PlayClip(const platform::AssetRef<platform::AudioClip>& clip, float semitones = 0.0f,
+                         float pan = 0.0f);
+    float PanOf(const platform::Vector3& position) const;
 
     platform::AssetRef<platform::AudioClip> _shot;
     platform::AssetRef<platform::AudioClip> _hit;
@@ -74,6 +80,7 @@ private:
     float _burstDepth = 8.0f;
     float _burstReferenceScale = 1.8f;
     float _lowHealthFraction = 0.3f;
+    float _panAmount = 0.6f;
 
     float _lastHealth = 1.0f;
     static inline platform::Ref<GameAudio> _instance;

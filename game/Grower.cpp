@@ -85,7 +85,7 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     // The tween restarts from where the last finished one ended.
     _tweenTimer = 0.0f;
     Haptic::OnHit();
-    GameAudio::OnGrowerHit(k);
+    GameAudio::OnGrowerHit(k, transform().position());
 }
 
 void Grower::OnFrame() {
@@ -144,7 +144,7 @@ void Grower::OnEndReach() {
         sceneObject().SetActive(false);  // not pooled: it still leaves the field
     Haptic::OnEnemyDeath();
     const std::shared_ptr<EnemyData>& data = Data();
-    GameAudio::OnGrowerBurst(data ? data->endScale : 1.0f);
+    GameAudio::OnGrowerBurst(data ? data->endScale : 1.0f, transform().position());
 }
 
 void Grower::OnDisable() {

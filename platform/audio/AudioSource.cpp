@@ -48,15 +48,23 @@ void AudioSource::Play() {
 bool AudioSource::Placement(float& attenuation, float& pan) const {
     attenuation = 1.0f;
     pan = 0.0f;
-    const Camera* camera = _spatial ? Camera::main() : nullptr;
+    if (!_spatial) return true;
+    return PlacementAt(transform().position(), _minDistance, _maxDistance, attenuation, pan);
+}
+
+bool AudioSource::PlacementAt(const Vector3& position, float minDistance, float maxDistance,
+                              float& attenuation, float& pan) {
+    attenuation = 1.0f;
+    pan = 0.0f;
+    const Camera* camera = Camera::main();
     if (camera == nullptr) return true;
     const Transform& view = camera->sceneObject().transform();
     // By the camera's pose alone: a scaled parent must not change how far a sound is.
-    const Vector3 local = glm::inverse(view.rotation()) * (transform().position() - view.position());
+    const Vector3 local = glm::inverse(view.rotation()) * (position - view.position());
     const float distance = glm::length(local);
-    if (distance > _maxDistance) return false;
+    if (distance > maxDistance) return false;
     if (distance > 1e-4f) pan = std::clamp(local.x / distance, -1.0f, 1.0f);
-    if (distance > _minDistance && _minDistance > 0.0f) attenuation = _minDistance / distance;
+    if (distance > minDistance && minDistance > 0.0f) attenuation = minDistance / distance;
     return true;
 }
 

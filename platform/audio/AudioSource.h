@@ -23,6 +23,7 @@
 #include "platform/assets/AssetRef.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
 
 namespace platform {
 
@@ -51,6 +52,9 @@ public:
     // The volume factor and pan a spatial play would have now (1 and 0 when not spatial or
     // without a camera); false when it lies beyond the maximum distance.
     bool Placement(float& attenuation, float& pan) const;
+    // The same for any point in the world, as the main camera hears it.
+    static bool PlacementAt(const Vector3& position, float minDistance, float maxDistance, float& attenuation,
+                            float& pan);
 
 protected:
     void OnEnable() override;

@@ -10,6 +10,7 @@
 #include "platform/assets/DataAssets.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -55,7 +56,7 @@ protected:
 
 TEST_F(GameAudioTest, HitsRiseInPitchAsTheGrowerSwells) {
     for (float swell : {0.0f, 0.5f, 1.0f}) {
-        GameAudio::OnGrowerHit(swell);
+        GameAudio::OnGrowerHit(swell, {0, 0, 10});
         Wait(0.5f);
     }
     ASSERT_EQ(Record().size(), 3u);
@@ -78,7 +79,7 @@ class BurstsByKind : public GameAudioTest, public ::testing::WithParamInterface<
 TEST_P(BurstsByKind, PlayDeeperTheLargerTheKind) {
     const BurstCase& c = GetParam();
     EXPECT_NEAR(gameAudio->BurstSemitones(c.endScale), c.semitones, 0.01f);
-    GameAudio::OnGrowerBurst(c.endScale);
+    GameAudio::OnGrowerBurst(c.endScale, {0, 0, 10});
     ASSERT_EQ(Record().size(), 1u);
     EXPECT_EQ(Record()[0].clip->assetPath, "audio/Burst.json");
     EXPECT_NEAR(Semitones(Record()[0]), c.semitones, 0.31f);
@@ -88,6 +89,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BurstsByKind,
                          ::testing::Values(BurstCase{"Runner", 1.6f, 1.36f}, BurstCase{"Grower", 1.8f, 0.0f},
                                            BurstCase{"Brute", 2.2f, -2.32f}, BurstCase{"NoSize", 0.0f, 0.0f}),
                          [](const auto& info) { return std::string(info.param.kind); });
+
+// A grower on the right of the view is heard on the right, by the authored share of the
+// full pan (0.6 by default); far or near, at the same volume.
+TEST_F(GameAudioTest, HitsAndBurstsComeFromTheGrowersSide) {
+    platform::SceneObject& eye = platform::SceneObject::Create("Main Camera");
+    eye.tag = "MainCamera";
+    eye.AddComponent<platform::Camera>();
+    GameAudio::OnGrowerHit(0.0f, {30, 0, 0});
+    GameAudio::OnGrowerBurst(1.8f, {-3, 0, 3});
+    GameAudio::OnGrowerBurst(1.8f, {0, 0, 20});  // inside the burst's cooldown: dropped
+    Wait(0.2f);
+    GameAudio::OnGrowerBurst(1.8f, {0, 0, 20});
+    ASSERT_EQ(Record().size(), 3u);
+    EXPECT_NEAR(Record()[0].pan, 0.6f, 1e-4f);
+    EXPECT_NEAR(Record()[1].pan, -0.6f * 0.70711f, 1e-4f);
+    EXPECT_NEAR(Record()[2].pan, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(Record()[0].volume, Record()[0].clip->volume);
+    EXPECT_FLOAT_EQ(Record()[2].volume, Record()[2].clip->volume);
+}
 
 TEST_F(GameAudioTest, EveryButtonClicksWhileTheComponentIsEnabled) {
     platform::Button& button = platform::SceneObject::Create("Continue").AddComponent<platform::Button>();
@@ -109,8 +129,8 @@ TEST_F(GameAudioTest, WithoutAnInstanceTheEntryPointsAreSilent) {
     engine.Tick(0.1f);
     EXPECT_EQ(GameAudio::Instance(), nullptr);
     GameAudio::OnShot();
-    GameAudio::OnGrowerHit(0.5f);
-    GameAudio::OnGrowerBurst(2.0f);
+    GameAudio::OnGrowerHit(0.5f, {0, 0, 10});
+    GameAudio::OnGrowerBurst(2.0f, {0, 0, 10});
     GameAudio::OnWaveStart();
     EXPECT_TRUE(Record().empty());
 }
