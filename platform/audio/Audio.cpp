@@ -74,27 +74,30 @@ Audio::ClipState* Audio::StateOf(const std::shared_ptr<AudioClip>& clip) {
     return _clips.emplace(clip.get(), std::move(state)).first->second.get();
 }
 
-// Effects are decoded when the device plays them; the recorder and music only need the
-// header, which still tells a missing or foreign file from a good one.
+// Reading the header tells a missing or foreign file from a good one, and the length; that
+// is all the recorder and streamed music need. Effects on a device are decoded whole on
+// their first play (LoadSound), so a clip used only as music is never held in memory.
 bool Audio::Prepare(ClipState& state) {
     const AudioClip& clip = *state.clip;
     if (clip.file.empty()) return false;  // reported by Sanitise
-    std::string error;
-    const std::string path = PathOf(clip);
-    if (_device && clip.group != AudioGroup::Music) {
-        if (_device->Load(path, state.sound, error)) {
-            state.seconds = static_cast<double>(state.sound.base.size() / 2) / AudioDevice::RATE;
-            return true;
-        }
-    } else {
-        AudioFile file;
-        if (file.Open(path) && file.format().frames > 0) {
-            state.seconds = file.format().Seconds();
-            return true;
-        }
-        error = file.IsOpen() ? "no sound in the file" : file.error();
+    AudioFile file;
+    if (file.Open(PathOf(clip)) && file.format().frames > 0) {
+        state.seconds = file.format().Seconds();
+        return true;
     }
-    Log::Error("Sound file " + clip.file + " cannot be played: " + error);
+    Log::Error("Sound file " + clip.file +
+               " cannot be played: " + (file.IsOpen() ? std::string("no sound in the file") : file.error()));
+    return false;
+}
+
+bool Audio::LoadSound(ClipState& state) {
+    std::string error;
+    if (_device->Load(PathOf(*state.clip), state.sound, error)) {
+        state.seconds = static_cast<double>(state.sound.base.size() / 2) / AudioDevice::RATE;
+        return true;
+    }
+    Log::Error("Sound file " + state.clip->file + " cannot be played: " + error);
+    state.failed = true;
     return false;
 }
 
@@ -143,6 +146,7 @@ int Audio::Play(const std::shared_ptr<AudioClip>& clip, const PlayOptions& optio
     const float pan = std::isfinite(options.pan) ? std::clamp(options.pan, -1.0f, 1.0f) : 0.0f;
     int channel = -1;
     if (_device) {
+        if (state->sound.base.empty() && !LoadSound(*state)) return 0;
         channel = _device->Play(state->sound, semitones, gain, options.loop, pan);
         if (channel < 0) return 0;
     }

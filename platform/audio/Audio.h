@@ -141,6 +141,7 @@ private:
     };
     ClipState* StateOf(const std::shared_ptr<AudioClip>& clip);
     bool Prepare(ClipState& state);
+    bool LoadSound(ClipState& state);
     std::string PathOf(const AudioClip& clip) const;
     void Remember(const AudioPlay& play);
     void ApplyGains();
