@@ -18,18 +18,6 @@ void AudioClip::Reflect(Fields<AudioClip>& f) {
     f.Field("duckMusic", &AudioClip::duckMusic);
 }
 
-const char* AudioGroupName(AudioGroup group) {
-    switch (group) {
-        case AudioGroup::Master:
-            return "Master";
-        case AudioGroup::Effects:
-            return "Effects";
-        case AudioGroup::Music:
-            return "Music";
-    }
-    return "?";
-}
-
 namespace {
 
 std::string Number(float v) {

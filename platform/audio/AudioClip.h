@@ -44,8 +44,6 @@ public:
     // Clamps every value into its range and returns one text per value changed (empty when
     // the clip is sound). The texts name the asset path when there is one.
     std::vector<std::string> Sanitise();
-    // A name for log lines and records: the asset path, else the file.
-    const std::string& Name() const { return assetPath.empty() ? file : assetPath; }
 };
 
 }  // namespace platform

@@ -9,9 +9,6 @@ namespace platform {
 
 enum class AudioGroup { Master, Effects, Music };
 
-// "Master", "Effects", "Music".
-const char* AudioGroupName(AudioGroup group);
-
 template <>
 struct EnumNames<AudioGroup> {
     static constexpr std::pair<AudioGroup, const char*> values[] = {
