@@ -100,6 +100,30 @@ TEST_F(AudioDeviceTest, MusicStreamsAndPausingSilencesIt) {
     EXPECT_EQ(Peak(s, pausedAt + BYTES_PER_SECOND / 4, s.size() * 2), 0) << "sound while paused";
 }
 
+// A change of music fades one stream out while the next fades in: no stretch of silence.
+TEST_F(AudioDeviceTest, ACrossFadeBetweenTwoMusicsLeavesNoGap) {
+    auto first = std::make_shared<AudioClip>();
+    first->file = "audio/MusicTense.ogg";
+    first->group = AudioGroup::Music;
+    auto second = std::make_shared<AudioClip>();
+    second->file = "audio/MusicCalm.ogg";
+    second->group = AudioGroup::Music;
+    audio->PlayMusic(first, 0.0f);
+    Play(0.5);
+    audio->PlayMusic(second, 0.4f);
+    EXPECT_EQ(audio->music(), second.get());
+    Play(0.9);
+    const std::vector<std::int16_t> s = Close();
+    ASSERT_GT(s.size() * 2, BYTES_PER_SECOND);
+    // Blocks of 50 ms from the first mixed buffer on (the device starts a little ahead of
+    // the first play); the calm loop's own notes never leave one silent.
+    const std::size_t block = BYTES_PER_SECOND / 20;
+    int silent = 0;
+    for (std::size_t at = BYTES_PER_SECOND / 10; at + block <= s.size() * 2; at += block)
+        if (Peak(s, at, at + block) < 100) ++silent;
+    EXPECT_EQ(silent, 0);
+}
+
 // Effects at other pitches play resampled copies; muting the effects group silences a loop
 // already sounding and every play after it.
 TEST_F(AudioDeviceTest, PitchedEffectsSoundAndMutingTheirGroupSilencesThem) {
