@@ -9,6 +9,7 @@
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 
@@ -96,10 +97,9 @@ float GameAudio::BurstSemitones(float endScale) const {
     return -_burstDepth * std::log2(endScale / _burstReferenceScale);
 }
 
-void GameAudio::PlayClip(const platform::AssetRef<platform::AudioClip>& clip, float semitones, float pan) {
+void GameAudio::PlayClip(const platform::AudioClipRef& clip, float semitones, float pan) {
     if (!clip.IsSet()) return;
-    // AssetRef::Get is a cached look-up after the first call.
-    if (std::shared_ptr<platform::AudioClip> c = clip.Get())
+    if (const std::shared_ptr<platform::AudioClip>& c = clip.Get())
         platform::Audio::Current().Play(c, platform::PlayOptions{1.0f, semitones, false, pan});
 }
 

@@ -23,8 +23,7 @@
 // The level's music is not here: each level file carries its own AudioSource.
 #include <memory>
 
-#include "platform/assets/AssetRef.h"
-#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Notification.h"
@@ -63,19 +62,18 @@ private:
     void OnDestroy() override;
     void OnHealthChanged(float fraction);
     void Leave();
-    static void PlayClip(const platform::AssetRef<platform::AudioClip>& clip, float semitones = 0.0f,
-                         float pan = 0.0f);
+    static void PlayClip(const platform::AudioClipRef& clip, float semitones = 0.0f, float pan = 0.0f);
     float PanOf(const platform::Vector3& position) const;
 
-    platform::AssetRef<platform::AudioClip> _shot;
-    platform::AssetRef<platform::AudioClip> _hit;
-    platform::AssetRef<platform::AudioClip> _burst;
-    platform::AssetRef<platform::AudioClip> _hurt;
-    platform::AssetRef<platform::AudioClip> _lowHealth;
-    platform::AssetRef<platform::AudioClip> _waveStart;
-    platform::AssetRef<platform::AudioClip> _won;
-    platform::AssetRef<platform::AudioClip> _lost;
-    platform::AssetRef<platform::AudioClip> _click;
+    platform::AudioClipRef _shot;
+    platform::AudioClipRef _hit;
+    platform::AudioClipRef _burst;
+    platform::AudioClipRef _hurt;
+    platform::AudioClipRef _lowHealth;
+    platform::AudioClipRef _waveStart;
+    platform::AudioClipRef _won;
+    platform::AudioClipRef _lost;
+    platform::AudioClipRef _click;
     float _hitPitchRange = 7.0f;
     float _burstDepth = 8.0f;
     float _burstReferenceScale = 1.8f;

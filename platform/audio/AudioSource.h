@@ -20,8 +20,8 @@
 // logs the missing asset; Audio logs a bad file).
 #include <memory>
 
-#include "platform/assets/AssetRef.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
@@ -61,7 +61,7 @@ protected:
     void OnDisable() override;
 
 private:
-    AssetRef<AudioClip> _clip;
+    AudioClipRef _clip;
     bool _playOnEnable = false;
     bool _loop = false;
     float _volume = 1.0f;

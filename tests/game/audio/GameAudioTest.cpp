@@ -135,6 +135,19 @@ TEST_F(GameAudioTest, WithoutAnInstanceTheEntryPointsAreSilent) {
     EXPECT_TRUE(Record().empty());
 }
 
+TEST_F(GameAudioTest, AMissingClipAssetIsReportedOnceAndTheGameGoesOn) {
+    platform::LogCapture log;
+    testsupport::Author(*gameAudio, "_shot", "audio/NoSuchShot.json");
+    for (int i = 0; i < 20; ++i) {
+        GameAudio::OnShot();
+        Wait(0.1f);
+    }
+    EXPECT_EQ(log.Count("Data asset not found: audio/NoSuchShot.json"), 1);
+    EXPECT_TRUE(Record().empty());
+    GameAudio::OnGrowerHit(0.0f, {0, 0, 10});
+    EXPECT_EQ(Record().size(), 1u);
+}
+
 TEST_F(GameAudioTest, AShotPlaysTheShotClip) {
     GameAudio::OnShot();
     ASSERT_EQ(Record().size(), 1u);
