@@ -144,16 +144,16 @@ int Audio::Play(const std::shared_ptr<AudioClip>& clip, const PlayOptions& optio
     const float volume = std::clamp(clip->volume * options.volume, 0.0f, 1.0f);
     const float gain = volume * GroupGain(clip->group);
     const float pan = std::isfinite(options.pan) ? std::clamp(options.pan, -1.0f, 1.0f) : 0.0f;
-    int channel = -1;
+    AudioDevice::Playing playing;
     if (_device) {
         if (state->sound.base.empty() && !LoadSound(*state)) return 0;
-        channel = _device->Play(state->sound, semitones, gain, options.loop, pan);
-        if (channel < 0) return 0;
+        playing = _device->Play(state->sound, semitones, gain, options.loop, pan);
+        if (playing.channel < 0) return 0;
     }
     const double seconds = state->seconds / pitch;
     _nextVoice = _nextVoice == std::numeric_limits<int>::max() ? 1 : _nextVoice + 1;
     *slot = Voice{_nextVoice, state, options.loop ? std::numeric_limits<double>::infinity() : now + seconds,
-                  channel, volume};
+                  playing, volume};
     state->lastPlay = now;
     if (clip->duckMusic > 0.0f) {
         // A sting ducks the music for its own length; overlapping stings keep the deepest.
@@ -170,7 +170,7 @@ void Audio::Stop(int voice) {
     if (voice == 0) return;
     for (Voice& v : _voices) {
         if (v.id != voice) continue;
-        if (v.end > Now() && _device) _device->Halt(v.channel);
+        if (v.end > Now() && _device) _device->Halt(v.playing);
         v = Voice{};
         return;
     }
@@ -219,7 +219,7 @@ void Audio::ApplyGains() {
     if (!_device) return;
     const double now = Now();
     for (const Voice& v : _voices)
-        if (v.id != 0 && v.end > now) _device->SetGain(v.channel, v.volume * GroupGain(v.clip->clip->group));
+        if (v.id != 0 && v.end > now) _device->SetGain(v.playing, v.volume * GroupGain(v.clip->clip->group));
     _device->SetMusicGain(GroupGain(AudioGroup::Music));
 }
 

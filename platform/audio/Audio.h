@@ -136,7 +136,7 @@ private:
         int id = 0;
         const ClipState* clip = nullptr;
         double end = 0.0;
-        int channel = -1;
+        AudioDevice::Playing playing;
         float volume = 0.0f;
     };
     ClipState* StateOf(const std::shared_ptr<AudioClip>& clip);

@@ -113,28 +113,36 @@ AudioDevice::Sound::Variant* AudioDevice::VariantFor(Sound& sound, int tenths) {
     return &v;
 }
 
-int AudioDevice::Play(Sound& sound, float semitones, float gain, bool loop, float pan) {
-    if (sound.base.empty()) return -1;
+AudioDevice::Playing AudioDevice::Play(Sound& sound, float semitones, float gain, bool loop, float pan) {
+    if (sound.base.empty()) return {};
     Sound::Variant* v = VariantFor(sound, static_cast<int>(std::lround(semitones * 10.0f)));
-    if (v == nullptr || v->chunk == nullptr) return -1;
+    if (v == nullptr || v->chunk == nullptr) return {};
     const int channel = Mix_PlayChannel(-1, v->chunk, loop ? -1 : 0);
-    if (channel < 0) return channel;
-    SetGain(channel, gain);
+    if (channel < 0) return {};
+    Volume(channel, gain);
     // A balance, not a power law: the centre stays at full volume on both sides. 255 on both
     // removes the panning a channel's earlier voice may have left.
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
                    static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
-    return channel;
+    return {channel, v->chunk};
 }
 
-void AudioDevice::SetGain(int channel, float gain) {
-    if (channel < 0) return;
+bool AudioDevice::Still(const Playing& playing) {
+    return playing.channel >= 0 && Mix_Playing(playing.channel) != 0 &&
+           Mix_GetChunk(playing.channel) == playing.chunk;
+}
+
+void AudioDevice::Volume(int channel, float gain) {
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
-void AudioDevice::Halt(int channel) {
-    if (channel >= 0) Mix_HaltChannel(channel);
+void AudioDevice::SetGain(const Playing& playing, float gain) {
+    if (Still(playing)) Volume(playing.channel, gain);
+}
+
+void AudioDevice::Halt(const Playing& playing) {
+    if (Still(playing)) Mix_HaltChannel(playing.channel);
 }
 
 bool AudioDevice::StartMusic(const std::string& path, float volume, float fadeSeconds, std::string& error) {

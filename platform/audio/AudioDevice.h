@@ -52,10 +52,17 @@ public:
     const std::string& driver() const { return _driver; }
 
     bool Load(const std::string& path, Sound& sound, std::string& error);
-    // The mixer channel it plays on, or -1 when every channel is busy. pan: -1 .. 1.
-    int Play(Sound& sound, float semitones, float gain, bool loop, float pan);
-    void SetGain(int channel, float gain);
-    void Halt(int channel);
+    // What a play started: the mixer channel (-1 when every channel is busy) and the chunk on
+    // it. Game time and the card's clock drift apart, so a channel may have finished and been
+    // given to another play: SetGain and Halt touch it only while it still plays that chunk.
+    struct Playing {
+        int channel = -1;
+        const Mix_Chunk* chunk = nullptr;
+    };
+    // pan: -1 .. 1.
+    Playing Play(Sound& sound, float semitones, float gain, bool loop, float pan);
+    void SetGain(const Playing& playing, float gain);
+    void Halt(const Playing& playing);
 
     // Starts streaming `path` in a loop at `volume` (0..1), fading it in over `fadeSeconds`
     // while the current music fades out; false (nothing changes) when the file cannot be
@@ -88,6 +95,8 @@ private:
     void Mix(std::int16_t* out, int frames);
     bool NextFrame(Deck& deck);
     Sound::Variant* VariantFor(Sound& sound, int tenths);
+    static bool Still(const Playing& playing);
+    static void Volume(int channel, float gain);
 
     std::string _driver;
     std::mutex _mutex;  // guards everything below
