@@ -5,6 +5,7 @@
 
 #include "game/debug/SROptions.h"
 #include "platform/assets/ProjectSettings.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -45,7 +46,10 @@ int GameSession::Start(bool windowed) {
     platform::Log::Info("grower " + platform::Application::Version() + ", random seed " +
                         std::to_string(seed) + ", data folder " +
                         platform::Application::PersistentDataPath());
-    // Headless runs never touch SDL: haptics then report themselves unsupported.
+    // Headless runs never touch SDL: haptics then report themselves unsupported, and sound
+    // is only recorded.
     platform::java::RegisterDesktopJavaClasses(windowed);
+    platform::Audio::SetOutput(windowed ? platform::Audio::Output::Device
+                                        : platform::Audio::Output::Recorder);
     return LoadContent();
 }

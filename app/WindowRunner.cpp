@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -67,8 +68,12 @@ int WindowRunner::Run(platform::Engine& engine) {
         if (_window->focused() || neverPause) {
             _window->PumpEvents(&input);
         } else {
+            // The game's sound holds with the game while the window is away.
+            platform::Audio& audio = engine.Service<platform::Audio>();
+            audio.SetPaused(true);
             _window->WaitEvents(&input, 100);
             last = platform::Time::realtimeSinceStartup();
+            audio.SetPaused(!_window->focused());
             if (!_window->focused()) {
                 DrawFrame();
                 if (platform::Application::QuitRequested()) break;

@@ -13,7 +13,8 @@
 //
 // Open() must come before the content loads, so that Screen has the window's size when the
 // scene's first frame runs. While the window has lost focus the engine is not ticked (the
-// game pauses) and the loop waits for events; screenshot runs and hidden windows never pause.
+// game and its sound pause) and the loop waits for events; screenshot runs and hidden windows
+// never pause.
 // `afterFrame`, when set, runs after each ticked and drawn frame; returning false ends the run
 // there (a bot that has finished, a test that has seen enough). Run() returns 0, or 1 when
 // the screenshot could not be written; it may be called again to go on with the same engine.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/Enemy.h"
+#include "game/GameAudio.h"
 #include "game/LevelTarget.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -67,6 +68,7 @@ platform::Routine EnemyDirector::WaveRoutine() {
             platform::Log::Error("No spawn area for wave " + std::to_string(wave + 1) + "!");
             continue;
         }
+        GameAudio::OnWaveStart();
         SpawnEnemies(count, areas->spawnAreas[static_cast<std::size_t>(areaIndex)].Get());
     }
 }

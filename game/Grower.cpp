@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/GameAudio.h"
 #include "game/Haptic.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -89,6 +90,7 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     // The tween restarts from where the last finished one ended.
     _tweenTimer = 0.0f;
     Haptic::OnHit();
+    GameAudio::OnGrowerHit(k, transform().position());
 }
 
 void Grower::OnFrame() {
@@ -146,6 +148,8 @@ void Grower::OnEndReach() {
     else
         sceneObject().SetActive(false);  // not pooled: it still leaves the field
     Haptic::OnEnemyDeath();
+    const std::shared_ptr<EnemyData>& data = Data();
+    GameAudio::OnGrowerBurst(data ? data->endScale : 1.0f, transform().position());
 }
 
 void Grower::OnDisable() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/GameAudio.h"
 #include "game/GameManager.h"
 #include "game/InputManager.h"
 #include "game/Projectile.h"
@@ -186,6 +187,7 @@ void Player::OnFireGun() {
     if (spawned == nullptr) return;
     if (auto* projectile = spawned->GetComponent<Projectile>())
         projectile->OnFired(muzzle, direction, _projectileSpeed);
+    GameAudio::OnShot();
 }
 
 void Player::OnHit(const std::vector<platform::EventInfo>& eventInfoList, const platform::HitRecord& target) {

@@ -12,6 +12,8 @@ void Button::Reflect(Fields<Button>& f) {
 
 bool Button::Click() {
     if (!IsLive() || !interactable) return false;
+    // Announced first: onClick often hides the button's view, or reloads the scene.
+    anyClicked.Raise(*this);
     onClick.Invoke(sceneObject().name);
     return true;
 }

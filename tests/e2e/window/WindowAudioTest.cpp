@@ -1,0 +1,116 @@
+// The game's sound through a real SDL audio device: SDL's "disk" driver writes what the
+// device would play to a file (SDL_DISKAUDIOFILE), at the device's own pace. A short
+// autoplay run in a hidden window must write sound, and once the master volume is muted,
+// only silence. Without a display the test skips, like the other window tests.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/WindowRunner.h"
+#include "game/autoplay/AutoplayRunner.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+// 16-bit stereo at 44100 Hz, as the service opens the device.
+constexpr std::size_t BYTES_PER_SECOND = 44100 * 2 * 2;
+
+class WindowAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        platform::Application::ResetQuit();
+        char dir[] = "/tmp/e2e-window-audio-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dataDir = dir;
+        rawPath = dataDir + "/device.raw";
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
+        options.dataDir = dataDir + "/data";
+        options.seed = 11;
+        options.deviceId = "e2e-window-audio";
+        options.assetsDir = GROWER_ASSETS_DIR;
+
+        WindowRunSettings settings;
+        settings.hidden = true;  // real frame times, so game time keeps pace with the device
+        settings.afterFrame = [this] { return platform::Time::realtimeSinceStartup() < stopAt; };
+        runner = std::make_unique<WindowRunner>(settings);
+        if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
+        session = std::make_unique<GameSession>(options);
+        ASSERT_EQ(session->Start(true), 0);
+        bot = std::make_unique<AutoplayRunner>(session->engine(), AutoplaySettings{});
+    }
+    void TearDown() override {
+        bot.reset();
+        if (session) session->engine().Quit();
+        session.reset();
+        runner.reset();
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        platform::Application::ResetQuit();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    void RunForSeconds(double seconds) {
+        stopAt = platform::Time::realtimeSinceStartup() + seconds;
+        EXPECT_EQ(runner->Run(session->engine()), 0);
+    }
+    // The loudest sample in [from, to) bytes of what the device wrote.
+    static int Peak(const std::vector<std::int16_t>& samples, std::size_t fromByte, std::size_t toByte) {
+        int peak = 0;
+        for (std::size_t i = fromByte / 2; i < std::min(samples.size(), toByte / 2); ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
+    }
+
+    AppOptions options;
+    std::string dataDir;
+    std::string rawPath;
+    double stopAt = 0.0;
+    std::unique_ptr<WindowRunner> runner;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<AutoplayRunner> bot;
+    platform::LogCapture log;
+};
+
+TEST_F(WindowAudio, TheDeviceHearsTheGameAndNothingOnceTheMasterIsMuted) {
+    // The boot scene's splash sting starts with the first frame.
+    RunForSeconds(2.0);
+    platform::Audio& audio = session->engine().Service<platform::Audio>();
+    ASSERT_TRUE(audio.deviceOpen());
+    EXPECT_EQ(log.Count("Audio: playing through SDL driver \"disk\" at 44100 Hz"), 1);
+    ASSERT_FALSE(audio.Record().empty());
+
+    audio.SetVolume(platform::AudioGroup::Master, 0);
+    const std::size_t mutedAt = std::filesystem::file_size(rawPath);
+    RunForSeconds(1.5);
+    // Closing the device flushes the file.
+    bot.reset();
+    session->engine().Quit();
+    session.reset();
+
+    std::ifstream in(rawPath, std::ios::binary);
+    std::vector<std::int16_t> samples(std::filesystem::file_size(rawPath) / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    const std::size_t bytes = samples.size() * 2;
+    ASSERT_GT(bytes, mutedAt + BYTES_PER_SECOND) << "the device wrote too little after the mute";
+    EXPECT_GT(Peak(samples, 0, mutedAt), 1000) << "the game was not heard";
+    // A margin for what the mixer had already buffered when the volume fell.
+    EXPECT_EQ(Peak(samples, mutedAt + BYTES_PER_SECOND / 4, bytes), 0) << "sound after the master was muted";
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "WavWriter.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Application.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/SceneObject.h"
+
+using platform::Audio;
+using platform::AudioClip;
+using platform::AudioGroup;
+using platform::AudioSource;
+using platform::SceneObject;
+
+namespace {
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        char d[] = "/tmp/audio-source-XXXXXX";
+        ASSERT_NE(::mkdtemp(d), nullptr);
+        dir = d;
+        platform::Application::SetPersistentDataPath(dir);
+        platform::Prefs::Reload();
+        audiotest::WriteWav(dir + "/tone.wav", {1, 44100, 16, 1, 0.5, 0.5f, false});
+        effect = std::make_shared<AudioClip>();
+        effect->file = dir + "/tone.wav";
+        music = std::make_shared<AudioClip>();
+        music->file = dir + "/tone.wav";
+        music->group = AudioGroup::Music;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A source on an object that is inactive until `Enable`.
+    AudioSource& Source(const std::shared_ptr<AudioClip>& clip, bool playOnEnable, bool loop) {
+        SceneObject& o = SceneObject::Create("Speaker");
+        o.SetActive(false);
+        AudioSource& s = o.AddComponent<AudioSource>();
+        s.SetClip(clip);
+        s.SetPlayOnEnable(playOnEnable);
+        s.SetLoop(loop);
+        return s;
+    }
+    Audio& audio() { return engine.Service<Audio>(); }
+
+    std::string dir;
+    platform::Engine engine;
+    std::shared_ptr<AudioClip> effect;
+    std::shared_ptr<AudioClip> music;
+};
+
+TEST_F(AudioSourceTest, PlaysOnEnableOnlyWhenAskedAndOnCall) {
+    AudioSource& quiet = Source(effect, false, false);
+    quiet.sceneObject().SetActive(true);
+    EXPECT_TRUE(audio().Record().empty());
+    AudioSource& loud = Source(effect, true, false);
+    loud.sceneObject().SetActive(true);
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_TRUE(loud.isPlaying());
+    quiet.Play();
+    EXPECT_EQ(audio().Record().size(), 2u);
+    EXPECT_TRUE(quiet.isPlaying());
+}
+
+TEST_F(AudioSourceTest, ALoopStopsWithItsObjectAOneShotPlaysOut) {
+    AudioSource& loop = Source(effect, true, true);
+    AudioSource& once = Source(effect, true, false);
+    loop.sceneObject().SetActive(true);
+    once.sceneObject().SetActive(true);
+    EXPECT_EQ(audio().VoicesOf(*effect), 2);
+    loop.sceneObject().SetActive(false);
+    once.sceneObject().SetActive(false);
+    EXPECT_EQ(audio().VoicesOf(*effect), 1);
+    EXPECT_FALSE(loop.isPlaying());
+    EXPECT_TRUE(once.isPlaying());
+}
+
+// A music source hands its clip to the service: it outlives the source's object, and the
+// next scene's source with the same clip plays on without starting it again.
+TEST_F(AudioSourceTest, MusicOutlivesItsSourceAndTheSameMusicPlaysOn) {
+    AudioSource& first = Source(music, true, false);
+    first.sceneObject().SetActive(true);
+    EXPECT_EQ(audio().music(), music.get());
+    SceneObject::Destroy(&first.sceneObject());
+    engine.Tick(0.1f);
+    EXPECT_EQ(audio().music(), music.get());
+    AudioSource& second = Source(music, true, false);
+    second.sceneObject().SetActive(true);
+    EXPECT_EQ(audio().Record().size(), 1u);
+    EXPECT_TRUE(second.isPlaying());
+    second.Stop();
+    EXPECT_EQ(audio().music(), nullptr);
+}
+
+struct SpatialCase {
+    const char* name;
+    platform::Vector3 position;  // the camera at the origin, looking along +Z, then turned
+    float cameraYaw;
+    bool heard;
+    float volume;
+    float pan;
+};
+
+class SpatialSources : public AudioSourceTest, public ::testing::WithParamInterface<SpatialCase> {};
+
+// Placed by the main camera when it starts: panned to its side, quieter past the minimum
+// distance (5), not played past the maximum (60).
+TEST_P(SpatialSources, ArePannedAndAttenuatedByTheMainCamera) {
+    const SpatialCase& c = GetParam();
+    SceneObject& eye = SceneObject::Create("Main Camera");
+    eye.tag = "MainCamera";
+    eye.transform().SetEulerAngles({0.0f, c.cameraYaw, 0.0f});
+    eye.AddComponent<platform::Camera>();
+    AudioSource& s = Source(effect, false, false);
+    s.SetSpatial(true);
+    s.sceneObject().transform().SetPosition(c.position);
+    s.sceneObject().SetActive(true);
+    s.Play();
+    if (!c.heard) {
+        EXPECT_TRUE(audio().Record().empty());
+        return;
+    }
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_NEAR(audio().Record()[0].volume, c.volume, 1e-4f);
+    EXPECT_NEAR(audio().Record()[0].pan, c.pan, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SpatialSources,
+                         ::testing::Values(SpatialCase{"AheadNear", {0, 0, 4}, 0.0f, true, 1.0f, 0.0f},
+                                           SpatialCase{"RightAtTen", {10, 0, 0}, 0.0f, true, 0.5f, 1.0f},
+                                           SpatialCase{"LeftFront", {-3, 0, 3}, 0.0f, true, 1.0f, -0.70711f},
+                                           // Turned to face +X, a sound there is straight ahead.
+                                           SpatialCase{
+                                               "TurnedTowardsIt", {20, 0, 0}, 90.0f, true, 0.25f, 0.0f},
+                                           SpatialCase{"TooFar", {0, 0, 61}, 0.0f, false, 0.0f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioSourceTest, WithoutACameraASpatialSourcePlaysCentredAtFullVolume) {
+    AudioSource& s = Source(effect, false, false);
+    s.SetSpatial(true);
+    s.sceneObject().transform().SetPosition({40, 0, 0});
+    s.sceneObject().SetActive(true);
+    s.Play();
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_FLOAT_EQ(audio().Record()[0].volume, 1.0f);
+    EXPECT_FLOAT_EQ(audio().Record()[0].pan, 0.0f);
+}
+
+}  // namespace

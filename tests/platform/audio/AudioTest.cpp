@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "WavWriter.h"
+#include "platform/assets/DataAssets.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+
+using platform::Audio;
+using platform::AudioClip;
+using platform::AudioGroup;
+using platform::AudioPlay;
+using platform::Engine;
+using platform::LogCapture;
+using platform::PlayOptions;
+using platform::Prefs;
+
+namespace {
+
+// Every test gets an empty data folder (so an empty preference store), an assets folder for
+// its sounds, and a fresh engine whose game time starts at 0.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        char d[] = "/tmp/audio-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(d), nullptr);
+        dir = d;
+        std::filesystem::create_directories(dir + "/data");
+        std::filesystem::create_directories(dir + "/assets/audio");
+        platform::Application::SetPersistentDataPath(dir + "/data");
+        platform::Application::SetAssetsPath(dir + "/assets");
+        platform::DataAssets::ClearCache();
+        Prefs::Reload();
+        audiotest::WriteWav(dir + "/assets/audio/Tone.wav", {1, 44100, 16, 1, 0.5, 0.5f, false});
+        engine = std::make_unique<Engine>();
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
+        std::filesystem::remove_all(dir);
+    }
+
+    static std::shared_ptr<AudioClip> Clip(const std::string& file = "audio/Tone.wav", int maxVoices = 4,
+                                           float cooldown = 0.0f) {
+        auto c = std::make_shared<AudioClip>();
+        c->file = file;
+        c->maxVoices = maxVoices;
+        c->cooldown = cooldown;
+        return c;
+    }
+    Audio& audio() { return engine->Service<Audio>(); }
+    // Advances game time in frames of 1/60 s.
+    void Wait(double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) engine->Tick(1.0f / 60.0f);
+    }
+
+    std::string dir;
+    std::unique_ptr<Engine> engine;
+    LogCapture log;
+};
+
+TEST_F(AudioTest, AHeadlessServiceOpensNoDeviceAndRecordsEachPlay) {
+    auto clip = Clip();
+    clip->volume = 0.5f;
+    Wait(0.5);
+    const int voice = audio().Play(clip, PlayOptions{0.8f});
+    EXPECT_GT(voice, 0);
+    EXPECT_FALSE(audio().deviceOpen());
+    ASSERT_EQ(audio().Record().size(), 1u);
+    const AudioPlay& p = audio().Record()[0];
+    EXPECT_EQ(p.clip.get(), clip.get());
+    EXPECT_EQ(p.group, AudioGroup::Effects);
+    EXPECT_FLOAT_EQ(p.volume, 0.4f);
+    EXPECT_FLOAT_EQ(p.gain, 0.4f * 0.8f * 1.0f);  // master 80 %, effects 100 %
+    EXPECT_FLOAT_EQ(p.pitch, 1.0f);
+    EXPECT_NEAR(p.time, 0.5, 1e-6);
+    // The voice lasts as long as the file, in game time.
+    EXPECT_TRUE(audio().IsSounding(voice));
+    Wait(0.45);
+    EXPECT_TRUE(audio().IsSounding(voice));
+    Wait(0.1);
+    EXPECT_FALSE(audio().IsSounding(voice));
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+// Plays asked of one clip: `count` at once, then `count` more after `later` seconds.
+struct LimitCase {
+    const char* name;
+    int maxVoices;
+    float cooldown;
+    int count;
+    double later;
+    int heardAtOnce;
+    int heardLater;
+};
+
+class VoiceLimits : public AudioTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(VoiceLimits, DropPlaysOverTheLimitOrInsideTheCooldown) {
+    const LimitCase& c = GetParam();
+    auto clip = Clip("audio/Tone.wav", c.maxVoices, c.cooldown);
+    int heard = 0;
+    for (int i = 0; i < c.count; ++i) heard += audio().Play(clip) != 0;
+    EXPECT_EQ(heard, c.heardAtOnce);
+    EXPECT_EQ(audio().VoicesOf(*clip), c.heardAtOnce);
+    Wait(c.later);
+    heard = 0;
+    for (int i = 0; i < c.count; ++i) heard += audio().Play(clip) != 0;
+    EXPECT_EQ(heard, c.heardLater);
+    EXPECT_EQ(audio().Record().size(), static_cast<std::size_t>(c.heardAtOnce + c.heardLater));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, VoiceLimits,
+    ::testing::Values(
+        // Forty hits in one frame make one sound; the next comes once the cooldown is over.
+        LimitCase{"CooldownFortyHitsInAFrame", 8, 0.05f, 40, 0.1, 1, 1},
+        LimitCase{"CooldownNotYetOver", 8, 0.5f, 3, 0.25, 1, 0},
+        // Three voices of a half-second clip: the fourth waits until they have ended.
+        LimitCase{"ThreeVoicesStillSounding", 3, 0.0f, 5, 0.25, 3, 0},
+        LimitCase{"ThreeVoicesEnded", 3, 0.0f, 5, 0.55, 3, 3},
+        // More than the mixer has channels: the service's voices run out.
+        LimitCase{"MixerFull", 100, 0.0f, 40, 0.0, Audio::VOICES, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioTest, ALoopingVoiceHoldsItsVoiceUntilStopped) {
+    auto clip = Clip("audio/Tone.wav", 1);
+    const int voice = audio().Play(clip, PlayOptions{1.0f, 0.0f, true});
+    ASSERT_GT(voice, 0);
+    Wait(2.0);
+    EXPECT_TRUE(audio().IsSounding(voice));
+    EXPECT_EQ(audio().Play(clip), 0);
+    audio().Stop(voice);
+    EXPECT_FALSE(audio().IsSounding(voice));
+    EXPECT_GT(audio().Play(clip), 0);
+}
+
+TEST_F(AudioTest, PitchJitterStaysInRangeVariesAndRepeatsInEveryRun) {
+    auto pitches = [&](Audio& a) {
+        auto clip = Clip("audio/Tone.wav", 100);
+        clip->pitchJitter = 0.5f;
+        std::vector<float> out;
+        for (int i = 0; i < 20; ++i) {
+            a.Play(clip, PlayOptions{1.0f, 2.0f});
+            Wait(0.6);
+        }
+        for (const AudioPlay& p : a.Record()) out.push_back(12.0f * std::log2(p.pitch));
+        return out;
+    };
+    const std::vector<float> first = pitches(audio());
+    ASSERT_EQ(first.size(), 20u);
+    for (float semitones : first) {
+        EXPECT_GE(semitones, 1.5f - 1e-4f);
+        EXPECT_LE(semitones, 2.5f + 1e-4f);
+    }
+    EXPECT_GT(std::set<float>(first.begin(), first.end()).size(), 10u);
+    engine = std::make_unique<Engine>();
+    EXPECT_EQ(pitches(audio()), first);
+}
+
+TEST_F(AudioTest, AHigherPitchEndsTheVoiceSooner) {
+    auto clip = Clip("audio/Tone.wav", 2);
+    const int octaveUp = audio().Play(clip, PlayOptions{1.0f, 12.0f});
+    const int plain = audio().Play(clip);
+    Wait(0.3);
+    EXPECT_FALSE(audio().IsSounding(octaveUp));  // 0.25 s at twice the rate
+    EXPECT_TRUE(audio().IsSounding(plain));
+}
+
+TEST_F(AudioTest, VolumesStartAtTheDefaultsApplyAtOnceAndPersist) {
+    EXPECT_EQ(audio().Volume(AudioGroup::Master), 80);
+    EXPECT_EQ(audio().Volume(AudioGroup::Effects), 100);
+    EXPECT_EQ(audio().Volume(AudioGroup::Music), 60);
+    EXPECT_FLOAT_EQ(audio().GroupGain(AudioGroup::Music), 0.48f);
+
+    audio().SetVolume(AudioGroup::Effects, 50);
+    audio().SetVolume(AudioGroup::Music, 150);  // clamped
+    audio().SetVolume(AudioGroup::Master, -3);  // clamped
+    EXPECT_EQ(audio().Volume(AudioGroup::Music), 100);
+    EXPECT_EQ(audio().Volume(AudioGroup::Master), 0);
+    audio().Play(Clip());
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_FLOAT_EQ(audio().Record()[0].gain, 0.0f);  // master muted
+    audio().SetVolume(AudioGroup::Master, 100);
+    Wait(1.0);
+    audio().Play(Clip());
+    EXPECT_FLOAT_EQ(audio().Record()[1].gain, 0.5f);
+
+    // Saved in the preference file under the documented keys, and read by the next run.
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("MasterVolume", -1), 100);
+    EXPECT_EQ(Prefs::GetInt("EffectsVolume", -1), 50);
+    EXPECT_EQ(Prefs::GetInt("MusicVolume", -1), 100);
+    engine = std::make_unique<Engine>();
+    EXPECT_EQ(audio().Volume(AudioGroup::Effects), 50);
+    EXPECT_EQ(audio().Volume(AudioGroup::Master), 100);
+}
+
+TEST_F(AudioTest, StoredVolumesOutOfRangeAreClampedWhenRead) {
+    Prefs::SetInt("MusicVolume", 400);
+    Prefs::SetInt("EffectsVolume", -20);
+    EXPECT_EQ(audio().Volume(AudioGroup::Music), 100);
+    EXPECT_EQ(audio().Volume(AudioGroup::Effects), 0);
+}
+
+struct BadSound {
+    const char* name;
+    const char* file;   // as the clip names it
+    const char* write;  // what is written there ("" for nothing)
+    const char* line;
+};
+
+class BadSounds : public AudioTest, public ::testing::WithParamInterface<BadSound> {};
+
+TEST_P(BadSounds, LogOneLineNamingTheFileAndStaySilent) {
+    const BadSound& c = GetParam();
+    if (*c.write != '\0') audiotest::WriteText(dir + "/assets/" + c.file, c.write);
+    auto clip = Clip(c.file);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(audio().Play(clip), 0);
+        Wait(0.6);
+    }
+    audio().PlayMusic(clip);
+    EXPECT_EQ(audio().music(), nullptr);
+    EXPECT_TRUE(audio().Record().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, c.line);
+    EXPECT_EQ(log.Lines()[0].level, platform::LogLevel::Error);
+    // Other clips still play.
+    EXPECT_GT(audio().Play(Clip()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSounds,
+    ::testing::Values(BadSound{"Missing", "audio/Gone.wav", "",
+                               "Sound file audio/Gone.wav cannot be played: cannot be opened"},
+                      BadSound{"NotSound", "audio/Notes.wav", "just some text",
+                               "Sound file audio/Notes.wav cannot be played: not a WAV or Ogg Vorbis file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioTest, AClipAssetWithValuesOutOfRangeIsReportedOnceAndPlaysClamped) {
+    audiotest::WriteText(dir + "/assets/audio/Odd.json",
+                         R"({ "type": "AudioClip", "file": "audio/Tone.wav", "volume": 3, "maxVoices": 0,
+                              "group": "Master", "cooldown": -1 })");
+    auto clip = platform::DataAssets::Load<AudioClip>("audio/Odd.json");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_GT(audio().Play(clip), 0);
+    EXPECT_EQ(audio().Play(clip), 0);  // one voice
+    EXPECT_EQ(log.Count("audio/Odd.json: volume 3 is outside 0..1; using 1"), 1);
+    EXPECT_EQ(log.Count("audio/Odd.json: maxVoices 0 is below 1; using 1"), 1);
+    EXPECT_EQ(log.Count("audio/Odd.json: cooldown -1 is outside 0..60; using 0"), 1);
+    EXPECT_EQ(log.Count("audio/Odd.json: group Master holds no clips; using Effects"), 1);
+    EXPECT_EQ(audio().Record()[0].group, AudioGroup::Effects);
+    EXPECT_FLOAT_EQ(audio().Record()[0].volume, 1.0f);
+}
+
+TEST_F(AudioTest, AClipAssetOfTheWrongShapeIsReportedLikeAnyAsset) {
+    audiotest::WriteText(dir + "/assets/audio/Bad.json",
+                         R"({ "type": "AudioClip", "file": 7, "group": "Loud", "volume": 0.5 })");
+    auto clip = platform::DataAssets::Load<AudioClip>("audio/Bad.json");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->volume, 0.5f);
+    EXPECT_EQ(log.CountPrefix("audio/Bad.json: file"), 1);
+    EXPECT_EQ(log.CountPrefix("audio/Bad.json: group"), 1);
+    // No file: silent, and said so.
+    EXPECT_EQ(audio().Play(clip), 0);
+    EXPECT_EQ(log.Count("audio/Bad.json: no file; the clip stays silent"), 1);
+}
+
+TEST_F(AudioTest, MusicCrossFadesToANewClipAndKeepsTheSameOne) {
+    audiotest::WriteWav(dir + "/assets/audio/Loop.wav", {1, 44100, 16, 1, 1.0, 0.3f, false});
+    auto calm = Clip("audio/Loop.wav");
+    calm->group = AudioGroup::Music;
+    calm->volume = 0.5f;
+    auto tense = Clip("audio/Loop.wav");
+    tense->group = AudioGroup::Music;
+    audio().PlayMusic(calm);
+    Wait(3.0);  // music loops past the file's length
+    audio().PlayMusic(calm);
+    EXPECT_EQ(audio().music(), calm.get());
+    ASSERT_EQ(audio().Record().size(), 1u);
+    EXPECT_EQ(audio().Record()[0].group, AudioGroup::Music);
+    EXPECT_TRUE(audio().Record()[0].loop);
+    EXPECT_FLOAT_EQ(audio().Record()[0].gain, 0.5f * 0.48f);
+    audio().PlayMusic(tense);
+    EXPECT_EQ(audio().music(), tense.get());
+    EXPECT_EQ(audio().Record().size(), 2u);
+    audio().StopMusic();
+    EXPECT_EQ(audio().music(), nullptr);
+}
+
+TEST_F(AudioTest, AStingDucksTheMusicWhileItSounds) {
+    auto sting = Clip();
+    sting->duckMusic = 0.7f;
+    EXPECT_FLOAT_EQ(audio().musicDuck(), 0.0f);
+    audio().Play(sting);
+    Wait(0.25);
+    EXPECT_FLOAT_EQ(audio().musicDuck(), 0.7f);
+    Wait(0.3);
+    EXPECT_FLOAT_EQ(audio().musicDuck(), 0.0f);
+}
+
+// SDL's "dummy" driver plays nothing: asking for the device then logs one warning and the
+// service records on, silent.
+TEST_F(AudioTest, WithoutAUsableDeviceOneLineIsLoggedAndPlayGoesOn) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::SetOutput(Audio::Output::Device);
+    engine = std::make_unique<Engine>();
+    Audio& a = audio();
+    Audio::SetOutput(Audio::Output::Recorder);
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(a.deviceOpen());
+    EXPECT_EQ(log.CountPrefix("Audio: no usable sound device ("), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_GT(a.Play(Clip()), 0);
+    EXPECT_EQ(a.Record().size(), 1u);
+}
+
+}  // namespace
