@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/audio/AudioFile.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"

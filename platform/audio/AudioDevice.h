@@ -1,27 +1,19 @@
 #pragma once
-// The sound card side of Audio: SDL's audio device with SDL2_mixer mixing the effect voices
-// on its channels, and a music hook of our own that streams up to two music files at once
-// so that one can fade out while the next fades in.
+// The sound card side of Audio, as a face: what the service asks of a device. The SDL2_mixer
+// implementation lives in platform/audio/sdl (SdlAudioDevice, target platform_audio_sdl), so
+// that headless programs and tests link no SDL; linking that library registers its opener.
 //
-// Effects are decoded whole when first played (AudioFile::ReadAll) and converted to the
-// device's format (16-bit stereo at 44100 Hz); each pitch a clip is played at becomes a
-// resampled copy of its own, kept with the clip (pitches are rounded to 1/10 semitone and at
-// most 48 copies are kept per clip, after which the nearest existing copy is used). Music is
-// read a block at a time on SDL's audio thread; the hook and the main thread share the
-// music decks under one mutex, held only to swap decks and copy numbers.
+// Open() asks the registered opener for a device; it fails (nullptr, the reason in `why`)
+// when none is registered ("this program was built without a sound device") or the device
+// cannot start.
 //
-// Open fails (nullptr, the reason in `why`) when SDL's audio cannot start, the mixer cannot
-// open a device, or the driver is SDL's "dummy" one (which plays nothing).
+// A Sound is a decoded effect (16-bit stereo at RATE) with its pitched copies; the device
+// keeps whatever it needs for each copy in `native` and frees it through `release`.
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-#include "platform/audio/AudioFile.h"
-
-struct Mix_Chunk;
 
 namespace platform {
 
@@ -30,7 +22,6 @@ public:
     static constexpr int RATE = 44100;
     static constexpr int CHANNELS = 32;
 
-    // A decoded effect and its pitched copies.
     struct Sound {
         Sound() = default;
         Sound(const Sound&) = delete;
@@ -38,74 +29,42 @@ public:
         ~Sound();
         struct Variant {
             std::vector<std::int16_t> samples;
-            Mix_Chunk* chunk = nullptr;
+            void* native = nullptr;
         };
         std::vector<std::int16_t> base;   // stereo, RATE
         std::map<int, Variant> variants;  // by pitch in tenths of a semitone
+        void (*release)(void* native) = nullptr;
     };
-
-    static std::unique_ptr<AudioDevice> Open(std::string& why);
-    ~AudioDevice();
-    AudioDevice(const AudioDevice&) = delete;
-    AudioDevice& operator=(const AudioDevice&) = delete;
-
-    const std::string& driver() const { return _driver; }
-
-    bool Load(const std::string& path, Sound& sound, std::string& error);
-    // What a play started: the mixer channel (-1 when every channel is busy) and the chunk on
-    // it. Game time and the card's clock drift apart, so a channel may have finished and been
-    // given to another play: SetGain and Halt touch it only while it still plays that chunk.
+    // What a play started: the channel (-1 when every channel is busy) and the copy on it.
+    // Game time and the card's clock drift apart, so a channel may have finished and been
+    // given to another play: SetGain and Halt touch it only while it still plays that copy.
     struct Playing {
         int channel = -1;
-        const Mix_Chunk* chunk = nullptr;
+        const void* native = nullptr;
     };
-    // pan: -1 .. 1.
-    Playing Play(Sound& sound, float semitones, float gain, bool loop, float pan);
-    void SetGain(const Playing& playing, float gain);
-    void Halt(const Playing& playing);
 
+    using Opener = std::unique_ptr<AudioDevice> (*)(std::string& why);
+    static void SetOpener(Opener opener);
+    static std::unique_ptr<AudioDevice> Open(std::string& why);
+
+    virtual ~AudioDevice() = default;
+
+    virtual const std::string& driver() const = 0;
+    virtual bool Load(const std::string& path, Sound& sound, std::string& error) = 0;
+    // pan: -1 .. 1.
+    virtual Playing Play(Sound& sound, float semitones, float gain, bool loop, float pan) = 0;
+    virtual void SetGain(const Playing& playing, float gain) = 0;
+    virtual void Halt(const Playing& playing) = 0;
     // Starts streaming `path` in a loop at `volume` (0..1), fading it in over `fadeSeconds`
     // while the current music fades out; false (nothing changes) when the file cannot be
     // opened.
-    bool StartMusic(const std::string& path, float volume, float fadeSeconds, std::string& error);
-    void StopMusic(float fadeSeconds);
+    virtual bool StartMusic(const std::string& path, float volume, float fadeSeconds, std::string& error) = 0;
+    virtual void StopMusic(float fadeSeconds) = 0;
     // Group and master volume of the music, 0..1.
-    void SetMusicGain(float gain);
+    virtual void SetMusicGain(float gain) = 0;
     // Lowers the music by `amount` (0..1) for `seconds`, with short ramps either side.
-    void Duck(float amount, float seconds);
-    void SetPaused(bool paused);
-
-private:
-    AudioDevice() = default;
-    struct Deck {
-        AudioFile file;
-        std::vector<std::int16_t> block;  // source frames read ahead
-        int blockFrames = 0;
-        int blockPos = 0;
-        double frac = 0.0;  // position between two source frames
-        double step = 1.0;  // source frames per device frame
-        float volume = 1.0f;
-        float fade = 0.0f;      // current fade gain
-        float fadeStep = 0.0f;  // per device frame; negative fades out
-        bool live = false;
-        std::int16_t prev[2] = {0, 0};
-        std::int16_t next[2] = {0, 0};
-    };
-    static void MixMusic(void* self, std::uint8_t* stream, int len);
-    void Mix(std::int16_t* out, int frames);
-    bool NextFrame(Deck& deck);
-    Sound::Variant* VariantFor(Sound& sound, int tenths);
-    static bool Still(const Playing& playing);
-    static void Volume(int channel, float gain);
-
-    std::string _driver;
-    std::mutex _mutex;  // guards everything below
-    std::unique_ptr<Deck> _decks[2];
-    float _musicGain = 1.0f;
-    float _duck = 0.0f;  // current duck amount
-    float _duckTarget = 0.0f;
-    std::int64_t _duckFramesLeft = 0;
-    bool _paused = false;
+    virtual void Duck(float amount, float seconds) = 0;
+    virtual void SetPaused(bool paused) = 0;
 };
 
 }  // namespace platform

@@ -85,6 +85,33 @@ protected:
     Audio* audio = nullptr;
 };
 
+// SDL's "dummy" driver plays nothing: the device refuses it, one warning is logged and the
+// service records on, silent.
+TEST(AudioDeviceRefusal, TheDummyDriverCountsAsNoDevice) {
+    platform::Log::SetConsoleEnabled(false);
+    char d[] = "/tmp/audio-dummy-XXXXXX";
+    ASSERT_NE(::mkdtemp(d), nullptr);
+    platform::Application::SetPersistentDataPath(d);
+    platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
+    platform::Prefs::Reload();
+    platform::LogCapture log;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::SetOutput(Audio::Output::Device);
+    auto engine = std::make_unique<platform::Engine>();
+    Audio& a = engine->Service<Audio>();
+    Audio::SetOutput(Audio::Output::Recorder);
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(a.deviceOpen());
+    EXPECT_EQ(log.CountPrefix("Audio: no usable sound device (the audio driver is \"dummy\")"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    auto clip = std::make_shared<AudioClip>();
+    clip->file = "audio/Shot.wav";
+    EXPECT_GT(a.Play(clip), 0);
+    EXPECT_EQ(a.Record().size(), 1u);
+    engine.reset();
+    std::filesystem::remove_all(d);
+}
+
 TEST_F(AudioDeviceTest, MusicStreamsAndPausingSilencesIt) {
     auto music = std::make_shared<AudioClip>();
     music->file = "audio/MusicTense.ogg";

@@ -310,15 +310,14 @@ TEST_F(AudioTest, AStingDucksTheMusicWhileItSounds) {
     EXPECT_FLOAT_EQ(audio().musicDuck(), 0.0f);
 }
 
-// SDL's "dummy" driver plays nothing: asking for the device then logs one warning and the
-// service records on, silent.
+// This program links no sound device (headless tests never link SDL): asking for the device
+// then logs one warning and the service records on, silent. The SDL device's own refusals
+// (the "dummy" driver) are in AudioDeviceTest.
 TEST_F(AudioTest, WithoutAUsableDeviceOneLineIsLoggedAndPlayGoesOn) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     Audio::SetOutput(Audio::Output::Device);
     engine = std::make_unique<Engine>();
     Audio& a = audio();
     Audio::SetOutput(Audio::Output::Recorder);
-    ::unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(a.deviceOpen());
     EXPECT_EQ(log.CountPrefix("Audio: no usable sound device ("), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
