@@ -16,7 +16,7 @@ bool GameSession::ApplyOptions() {
     using platform::Application;
     if (!_options.logFile.empty()) platform::Log::SetFile(_options.logFile);
     // The engine knows no game: this is where grower names its data folder and content.
-    Application::SetApplicationName("grower");
+    Application::SetApplicationName(applicationName);
     if (!_options.dataDir.empty()) Application::SetPersistentDataPath(_options.dataDir);
     if (!_options.deviceId.empty()) Application::SetDeviceUniqueIdentifier(_options.deviceId);
     if (!_options.assetsDir.empty()) {

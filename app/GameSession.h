@@ -14,6 +14,9 @@
 
 class GameSession {
 public:
+    // The game's name: its data folder ($XDG_DATA_HOME/grower) and window title.
+    static constexpr const char* applicationName = "grower";
+
     explicit GameSession(const AppOptions& options) : _options(options) {}
 
     // windowed: whether a window draws this run (device classes may then use SDL).
