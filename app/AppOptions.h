@@ -15,13 +15,13 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     std::string dataDir;
     int scene = 0;
-    std::string assetsDir;  // empty: the compiled-in assets folder
+    std::string assetsDir;  // empty: found next to the executable (see ContentLocator)
     std::string deviceId;
     std::string logFile;
-    bool autoplay = false;   // the bot plays (see game/autoplay)
-    int levels = 1;          // with autoplay: levels to play
-    std::string reportPath;  // with autoplay: JSON report file
-    std::string screenshot;  // window mode: write a PNG of the last frame
+    bool autoplay = false;     // the bot plays (see game/autoplay)
+    int levels = 1;            // with autoplay: levels to play
+    std::string reportPath;    // with autoplay: JSON report file
+    std::string screenshot;    // window mode: write a PNG of the last frame
     bool listOptions = false;  // print the debug options once the main scene is active
     std::string runOption;     // run this debug option action once the main scene is active
 

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "app/ContentLocator.h"
 #include "game/debug/SROptions.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/audio/Audio.h"
@@ -12,12 +13,25 @@
 #include "platform/di/ProjectContext.h"
 #include "platform/java/desktop/DesktopJavaClasses.h"
 
-void GameSession::ApplyOptions() {
+bool GameSession::ApplyOptions() {
     using platform::Application;
     if (!_options.logFile.empty()) platform::Log::SetFile(_options.logFile);
+    // The engine knows no game: this is where grower names its data folder and content.
+    Application::SetApplicationName(applicationName);
     if (!_options.dataDir.empty()) Application::SetPersistentDataPath(_options.dataDir);
     if (!_options.deviceId.empty()) Application::SetDeviceUniqueIdentifier(_options.deviceId);
-    if (!_options.assetsDir.empty()) Application::SetAssetsPath(_options.assetsDir);
+    if (!_options.assetsDir.empty()) {
+        Application::SetAssetsPath(_options.assetsDir);
+        return true;
+    }
+    const std::string exe = ContentLocator::ExecutablePath();
+    const auto content = ContentLocator::ForThisBuild().Find(exe);
+    if (!content) {
+        platform::Log::Error(ContentLocator::Error(exe));
+        return false;
+    }
+    Application::SetAssetsPath(*content);
+    return true;
 }
 
 int GameSession::LoadContent() {
@@ -38,7 +52,7 @@ int GameSession::LoadContent() {
 }
 
 int GameSession::Start(bool windowed) {
-    ApplyOptions();
+    if (!ApplyOptions()) return 1;
     _engine = std::make_unique<platform::Engine>();
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();

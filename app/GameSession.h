@@ -1,11 +1,12 @@
 #pragma once
-// One run of the game, whatever drives its frames: applies the command-line options that
-// need no engine (folders, device id, log file), makes the engine, seeds the shared random
-// generator, registers the device bridge's desktop classes, loads the project settings,
-// fills the project's dependency-injection container and asks for the first scene.
+// One run of the game, whatever drives its frames: names the application ("grower", the
+// data folder's name), applies the command-line options that need no engine (folders,
+// device id, log file), finds the content (--assets, else ContentLocator), makes the engine, seeds the shared
+// random generator, registers the device bridge's desktop classes, loads the project settings, fills the
+// project's dependency-injection container and asks for the first scene.
 //
 // Start returns 0 when the game can run, or the process exit code to end with: 1 when the
-// content could not be loaded, 2 when an option does not fit the content.
+// content could not be found or loaded, 2 when an option does not fit the content.
 #include <memory>
 
 #include "app/AppOptions.h"
@@ -13,6 +14,9 @@
 
 class GameSession {
 public:
+    // The game's name: its data folder ($XDG_DATA_HOME/grower) and window title.
+    static constexpr const char* applicationName = "grower";
+
     explicit GameSession(const AppOptions& options) : _options(options) {}
 
     // windowed: whether a window draws this run (device classes may then use SDL).
@@ -21,7 +25,8 @@ public:
     const AppOptions& options() const { return _options; }
 
 private:
-    void ApplyOptions();
+    // False when no content folder was given or found (logged).
+    bool ApplyOptions();
     int LoadContent();
 
     const AppOptions& _options;

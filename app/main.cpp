@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
 #include "game/autoplay/AutoplayRunner.h"
+#include "platform/core/Application.h"
 #include "platform/debugpanel/gl/DebugPanel.h"
 #include "platform/render/gl/GlWindow.h"
 
@@ -27,6 +28,8 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     AppOptions options;
     if (auto code = AppOptions::Parse(argc, argv, options)) return *code;
+    // Named before the window opens, so that the window carries the game's name.
+    platform::Application::SetApplicationName(GameSession::applicationName);
 
     if (options.headless) return HeadlessRunner(options).Run();
     if (!HasDisplay() && options.screenshot.empty()) {

@@ -4,9 +4,12 @@
 # with GROWER_REGISTER_TYPE in object files nobody references are still registered.
 # Call it in the CMakeLists.txt of every module that registers types:
 #   grower_whole_archive(game)
+# Installed, the option names the imported target grower::<target> (see grower-config.cmake),
+# so a project using the package links it whole as well without naming any archive.
 function(grower_whole_archive target)
   target_link_options(${target} INTERFACE
-    "SHELL:-Wl,--whole-archive $<TARGET_FILE:${target}> -Wl,--no-whole-archive")
+    "$<BUILD_INTERFACE:SHELL:-Wl,--whole-archive $<TARGET_FILE:${target}> -Wl,--no-whole-archive>"
+    "$<INSTALL_INTERFACE:SHELL:-Wl,--whole-archive $<TARGET_FILE:grower::${target}> -Wl,--no-whole-archive>")
 endfunction()
 
 # Adds a GoogleTest executable and registers each of its tests with CTest:

@@ -1,6 +1,8 @@
 #pragma once
 // The "Instance" object of a device class of the phone's Java layer, looked up once: the
-// class handle is made and its static "Instance" called on first use, then kept.
+// class handle is made and its static "Instance" called on first use, then kept. A class
+// that is not registered yet is looked up again at the next use, so that registering the
+// device classes after a first query (a library user's start-up order) still takes effect.
 #include <memory>
 #include <string>
 
@@ -13,7 +15,7 @@ public:
     explicit JavaInstance(std::string className) : _className(std::move(className)) {}
 
     const platform::java::AndroidJavaObject& Get() {
-        if (!_javaClass) {
+        if (!_javaClass || !_javaClass->IsFound()) {
             _javaClass = std::make_unique<platform::java::AndroidJavaClass>(_className);
             _instance = _javaClass->CallStatic<platform::java::AndroidJavaObject>("Instance");
         }

@@ -7,8 +7,9 @@
 // one beyond the integer range is clamped to it.
 //
 // The class handle and its Java object are set up once per run, at the first query of any
-// ScreenAndroid (making one does not). A missing Java class yields 0 for every query (the
-// bridge logs it).
+// ScreenAndroid (making one does not). A missing Java class yields 0 for the query (the
+// bridge logs it once) and is looked up again at the next one, so the device classes may
+// be registered after a first query.
 #include <cstdint>
 
 #include "native/IScreenNative.h"

@@ -1,10 +1,11 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 
 #include "platform/core/Application.h"
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -33,7 +34,15 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(_current != nullptr && "no engine has been made");
+    if (_current == nullptr) {
+        // Library users meet this first when they skip making an engine: name the fix.
+        const char* text =
+            "no platform::Engine exists: make one (platform::Engine engine;) before using scenes, "
+            "components, "
+            "timers or the libraries built on them, and keep it alive while they run";
+        Log::Error(text);
+        throw std::logic_error(text);
+    }
     return *_current;
 }
 
@@ -69,8 +78,10 @@ void Engine::StopRoutines(Component& owner) {
     for (auto& r : _routines)
         if (r.owner == &owner) {
             r.owner = nullptr;
-            if (r.handle != _running) r.handle.destroy();
-            else _runningStopped = true;
+            if (r.handle != _running)
+                r.handle.destroy();
+            else
+                _runningStopped = true;
         }
 }
 
@@ -135,7 +146,8 @@ void Engine::RunRoutines() {
                 if (r.handle == h) r.owner = nullptr;
         }
     }
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const RoutineEntry& r) { return r.owner == nullptr; }),
+    _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
+                                   [](const RoutineEntry& r) { return r.owner == nullptr; }),
                     _routines.end());
 }
 
@@ -156,7 +168,8 @@ void Engine::RunDestruction() {
             if (c->_created) c->OnDestroy();
             c->_destroyed = true;
             auto& list = o._components;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();

@@ -45,6 +45,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The engine made last and still alive. Scenes, components, routines, timers and the
+    // services of the libraries (analytics timers, the boot components, the device samples) reach
+    // the engine through it, so a program makes one platform::Engine first and keeps it
+    // alive while it uses them. Without one it logs and throws std::logic_error "no
+    // platform::Engine exists: make one (platform::Engine engine;) before using scenes,
+    // components, timers or the libraries built on them, and keep it alive while they run".
     static Engine& Current();
     static bool HasCurrent();
 

@@ -54,6 +54,8 @@ class IdfaInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
+        // The engine has no assets folder of its own: start from the shipped one.
+        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
         _previous = platform::Application::AssetsPath();
         IdfaAuthorizationInfoContainer::ResetInstance();
         platform::Resources::ClearCache();

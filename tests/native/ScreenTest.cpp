@@ -79,3 +79,23 @@ TEST(ScreenManager, OnTheDesktopClassFollowsTheEngineScreen) {
     EXPECT_EQ(manager.GetScreenWidth(), 1080);
     FakeJava::Reset();
 }
+
+// A library user may query the screen before registering the device classes; the classes
+// registered afterwards must still answer, for managers made before and after.
+TEST(ScreenManager, ClassesRegisteredAfterAFirstQueryAreUsedFromThenOn) {
+    FakeJava::Reset();
+    platform::Log::SetConsoleEnabled(false);
+    platform::LogCapture log;
+    ScreenManager early;
+    EXPECT_EQ(early.GetScreenWidth(), 0);
+    EXPECT_EQ(early.GetScreenHeight(), 0);
+
+    platform::java::RegisterDesktopJavaClasses(false);
+    platform::Screen::SetSize(800, 600);
+    EXPECT_EQ(early.GetScreenWidth(), 800);
+    EXPECT_EQ(ScreenManager().GetScreenHeight(), 600);
+    EXPECT_EQ(log.Count(std::string("Java class not found: ") + ScreenAndroid::JavaClassName), 1)
+        << "the missing class is logged once, not at every retry";
+    platform::Screen::SetSize(1080, 1920);
+    FakeJava::Reset();
+}

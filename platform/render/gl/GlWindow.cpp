@@ -30,8 +30,10 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings) {
 
     std::unique_ptr<GlWindow> window(new GlWindow());
     window->_visible = settings.visible;
+    // The engine names no game: an untitled window carries the name the program gave itself.
+    const std::string title = settings.title.empty() ? Application::ApplicationName() : settings.title;
     window->_window =
-        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (window->_window == nullptr) {
         Log::Error(std::string("The window could not be opened: ") + SDL_GetError());
         return nullptr;
@@ -43,7 +45,8 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings) {
     }
     SDL_GL_MakeCurrent(window->_window, static_cast<SDL_GLContext>(window->_context));
     if (epoxy_gl_version() < 33) {
-        Log::Error("No OpenGL 3.3 core context: the driver offers version " + std::to_string(epoxy_gl_version()));
+        Log::Error("No OpenGL 3.3 core context: the driver offers version " +
+                   std::to_string(epoxy_gl_version()));
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync && settings.visible ? 1 : 0);
@@ -89,19 +92,25 @@ void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateSize();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: _focused = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    _focused = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // Let go of what was held, so that nothing stays pressed while away.
                     if (_focused && input != nullptr) {
                         if (input->mouse().leftButtonPressed()) input->QueueMouseButton(false);
-                        if (input->touchscreen().pressed()) input->QueueTouch(TouchPhase::Ended, input->touchscreen().position());
+                        if (input->touchscreen().pressed())
+                            input->QueueTouch(TouchPhase::Ended, input->touchscreen().position());
                     }
                     _focused = false;
                     break;
-                default: break;
+                default:
+                    break;
             }
             return;
         default:

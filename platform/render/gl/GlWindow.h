@@ -21,7 +21,7 @@ class InputSystem;
 struct WindowSettings {
     int width = 540;
     int height = 960;
-    std::string title = "grower";
+    std::string title;  // empty: the application's name (Application::ApplicationName())
     bool visible = true;
     bool resizable = true;
     bool vsync = true;

@@ -70,7 +70,7 @@ void CollectPaths(const nlohmann::json& j, std::vector<std::string>& out) {
 
 class ShippedContentTest : public ::testing::TestWithParam<std::string> {
 protected:
-    ShippedContentTest() : _oldAssets(platform::Application::AssetsPath()) {
+    ShippedContentTest() {
         platform::Log::SetConsoleEnabled(false);
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
         platform::DataAssets::ClearCache();
@@ -78,17 +78,11 @@ protected:
         // Layers, tags and the known installers come from the settings, as in the game.
         settingsLoaded = platform::ProjectSettings::Load("ProjectSettings.json");
     }
-    ~ShippedContentTest() override {
-        platform::Application::SetAssetsPath(_oldAssets);
-        platform::Layers::ResetToDefaults();
-    }
+    ~ShippedContentTest() override { platform::Layers::ResetToDefaults(); }
 
     platform::LogCapture log;
     platform::Engine engine;
     bool settingsLoaded = false;
-
-private:
-    std::string _oldAssets;
 };
 
 TEST_P(ShippedContentTest, ReadsWithoutAWarning) {

@@ -179,6 +179,7 @@ TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    Application::SetApplicationName("grower");
     Application::SetPersistentDataPath("");
     EXPECT_EQ(Application::PersistentDataPath(), (dir / "grower").string());
     EXPECT_TRUE(fs::is_directory(dir / "grower")) << "made on first use";

@@ -1,8 +1,7 @@
 // Rendering checks on real frames: a hidden GL window renders small scenes and the tests look
 // at the pixels. Without a display every test here skips (run them under xvfb-run).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldCanvas.h"
+#include "platform/render/gl/GlWindow.h"
 #include "platform/render/gl/OffscreenView.h"
 #include "platform/render/gl/SdlInput.h"
 #include "platform/ui/Canvas.h"
@@ -65,7 +65,8 @@ protected:
     void TearDown() override {
         const char* shots = std::getenv("GROWER_TEST_SHOTS");
         if (view && shots != nullptr && *shots != '\0')
-            view->SavePng(std::string(shots) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+            view->SavePng(std::string(shots) + "/" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     }
 
     const FrameImage& Frame() {
@@ -164,8 +165,10 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
 
     const FrameImage& f = Frame();
     const Rect barArea = barRect.ScreenRect();
-    EXPECT_TRUE(IsBlue(f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.1f), static_cast<int>(barArea.center().y))));
-    EXPECT_FALSE(IsBlue(f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.4f), static_cast<int>(barArea.center().y))));
+    EXPECT_TRUE(IsBlue(
+        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.1f), static_cast<int>(barArea.center().y))));
+    EXPECT_FALSE(IsBlue(
+        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.4f), static_cast<int>(barArea.center().y))));
     // About a quarter of the bar is filled.
     EXPECT_NEAR(Count(f, IsBlue, barArea), 200 * 30 / 4, 200 * 30 / 20);
 
@@ -173,7 +176,9 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
     const int inked = Count(f, IsWhite, textArea);
     EXPECT_GT(inked, 300);
     EXPECT_LT(inked, static_cast<int>(textArea.width * textArea.height / 2));
-    EXPECT_EQ(Count(f, IsWhite, {0, 0, static_cast<float>(W), textArea.y - 2}) - Count(f, IsWhite, {W / 2.0f - 20, H / 2.0f - 20, 40, 40}), 0)
+    EXPECT_EQ(Count(f, IsWhite, {0, 0, static_cast<float>(W), textArea.y - 2}) -
+                  Count(f, IsWhite, {W / 2.0f - 20, H / 2.0f - 20, 40, 40}),
+              0)
         << "white only in the text and the crosshair";
 
     text.text.clear();
@@ -319,6 +324,25 @@ TEST(SdlInputTest, PointerEventsFeedTheDevices) {
     e = {};
     e.type = SDL_KEYUP;
     EXPECT_FALSE(SdlInput::Feed(e, input));
+}
+
+// The engine names no game: a window opened without a title carries the program's name, and
+// a title given wins.
+TEST(GlWindowTitle, IsTheApplicationNameUnlessGiven) {
+    Log::SetConsoleEnabled(false);
+    Application::SetApplicationName("second-game");
+    WindowSettings settings;
+    settings.visible = false;
+    settings.width = 64;
+    settings.height = 64;
+    auto untitled = GlWindow::Open(settings);
+    if (!untitled) GTEST_SKIP() << "no display to open a GL window on";
+    EXPECT_STREQ(SDL_GetWindowTitle(untitled->sdlWindow()), "second-game");
+    untitled.reset();
+    settings.title = "Level editor";
+    auto titled = GlWindow::Open(settings);
+    ASSERT_TRUE(titled);
+    EXPECT_STREQ(SDL_GetWindowTitle(titled->sdlWindow()), "Level editor");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "SaveStoreFixture.h"
 #include "lite/antipattern/ServiceLocator.h"
 #include "lite/utils/SaveSystemJson.h"
 #include "platform/assets/Reflect.h"
@@ -15,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeName.h"
 #include "platform/di/DiContainer.h"
+#include "tests/lite/utils/SaveStoreFixture.h"
 
 namespace LiteTest {
 // A template over the standard library's strings: where the raw demangled names differ most.
