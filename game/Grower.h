@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "platform/assets/AssetRef.h"
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
@@ -28,6 +27,11 @@
 #include "game/EnemyData.h"
 #include "game/Healthbar.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class Grower final : public platform::Component {
 public:
     static constexpr const char* HEALTHBAR_POOL_NAME = "Healthbar";
@@ -35,18 +39,7 @@ public:
     // Single-precision pi, as the tween uses it.
     static constexpr float PI = 3.1415927f;
 
-    static void Reflect(platform::Fields<Grower>& f) {
-        f.Field("_enemyData", &Grower::_enemyData);
-        f.Field("_target", &Grower::_target);
-        f.Field("_fireController", &Grower::_fireController);
-        f.Field("_path", &Grower::_path);
-        f.Field("_animator", &Grower::_animator);
-        f.Field("_renderer", &Grower::_renderer);
-        f.Field("_healthbarTemplate", &Grower::_healthbarTemplate);
-        f.Field("_hpOffset", &Grower::_hpOffset);
-        f.Field("_endVfx", &Grower::_endVfx);
-        f.Field("_tweenPunch", &Grower::_tweenPunch);
-    }
+    static void Reflect(platform::Fields<Grower>& f);
 
     // Sets the agent's destination; leaves its stopped flag as it is.
     void MoveTo(const platform::Vector3& destination);
