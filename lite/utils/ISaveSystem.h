@@ -1,8 +1,9 @@
 #pragma once
 // The key-value save store as callers see it.
 //
-// Values of any type with a JSON form (see ValueJson.h) are kept as their JSON text under
-// string keys. Calling order: construct, InitSaveData once, then anything else. Before
+// Values are kept as their JSON text under string keys (ValueText.h: strings, numbers,
+// booleans and byte arrays as they are; any other type with a JSON form once its caller
+// includes ValueJson.h). Calling order: construct, InitSaveData once, then anything else. Before
 // InitSaveData, HasKey reports false and GetValue returns the default; writes are refused
 // (logged, callback false).
 //
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "lite/utils/TypeName.h"
-#include "lite/utils/ValueJson.h"
+#include "lite/utils/ValueText.h"
 
 namespace Ombrevale::Lite::Utils {
 
@@ -43,7 +44,7 @@ public:
 
     // The stored value, or T{} when the key is absent. A stored JSON null raises
     // std::runtime_error ("Trying to get value of type <T> from save system. The saved value
-    // and default value was null"); text that does not read as T raises its format error.
+    // and default value was null"); text that does not read as T raises ValueFormatError.
     template <class T>
     T GetValue(const std::string& key) const {
         return Get<T>(key, nullptr);
@@ -63,7 +64,7 @@ public:
     void SetValue(const std::string& key, const T& value, SaveMode saveMode = SaveMode::Normal,
                   SavedToFileCallback savedToFileCallback = {}) {
         CheckSetKey(key, savedToFileCallback);
-        SetValueText(key, ValueJson::Write(value), saveMode, std::move(savedToFileCallback));
+        SetValueText(key, ValueText<T>::Write(value), saveMode, std::move(savedToFileCallback));
     }
 
     virtual void RemoveKey(const std::string& key, SaveMode saveMode = SaveMode::Normal,
@@ -91,10 +92,7 @@ private:
         if (!text) return defaultValue ? *defaultValue : T{};
         std::optional<T> value;
         try {
-            value = ValueJson::Read<T>(*text);
-        } catch (const nlohmann::json::exception&) {
-            if (defaultValue) return *defaultValue;
-            throw;
+            value = ValueText<T>::Read(*text);
         } catch (const ValueFormatError&) {
             if (defaultValue) return *defaultValue;
             throw;
