@@ -24,7 +24,9 @@ std::string NameOf(const std::type_info& type) {
     return info != nullptr ? info->name : ReadableTypeName(type);
 }
 
-std::shared_ptr<DataAsset> Read(const std::string& path, const std::type_info& expected) {
+// `remember` is cleared when the failure is the caller's (a type that is not registered), not
+// the file's: the same file may still load as another type.
+std::shared_ptr<DataAsset> Read(const std::string& path, const std::type_info& expected, bool& remember) {
     std::string text;
     if (!AtomicFile::Read(SceneReader::AssetFile(path), text)) return nullptr;  // missing: the caller decides
     nlohmann::json root;
@@ -52,6 +54,7 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const std::type_info& e
         }
     } else if (info == nullptr || info->category != TypeInfo::Category::DataAsset) {
         Log::Error(path + ": " + NameOf(expected) + " is not a registered data asset type");
+        remember = false;
         return nullptr;
     }
     if (!info->createDataAsset) {
@@ -70,9 +73,10 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const std::type_info& e
 std::shared_ptr<DataAsset> DataAssets::LoadAsset(const std::string& path, const std::type_info& expected) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::shared_ptr<DataAsset> asset = Read(path, expected);
+    bool remember = true;
+    std::shared_ptr<DataAsset> asset = Read(path, expected, remember);
     // Missing files are not remembered: they may appear later (a tool writing them).
-    if (asset || Exists(path)) cache.emplace(path, asset);
+    if (remember && (asset || Exists(path))) cache.emplace(path, asset);
     return asset;
 }
 

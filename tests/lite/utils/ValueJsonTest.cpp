@@ -13,6 +13,7 @@ using Ombrevale::Lite::Utils::SaveSystemJson;
 using Ombrevale::Lite::Utils::TypeTags;
 using Ombrevale::Lite::Utils::ValueFormatError;
 using Ombrevale::Lite::Utils::ValueJson;
+using Ombrevale::Lite::Utils::ValueText;
 
 namespace LiteTest {
 
@@ -187,6 +188,24 @@ TEST_F(ValueJsonTest, TextsThatDoNotReadAsTheRequestedType) {
         }
         EXPECT_TRUE(formatError) << m.stored;
     }
+}
+
+// Callers of the store see one error type for every text that does not read, whether the
+// built-in forms (made without the JSON library in their header) or the general form read it.
+TEST(ValueTextTest, EveryUnreadableTextRaisesValueFormatError) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"malformed int", [] { ValueText<int>::Read("not json"); }},
+        {"text as bool", [] { ValueText<bool>::Read("\"yes\""); }},
+        {"number as string", [] { ValueText<std::string>::Read("12"); }},
+        {"out of range", [] { ValueText<std::uint8_t>::Read("256"); }},
+        {"bad Base64", [] { ValueText<std::vector<std::uint8_t>>::Read("\"%%%\""); }},
+        {"truncated list", [] { ValueText<std::vector<int>>::Read("[1,"); }},
+        {"struct member of another type",
+         [] { ValueText<LiteTest::Profile>::Read(R"({"name":1,"level":0,"avatar":[]})"); }},
+    };
+    for (const auto& [name, read] : cases) EXPECT_THROW(read(), ValueFormatError) << name;
+    EXPECT_EQ(ValueText<int>::Read("null"), std::nullopt);
+    EXPECT_EQ(ValueText<LiteTest::Profile>::Read("null"), std::nullopt);
 }
 
 TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
