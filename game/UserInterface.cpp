@@ -10,9 +10,6 @@ void UserInterface::Reflect(platform::Fields<UserInterface>& f) {
     f.Field("_winView", &UserInterface::_winView);
     f.Field("_loseView", &UserInterface::_loseView);
     f.Field("_inGameUI", &UserInterface::_inGameUI);
-    f.Method("OnStart", &UserInterface::OnStart);
-    f.Method("OnWin", &UserInterface::OnWin);
-    f.Method("OnFail", &UserInterface::OnFail);
     f.Method("OnContinue", &UserInterface::OnContinue);
 }
 
