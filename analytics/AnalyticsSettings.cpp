@@ -10,6 +10,16 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Analytics::AnalyticsSettings, "AnalyticsSetti
 
 namespace Ombrevale::Analytics {
 
+void AnalyticsSettings::Reflect(platform::Fields<AnalyticsSettings>& f) {
+    f.Field("_gameAnalyticsIosGameKey", &AnalyticsSettings::_gameAnalyticsIosGameKey);
+    f.Field("_gameAnalyticsIosSecretKey", &AnalyticsSettings::_gameAnalyticsIosSecretKey);
+    f.Field("_gameAnalyticsAndroidGameKey", &AnalyticsSettings::_gameAnalyticsAndroidGameKey);
+    f.Field("_gameAnalyticsAndroidSecretKey", &AnalyticsSettings::_gameAnalyticsAndroidSecretKey);
+    f.Field("_facebookAppId", &AnalyticsSettings::_facebookAppId);
+    f.Field("_facebookClientToken", &AnalyticsSettings::_facebookClientToken);
+    f.Field("_loggingEnabled", &AnalyticsSettings::_loggingEnabled);
+}
+
 std::shared_ptr<AnalyticsSettings> AnalyticsSettings::Instance() {
     if (_instance && _instance->IsAlive()) return _instance;
     _instance = platform::Resources::Load<AnalyticsSettings>(resourcePath);

@@ -19,8 +19,12 @@
 #include <string>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Application.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Analytics {
 
@@ -29,15 +33,7 @@ public:
     static constexpr const char* resourcePath = "Ombrevale/AnalyticsSettings";
     static constexpr const char* ignoreMarker = "ignore";
 
-    static void Reflect(platform::Fields<AnalyticsSettings>& f) {
-        f.Field("_gameAnalyticsIosGameKey", &AnalyticsSettings::_gameAnalyticsIosGameKey);
-        f.Field("_gameAnalyticsIosSecretKey", &AnalyticsSettings::_gameAnalyticsIosSecretKey);
-        f.Field("_gameAnalyticsAndroidGameKey", &AnalyticsSettings::_gameAnalyticsAndroidGameKey);
-        f.Field("_gameAnalyticsAndroidSecretKey", &AnalyticsSettings::_gameAnalyticsAndroidSecretKey);
-        f.Field("_facebookAppId", &AnalyticsSettings::_facebookAppId);
-        f.Field("_facebookClientToken", &AnalyticsSettings::_facebookClientToken);
-        f.Field("_loggingEnabled", &AnalyticsSettings::_loggingEnabled);
-    }
+    static void Reflect(platform::Fields<AnalyticsSettings>& f);
 
     // The shared settings, loaded on first use (see above).
     static std::shared_ptr<AnalyticsSettings> Instance();

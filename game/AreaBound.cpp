@@ -7,6 +7,11 @@
 
 GROWER_REGISTER_TYPE(AreaBound)
 
+void AreaBound::Reflect(platform::Fields<AreaBound>& f) {
+    f.Field("height", &AreaBound::height);
+    f.Field("width", &AreaBound::width);
+}
+
 platform::Vector3 AreaBound::GenRandomPointOnArea() const {
     const platform::Transform& t = transform();
     platform::Vector3 point = t.position();

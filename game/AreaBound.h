@@ -2,16 +2,17 @@
 // A rectangle in the world where enemies appear or walk to: centred on its object's world
 // position, `height` along the object's forward axis and `width` along its right axis.
 // Every frame it outlines itself in red debug lines (seen only in development views).
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class AreaBound final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<AreaBound>& f) {
-        f.Field("height", &AreaBound::height);
-        f.Field("width", &AreaBound::width);
-    }
+    static void Reflect(platform::Fields<AreaBound>& f);
 
     // A uniformly random point of the rectangle, from the engine's shared generator: the
     // forward offset is drawn first, the right offset second. A tilted object gives points

@@ -6,6 +6,11 @@
 
 GROWER_REGISTER_TYPE(BindUI)
 
+void BindUI::Reflect(platform::Fields<BindUI>& f) {
+    f.Field("_ui", &BindUI::_ui);
+    f.Field("_playerHealthBar", &BindUI::_playerHealthBar);
+}
+
 void BindUI::OnFirstFrame() {
     GameManager* manager = GameManager::Instance;
     if (manager == nullptr) return;

@@ -5,16 +5,17 @@
 // fill the bar. Nothing leaves again; a scene reload makes new components.
 #include "game/Healthbar.h"
 #include "game/UserInterface.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class BindUI final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<BindUI>& f) {
-        f.Field("_ui", &BindUI::_ui);
-        f.Field("_playerHealthBar", &BindUI::_playerHealthBar);
-    }
+    static void Reflect(platform::Fields<BindUI>& f);
 
 private:
     void OnFirstFrame() override;

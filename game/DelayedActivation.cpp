@@ -4,6 +4,11 @@
 
 GROWER_REGISTER_TYPE(DelayedActivation)
 
+void DelayedActivation::Reflect(platform::Fields<DelayedActivation>& f) {
+    f.Field("delay", &DelayedActivation::delay);
+    f.Field("target", &DelayedActivation::target);
+}
+
 void DelayedActivation::OnCreate() {
     if (target) target->SetActive(false);
 }

@@ -6,15 +6,15 @@
 #include <cstdint>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 class EnemyData final : public platform::DataAsset {
 public:
-    static void Reflect(platform::Fields<EnemyData>& f) {
-        f.Field("hitpoints", &EnemyData::hitpoints);
-        f.Field("endScale", &EnemyData::endScale);
-        f.Field("attackInterval", &EnemyData::attackInterval);
-    }
+    static void Reflect(platform::Fields<EnemyData>& f);
 
     // Hit points of a fresh enemy; at least 1.
     std::int32_t hitpoints = 1;

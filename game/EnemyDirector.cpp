@@ -12,6 +12,13 @@
 
 GROWER_REGISTER_TYPE(EnemyDirector)
 
+void EnemyDirector::Reflect(platform::Fields<EnemyDirector>& f) {
+    f.Field("_script", &EnemyDirector::_script);
+    f.Field("_enemySpawnAreas", &EnemyDirector::_enemySpawnAreas);
+    f.Field("_playerPosition", &EnemyDirector::_playerPosition);
+    f.Field("_enemyTemplate", &EnemyDirector::_enemyTemplate);
+}
+
 void EnemyDirector::OnCreate() {
     // A half turn about the vertical axis: forward along the world's back direction.
     _facePlayerRotation = platform::math::LookRotation({0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "platform/assets/AssetRef.h"
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
@@ -24,16 +23,16 @@
 #include "game/EnemyScript.h"
 #include "game/SpawnAreas.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class EnemyDirector final : public platform::Component {
 public:
     static constexpr const char* ENEMY_POOL_NAME = "Enemy";
 
-    static void Reflect(platform::Fields<EnemyDirector>& f) {
-        f.Field("_script", &EnemyDirector::_script);
-        f.Field("_enemySpawnAreas", &EnemyDirector::_enemySpawnAreas);
-        f.Field("_playerPosition", &EnemyDirector::_playerPosition);
-        f.Field("_enemyTemplate", &EnemyDirector::_enemyTemplate);
-    }
+    static void Reflect(platform::Fields<EnemyDirector>& f);
 
     // Handed to every spawned enemy's level target; set by the level context.
     platform::Notification<> enemyDisabledAction;

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 class EnemyScript final : public platform::DataAsset {
 public:
-    static void Reflect(platform::Fields<EnemyScript>& f) {
-        f.Field("startEnemyCount", &EnemyScript::startEnemyCount);
-        f.Field("waveInterval", &EnemyScript::waveInterval);
-        f.Field("waveEnemyCount", &EnemyScript::waveEnemyCount);
-    }
+    static void Reflect(platform::Fields<EnemyScript>& f);
 
     // Enemies placed in the start area when the script starts.
     std::int32_t startEnemyCount = 0;

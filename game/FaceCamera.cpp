@@ -9,6 +9,8 @@
 
 GROWER_REGISTER_TYPE(FaceCamera)
 
+void FaceCamera::Reflect(platform::Fields<FaceCamera>&) {}
+
 void FaceCamera::OnLateFrame() {
     const platform::Camera* camera = platform::Camera::main();
     if (camera == nullptr) return;

@@ -13,12 +13,16 @@
 #include "game/GameState.h"
 #include "game/LevelList.h"
 #include "platform/assets/AssetRef.h"
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 #include "platform/input/InputAction.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Analytics {
 class AnalyticsManager;

@@ -15,6 +15,19 @@
 
 GROWER_REGISTER_TYPE(Grower)
 
+void Grower::Reflect(platform::Fields<Grower>& f) {
+    f.Field("_enemyData", &Grower::_enemyData);
+    f.Field("_target", &Grower::_target);
+    f.Field("_fireController", &Grower::_fireController);
+    f.Field("_path", &Grower::_path);
+    f.Field("_animator", &Grower::_animator);
+    f.Field("_renderer", &Grower::_renderer);
+    f.Field("_healthbarTemplate", &Grower::_healthbarTemplate);
+    f.Field("_hpOffset", &Grower::_hpOffset);
+    f.Field("_endVfx", &Grower::_endVfx);
+    f.Field("_tweenPunch", &Grower::_tweenPunch);
+}
+
 namespace {
 const std::string kWalk = "Walk";
 const std::string kOffset = "Offset";

@@ -17,7 +17,6 @@
 #include "game/EnemyData.h"
 #include "game/Healthbar.h"
 #include "platform/assets/AssetRef.h"
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
@@ -28,23 +27,17 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/targeting/HitEventEmitter.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class Grower final : public Enemy {
 public:
     static constexpr const char* HEALTHBAR_POOL_NAME = "Healthbar";
     static constexpr const char* PARTICLE_POOL_NAME = "Particle";
 
-    static void Reflect(platform::Fields<Grower>& f) {
-        f.Field("_enemyData", &Grower::_enemyData);
-        f.Field("_target", &Grower::_target);
-        f.Field("_fireController", &Grower::_fireController);
-        f.Field("_path", &Grower::_path);
-        f.Field("_animator", &Grower::_animator);
-        f.Field("_renderer", &Grower::_renderer);
-        f.Field("_healthbarTemplate", &Grower::_healthbarTemplate);
-        f.Field("_hpOffset", &Grower::_hpOffset);
-        f.Field("_endVfx", &Grower::_endVfx);
-        f.Field("_tweenPunch", &Grower::_tweenPunch);
-    }
+    static void Reflect(platform::Fields<Grower>& f);
 
     // Sets the agent's destination; leaves its stopped flag as it is.
     void MoveTo(const platform::Vector3& destination) override;

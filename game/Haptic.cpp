@@ -4,6 +4,12 @@
 
 GROWER_REGISTER_TYPE(Haptic)
 
+void Haptic::Reflect(platform::Fields<Haptic>& f) {
+    f.Field("_hitHaptic", &Haptic::_hitHaptic);
+    f.Field("_enemyDeathHaptic", &Haptic::_enemyDeathHaptic);
+    f.Inject("_hapticManager", &Haptic::_hapticManager);
+}
+
 void Haptic::OnCreate() {
     if (!_instance || !_instance->IsAlive()) _instance = this;
 }

@@ -9,17 +9,17 @@
 
 #include "native/HapticManager.h"
 #include "native/HapticTypes.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class Haptic final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<Haptic>& f) {
-        f.Field("_hitHaptic", &Haptic::_hitHaptic);
-        f.Field("_enemyDeathHaptic", &Haptic::_enemyDeathHaptic);
-        f.Inject("_hapticManager", &Haptic::_hapticManager);
-    }
+    static void Reflect(platform::Fields<Haptic>& f);
 
     // The registered instance, or nullptr.
     static Haptic* Instance() { return _instance.Get(); }

@@ -4,6 +4,8 @@
 
 GROWER_REGISTER_TYPE(Healthbar)
 
+void Healthbar::Reflect(platform::Fields<Healthbar>& f) { f.Field("_barVisual", &Healthbar::_barVisual); }
+
 void Healthbar::Health(float fill) {
     if (_barVisual) _barVisual->SetFillAmount(fill);
 }

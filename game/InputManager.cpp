@@ -4,6 +4,8 @@
 
 GROWER_REGISTER_TYPE(InputManager)
 
+void InputManager::Reflect(platform::Fields<InputManager>&) {}
+
 void InputManager::OnCreate() {
     // The replaced set is released, which disables its maps, so that an old set left
     // enabled cannot keep feeding listeners of a scene that is gone.

@@ -9,13 +9,17 @@
 #include <memory>
 
 #include "game/InputActions.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/input/InputActionMap.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class InputManager final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<InputManager>& f) {}
+    static void Reflect(platform::Fields<InputManager>& f);
 
     // The shared action set (empty until the first manager is created).
     static inline std::unique_ptr<InputActions> inputActions;

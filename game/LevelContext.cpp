@@ -9,6 +9,11 @@
 
 GROWER_REGISTER_TYPE(LevelContext)
 
+void LevelContext::Reflect(platform::Fields<LevelContext>& f) {
+    f.Field("_playerPlacement", &LevelContext::_playerPlacement);
+    f.Field("_enemyDirector", &LevelContext::_enemyDirector);
+}
+
 void LevelContext::OnCreate() {
     if (platform::SceneObject* found = platform::SceneObject::FindWithTag("PlayerPlacement"))
         if (auto* placement = found->GetComponent<PlayerPlacement>()) _playerPlacement = placement;

@@ -12,17 +12,18 @@
 
 #include "game/EnemyDirector.h"
 #include "game/PlayerPlacement.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class LevelContext final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<LevelContext>& f) {
-        f.Field("_playerPlacement", &LevelContext::_playerPlacement);
-        f.Field("_enemyDirector", &LevelContext::_enemyDirector);
-    }
+    static void Reflect(platform::Fields<LevelContext>& f);
 
     // Raised when the count of targets left reaches 0; set (not joined) by the game manager.
     platform::Notification<> onAllTargetsDisabled;

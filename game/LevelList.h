@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 class LevelList final : public platform::DataAsset {
 public:
-    static void Reflect(platform::Fields<LevelList>& f) { f.Field("levels", &LevelList::levels); }
+    static void Reflect(platform::Fields<LevelList>& f);
 
     std::vector<platform::TemplateRef> levels;
 };

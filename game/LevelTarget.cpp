@@ -4,6 +4,8 @@
 
 GROWER_REGISTER_TYPE(LevelTarget)
 
+void LevelTarget::Reflect(platform::Fields<LevelTarget>&) {}
+
 void LevelTarget::OnDisable() {
     if (onTargetDisabledAction.HasListeners()) onTargetDisabledAction.Raise();
 }

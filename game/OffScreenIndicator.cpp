@@ -9,6 +9,12 @@
 
 GROWER_REGISTER_TYPE(OffScreenIndicator)
 
+void OffScreenIndicator::Reflect(platform::Fields<OffScreenIndicator>& f) {
+    f.Field("_border", &OffScreenIndicator::_border);
+    f.Field("_maxIndicators", &OffScreenIndicator::_maxIndicators);
+    f.Field("_indicatorTemplate", &OffScreenIndicator::_indicatorTemplate);
+}
+
 using platform::Vector2;
 using platform::Vector3;
 

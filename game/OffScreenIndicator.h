@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Component.h"
@@ -23,16 +22,17 @@
 #include "platform/core/SceneObject.h"
 
 namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
+namespace platform {
 class RectTransform;
 }
 
 class OffScreenIndicator final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<OffScreenIndicator>& f) {
-        f.Field("_border", &OffScreenIndicator::_border);
-        f.Field("_maxIndicators", &OffScreenIndicator::_maxIndicators);
-        f.Field("_indicatorTemplate", &OffScreenIndicator::_indicatorTemplate);
-    }
+    static void Reflect(platform::Fields<OffScreenIndicator>& f);
 
     // The registered instance, or nullptr.
     static OffScreenIndicator* instance() { return _instance.Get(); }

@@ -17,6 +17,21 @@
 
 GROWER_REGISTER_TYPE(Player)
 
+void Player::Reflect(platform::Fields<Player>& f) {
+    f.Field("_gun", &Player::_gun);
+    f.Field("_gunLimitX", &Player::_gunLimitX);
+    f.Field("_gunLimitY", &Player::_gunLimitY);
+    f.Field("_projectileTemplate", &Player::_projectileTemplate);
+    f.Field("_inputRange", &Player::_inputRange);
+    f.Field("_projectileSpeed", &Player::_projectileSpeed);
+    f.Field("_maxHitpoints", &Player::_maxHitpoints);
+    f.Field("_gunCooldown", &Player::_gunCooldown);
+    f.Field("_gunProjectileSpawnTransform", &Player::_gunProjectileSpawnTransform);
+    f.Field("_aimLayer", &Player::_aimLayer);
+    f.Field("_targetable", &Player::_targetable);
+    f.Field("_gunAnimator", &Player::_gunAnimator);
+}
+
 namespace {
 
 constexpr float kAimDistance = 100.0f;

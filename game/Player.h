@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/LayerMask.h"
@@ -24,6 +23,11 @@
 #include "platform/render/Animator.h"
 #include "platform/targeting/HitTarget.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class InputActions;
 
 class Player final : public platform::Component {
@@ -31,20 +35,7 @@ public:
     static constexpr const char* DAMAGE_KEY = "Dmg";
     using CallbackContext = platform::InputAction::CallbackContext;
 
-    static void Reflect(platform::Fields<Player>& f) {
-        f.Field("_gun", &Player::_gun);
-        f.Field("_gunLimitX", &Player::_gunLimitX);
-        f.Field("_gunLimitY", &Player::_gunLimitY);
-        f.Field("_projectileTemplate", &Player::_projectileTemplate);
-        f.Field("_inputRange", &Player::_inputRange);
-        f.Field("_projectileSpeed", &Player::_projectileSpeed);
-        f.Field("_maxHitpoints", &Player::_maxHitpoints);
-        f.Field("_gunCooldown", &Player::_gunCooldown);
-        f.Field("_gunProjectileSpawnTransform", &Player::_gunProjectileSpawnTransform);
-        f.Field("_aimLayer", &Player::_aimLayer);
-        f.Field("_targetable", &Player::_targetable);
-        f.Field("_gunAnimator", &Player::_gunAnimator);
-    }
+    static void Reflect(platform::Fields<Player>& f);
 
     // Raised every late frame while the hit points are 0 or below.
     platform::Notification<> onDeath;

@@ -7,6 +7,15 @@
 
 GROWER_REGISTER_TYPE(Projectile)
 
+void Projectile::Reflect(platform::Fields<Projectile>& f) {
+    f.Field("_startLifeTime", &Projectile::_startLifeTime);
+    f.Field("_hitVfxParticle", &Projectile::_hitVfxParticle);
+    f.Field("_rb", &Projectile::_rb);
+    f.Field("_visuals", &Projectile::_visuals);
+    f.Field("_visualTransform", &Projectile::_visualTransform);
+    f.Method("OnDeath", &Projectile::OnDeath);
+}
+
 void Projectile::OnCreate() {
     if (!_vfxPool) _vfxPool = platform::Pool::Find("Particle");
 }

@@ -6,7 +6,6 @@
 // A dead projectile goes back to the pool that spawned it in the late frame.
 #include <vector>
 
-#include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
@@ -14,16 +13,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/pool/Pool.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class Projectile final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<Projectile>& f) {
-        f.Field("_startLifeTime", &Projectile::_startLifeTime);
-        f.Field("_hitVfxParticle", &Projectile::_hitVfxParticle);
-        f.Field("_rb", &Projectile::_rb);
-        f.Field("_visuals", &Projectile::_visuals);
-        f.Field("_visualTransform", &Projectile::_visualTransform);
-        f.Method("OnDeath", &Projectile::OnDeath);
-    }
+    static void Reflect(platform::Fields<Projectile>& f);
 
     void OnFired(platform::Vector3 position, platform::Vector3 direction, float speed);
     void OnSpawned(platform::Pool& pool) override;

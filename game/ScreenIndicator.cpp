@@ -5,4 +5,6 @@
 
 GROWER_REGISTER_TYPE(ScreenIndicator)
 
+void ScreenIndicator::Reflect(platform::Fields<ScreenIndicator>&) {}
+
 void ScreenIndicator::OnLateFrame() { OffScreenIndicator::SubmitObject(transform().position()); }

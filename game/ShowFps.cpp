@@ -11,6 +11,12 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::GameName::ShowFps, "ShowFps")
 
 namespace Ombrevale::GameName {
 
+void ShowFps::Reflect(platform::Fields<ShowFps>& f) {
+    f.Field("_fpsText", &ShowFps::_fpsText);
+    // How many frames to wait until you re-calculate the FPS
+    f.Field("_granularity", &ShowFps::_granularity);
+}
+
 namespace {
 std::int32_t TruncatedRate(double rate) {
     if (std::isnan(rate)) return 0;

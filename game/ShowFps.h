@@ -9,20 +9,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::GameName {
 
 class ShowFps final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<ShowFps>& f) {
-        f.Field("_fpsText", &ShowFps::_fpsText);
-        // How many frames to wait until you re-calculate the FPS
-        f.Field("_granularity", &ShowFps::_granularity);
-    }
+    static void Reflect(platform::Fields<ShowFps>& f);
 
     // Ends a measurement: shows its rate and starts the next one.
     void CalcFPS();

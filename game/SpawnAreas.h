@@ -3,18 +3,18 @@
 // areas for the waves (each wave picks one of them at random).
 #include <vector>
 
-#include "platform/assets/Reflect.h"
+#include "game/AreaBound.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
-#include "game/AreaBound.h"
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 class SpawnAreas final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<SpawnAreas>& f) {
-        f.Field("startArea", &SpawnAreas::startArea);
-        f.Field("spawnAreas", &SpawnAreas::spawnAreas);
-    }
+    static void Reflect(platform::Fields<SpawnAreas>& f);
 
     platform::Ref<AreaBound> startArea;
     std::vector<platform::Ref<AreaBound>> spawnAreas;

@@ -9,6 +9,10 @@
 
 GROWER_REGISTER_TYPE(TimedDespawn)
 
+void TimedDespawn::Reflect(platform::Fields<TimedDespawn>& f) {
+    f.Field("_duration", &TimedDespawn::_duration);
+}
+
 namespace {
 // The longest burst on this object or below it (no allocation: effects spawn often).
 float LongestBurst(const platform::SceneObject& object) {

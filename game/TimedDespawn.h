@@ -3,14 +3,18 @@
 // played for its duration: `_duration` seconds of game time, or, when that is 0 or less,
 // the longest ParticleBurst on the object or below it. The count restarts at every spawn.
 // An effect that no pool spawned is deactivated instead.
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/pool/Pool.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class TimedDespawn final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<TimedDespawn>& f) { f.Field("_duration", &TimedDespawn::_duration); }
+    static void Reflect(platform::Fields<TimedDespawn>& f);
 
     void OnSpawned(platform::Pool& pool) override;
 

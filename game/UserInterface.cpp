@@ -5,6 +5,14 @@
 
 GROWER_REGISTER_TYPE(UserInterface)
 
+void UserInterface::Reflect(platform::Fields<UserInterface>& f) {
+    f.Field("_startView", &UserInterface::_startView);
+    f.Field("_winView", &UserInterface::_winView);
+    f.Field("_loseView", &UserInterface::_loseView);
+    f.Field("_inGameUI", &UserInterface::_inGameUI);
+    f.Method("OnContinue", &UserInterface::OnContinue);
+}
+
 void UserInterface::Show(const platform::Ref<platform::SceneObject>& view, bool shown) {
     if (view) view->SetActive(shown);
 }

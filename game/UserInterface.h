@@ -2,23 +2,18 @@
 // Switches the four views of a match: start (before the first touch), in-game, win and
 // lose. On its first frame only the start view is shown, whatever was authored. A view an
 // operation does not name keeps its state. The views' continue controls call OnContinue.
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 class UserInterface final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<UserInterface>& f) {
-        f.Field("_startView", &UserInterface::_startView);
-        f.Field("_winView", &UserInterface::_winView);
-        f.Field("_loseView", &UserInterface::_loseView);
-        f.Field("_inGameUI", &UserInterface::_inGameUI);
-        f.Method("OnStart", &UserInterface::OnStart);
-        f.Method("OnWin", &UserInterface::OnWin);
-        f.Method("OnFail", &UserInterface::OnFail);
-        f.Method("OnContinue", &UserInterface::OnContinue);
-    }
+    static void Reflect(platform::Fields<UserInterface>& f);
 
     // Raised when the player asks to go on (to the next level, or to play again).
     platform::Notification<> OnContinueAction;

@@ -7,6 +7,10 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Analytics::Bootstrap::AnalyticsInitializer, "
 
 namespace Ombrevale::Analytics::Bootstrap {
 
+void AnalyticsInitializer::Reflect(platform::Fields<AnalyticsInitializer>& f) {
+    f.Inject("_analyticsManager", &AnalyticsInitializer::_analyticsManager);
+}
+
 void AnalyticsInitializer::InitializeSDKs(bool consentGiven, const std::string& userId) {
     if (_initialized.Value()) return;
     if (!_analyticsManager) {

@@ -9,18 +9,20 @@
 #include <string>
 
 #include "analytics/AnalyticsManager.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/rx/ReactiveProperty.h"
 #include "platform/rx/Stream.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Analytics::Bootstrap {
 
 class AnalyticsInitializer : public platform::Component {
 public:
-    static void Reflect(platform::Fields<AnalyticsInitializer>& f) {
-        f.Inject("_analyticsManager", &AnalyticsInitializer::_analyticsManager);
-    }
+    static void Reflect(platform::Fields<AnalyticsInitializer>& f);
 
     void InitializeSDKs(bool consentGiven, const std::string& userId);
     platform::rx::Stream<bool> Initialized() const { return _initialized.AsObservable(); }

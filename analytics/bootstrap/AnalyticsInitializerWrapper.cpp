@@ -10,6 +10,11 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Analytics::Bootstrap::AnalyticsInitializerWra
 
 namespace Ombrevale::Analytics::Bootstrap {
 
+void AnalyticsInitializerWrapper::Reflect(platform::Fields<AnalyticsInitializerWrapper>& f) {
+    f.Inject("_sceneLoader", &AnalyticsInitializerWrapper::_sceneLoader);
+    f.Inject("_analyticsInitializer", &AnalyticsInitializerWrapper::_analyticsInitializer);
+}
+
 void AnalyticsInitializerWrapper::OnFirstFrame() {
     if (!_sceneLoader || !_analyticsInitializer) {
         platform::Log::Error("OMBREVALE ANALYTICS: AnalyticsInitializerWrapper on '" + sceneObject().name +

@@ -12,17 +12,18 @@
 
 #include "analytics/bootstrap/AnalyticsInitializer.h"
 #include "lite/bootstrap/ISceneLoader.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Analytics::Bootstrap {
 
 class AnalyticsInitializerWrapper : public platform::Component {
 public:
-    static void Reflect(platform::Fields<AnalyticsInitializerWrapper>& f) {
-        f.Inject("_sceneLoader", &AnalyticsInitializerWrapper::_sceneLoader);
-        f.Inject("_analyticsInitializer", &AnalyticsInitializerWrapper::_analyticsInitializer);
-    }
+    static void Reflect(platform::Fields<AnalyticsInitializerWrapper>& f);
 
 protected:
     void OnFirstFrame() override;

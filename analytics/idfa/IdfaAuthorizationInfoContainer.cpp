@@ -11,6 +11,11 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Analytics::IdfaAuthorization::IdfaAuthorizati
 
 namespace Ombrevale::Analytics::IdfaAuthorization {
 
+void IdfaAuthorizationInfoContainer::Reflect(platform::Fields<IdfaAuthorizationInfoContainer>& f) {
+    f.Field("_userTrackingUsageDescription", &IdfaAuthorizationInfoContainer::_userTrackingUsageDescription);
+    f.Field("_skadNetworkIds", &IdfaAuthorizationInfoContainer::_skadNetworkIds);
+}
+
 std::shared_ptr<IdfaAuthorizationInfoContainer> IdfaAuthorizationInfoContainer::Instance() {
     if (_instance && _instance->IsAlive()) return _instance;
     _instance = platform::Resources::Load<IdfaAuthorizationInfoContainer>(resourcePath);

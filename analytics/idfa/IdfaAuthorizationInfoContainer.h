@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Analytics::IdfaAuthorization {
 
@@ -20,11 +24,7 @@ class IdfaAuthorizationInfoContainer : public platform::DataAsset {
 public:
     static constexpr const char* resourcePath = "Ombrevale/IdfaAuthorizationInfoContainer";
 
-    static void Reflect(platform::Fields<IdfaAuthorizationInfoContainer>& f) {
-        f.Field("_userTrackingUsageDescription",
-                &IdfaAuthorizationInfoContainer::_userTrackingUsageDescription);
-        f.Field("_skadNetworkIds", &IdfaAuthorizationInfoContainer::_skadNetworkIds);
-    }
+    static void Reflect(platform::Fields<IdfaAuthorizationInfoContainer>& f);
 
     static std::shared_ptr<IdfaAuthorizationInfoContainer> Instance();
     // Forgets the cached instance, so that the next Instance() loads again (tests, tools).

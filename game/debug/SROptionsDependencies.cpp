@@ -6,6 +6,11 @@
 
 GROWER_REGISTER_TYPE(SROptionsDependencies)
 
+void SROptionsDependencies::Reflect(platform::Fields<SROptionsDependencies>& f) {
+    f.Inject("_analyticsManager", &SROptionsDependencies::_analyticsManager);
+    f.Inject("_saveSystem", &SROptionsDependencies::_saveSystem);
+}
+
 void SROptionsDependencies::OnCreate() {
     if (_analyticsManager) SROptions::AddAnalyticsDependencies(_analyticsManager);
     if (_saveSystem) {

@@ -7,15 +7,16 @@
 
 #include "analytics/AnalyticsManager.h"
 #include "lite/utils/ISaveSystem.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 class SROptionsDependencies final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<SROptionsDependencies>& f) {
-        f.Inject("_analyticsManager", &SROptionsDependencies::_analyticsManager);
-        f.Inject("_saveSystem", &SROptionsDependencies::_saveSystem);
-    }
+    static void Reflect(platform::Fields<SROptionsDependencies>& f);
 
 private:
     void OnCreate() override;

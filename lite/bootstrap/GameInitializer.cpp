@@ -7,6 +7,11 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Lite::Utils::GameInitializer, "GameInitialize
 
 namespace Ombrevale::Lite::Utils {
 
+void GameInitializer::Reflect(platform::Fields<GameInitializer>& f) {
+    f.Inject("_saveSystem", &GameInitializer::_saveSystem);
+    f.Inject("_sceneLoader", &GameInitializer::_sceneLoader);
+}
+
 void GameInitializer::OnFirstFrame() {
     if (!_sceneLoader || !_saveSystem) {
         platform::Log::Error("OMBREVALE LITE: GameInitializer on '" + sceneObject().name +

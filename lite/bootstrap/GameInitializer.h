@@ -7,17 +7,18 @@
 
 #include "lite/bootstrap/ISceneLoader.h"
 #include "lite/utils/ISaveSystem.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Lite::Utils {
 
 class GameInitializer : public platform::Component {
 public:
-    static void Reflect(platform::Fields<GameInitializer>& f) {
-        f.Inject("_saveSystem", &GameInitializer::_saveSystem);
-        f.Inject("_sceneLoader", &GameInitializer::_sceneLoader);
-    }
+    static void Reflect(platform::Fields<GameInitializer>& f);
 
 protected:
     void OnFirstFrame() override;

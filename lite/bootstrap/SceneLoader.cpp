@@ -9,6 +9,15 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Lite::Utils::SceneLoader, "SceneLoader");
 
 namespace Ombrevale::Lite::Utils {
 
+void SceneLoader::Reflect(platform::Fields<SceneLoader>& f) {
+    f.Field("_loaderConfigContainer", &SceneLoader::_loaderConfigContainer);
+    f.Field("_splashScreenPlayer", &SceneLoader::_splashScreenPlayer);
+    f.Field("_loadSceneMode", &SceneLoader::_loadSceneMode);
+    f.Field("_sceneToLoad", &SceneLoader::_sceneToLoad);
+    f.Field("_forceStartLoadingTime", &SceneLoader::_forceStartLoadingTime);
+    f.Field("_sceneActivationWaitTimeAfterVideo", &SceneLoader::_sceneActivationWaitTimeAfterVideo);
+}
+
 void SceneLoader::OnFirstFrame() {
     if (platform::VideoPlayer* player = _splashScreenPlayer.Get()) {
         _endSource = player;

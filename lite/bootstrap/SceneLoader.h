@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "lite/bootstrap/ISceneLoader.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/SceneObject.h"
@@ -24,18 +23,16 @@
 #include "platform/rx/Subject.h"
 #include "platform/video/VideoPlayer.h"
 
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
+
 namespace Ombrevale::Lite::Utils {
 
 class SceneLoader : public platform::Component, public ISceneLoader {
 public:
-    static void Reflect(platform::Fields<SceneLoader>& f) {
-        f.Field("_loaderConfigContainer", &SceneLoader::_loaderConfigContainer);
-        f.Field("_splashScreenPlayer", &SceneLoader::_splashScreenPlayer);
-        f.Field("_loadSceneMode", &SceneLoader::_loadSceneMode);
-        f.Field("_sceneToLoad", &SceneLoader::_sceneToLoad);
-        f.Field("_forceStartLoadingTime", &SceneLoader::_forceStartLoadingTime);
-        f.Field("_sceneActivationWaitTimeAfterVideo", &SceneLoader::_sceneActivationWaitTimeAfterVideo);
-    }
+    static void Reflect(platform::Fields<SceneLoader>& f);
 
     platform::rx::Stream<SceneLoadStarted> OnSceneLoadStarted() const override {
         return _onSceneLoadStarted.AsObservable();

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Lite::Utils {
 
 class TempIconContainer : public platform::DataAsset {
 public:
-    static void Reflect(platform::Fields<TempIconContainer>& f) {
-        f.Field("_tempIcon", &TempIconContainer::_tempIcon);
-    }
+    static void Reflect(platform::Fields<TempIconContainer>& f);
 
     const std::string& TempIcon() const { return _tempIcon; }
 

@@ -8,6 +8,10 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Lite::Utils::BuildNumberContainer, "BuildNumb
 
 namespace Ombrevale::Lite::Utils {
 
+void BuildNumberContainer::Reflect(platform::Fields<BuildNumberContainer>& f) {
+    f.Field("_buildNumber", &BuildNumberContainer::_buildNumber);
+}
+
 std::shared_ptr<BuildNumberContainer> BuildNumberContainer::Instance() {
     if (!_instance || !_instance->IsAlive()) _instance = GetOrCreateInstance();
     return _instance;

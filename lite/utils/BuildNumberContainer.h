@@ -9,7 +9,11 @@
 #include <memory>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/Reflect.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Lite::Utils {
 
@@ -17,9 +21,7 @@ class BuildNumberContainer : public platform::DataAsset {
 public:
     static constexpr const char* resourcePath = "Ombrevale/BuildNumber";
 
-    static void Reflect(platform::Fields<BuildNumberContainer>& f) {
-        f.Field("_buildNumber", &BuildNumberContainer::_buildNumber);
-    }
+    static void Reflect(platform::Fields<BuildNumberContainer>& f);
 
     static std::shared_ptr<BuildNumberContainer> Instance();
     // Forgets the kept container, so that the next Instance() loads again (tests, tools).

@@ -1,8 +1,9 @@
 #pragma once
 // The key-value save store as callers see it.
 //
-// Values of any type with a JSON form (see ValueJson.h) are kept as their JSON text under
-// string keys. Calling order: construct, InitSaveData once, then anything else. Before
+// Values are kept as their JSON text under string keys (ValueText.h: strings, numbers,
+// booleans and byte arrays as they are; any other type with a JSON form once its caller
+// includes ValueJson.h). Calling order: construct, InitSaveData once, then anything else. Before
 // InitSaveData, HasKey reports false and GetValue returns the default; writes are refused
 // (logged, callback false).
 //
@@ -21,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "lite/utils/ValueJson.h"
+#include "lite/utils/ValueText.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 
@@ -67,7 +68,7 @@ public:
     void SetValue(const std::string& key, const T& value, SaveMode saveMode = SaveMode::Normal,
                   SavedToFileCallback savedToFileCallback = {}) {
         CheckSetKey(key, savedToFileCallback);
-        SetValueText(key, ValueJson::Write(value), saveMode, std::move(savedToFileCallback));
+        SetValueText(key, ValueText<T>::Write(value), saveMode, std::move(savedToFileCallback));
     }
 
     virtual void RemoveKey(const std::string& key, SaveMode saveMode = SaveMode::Normal,
@@ -97,9 +98,7 @@ private:
         if (!text) return defaultValue ? *defaultValue : T{};
         std::optional<T> value;
         try {
-            value = ValueJson::Read<T>(*text);
-        } catch (const nlohmann::json::exception& e) {
-            return Unreadable(key, e.what(), defaultValue);
+            value = ValueText<T>::Read(*text);
         } catch (const ValueFormatError& e) {
             return Unreadable(key, e.what(), defaultValue);
         }

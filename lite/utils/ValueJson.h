@@ -1,5 +1,7 @@
 #pragma once
 // How the save store turns single values into JSON text and back (its "value settings").
+// The store's callers reach these forms through ValueText<T> (ValueText.h), which holds the
+// common types without this header; include this header to store any other type.
 //
 // Mapping of value types:
 //  - std::string (and string literals): a JSON string literal, e.g. abc -> "abc";
@@ -20,7 +22,8 @@
 // instead of recursing.
 //
 // Malformed text, text of another type and an unknown type tag are format errors:
-// nlohmann::json::exception or ValueFormatError.
+// ValueJson::Read raises nlohmann::json::exception or ValueFormatError; ValueText<T>::Read
+// raises ValueFormatError for both.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -36,15 +39,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lite/utils/ValueText.h"
 #include "platform/core/TypeName.h"
 
 namespace Ombrevale::Lite::Utils {
-
-// A stored text that does not read as the requested type (besides nlohmann's own errors).
-class ValueFormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 template <class T, class = void>
 struct IsTypeTagged : std::false_type {};
@@ -232,6 +230,25 @@ private:
             return j.get<T>();
         }
     }
+};
+
+namespace detail {
+// ValueJson::Read with nlohmann's errors raised as ValueFormatError.
+template <class T>
+std::optional<T> ReadValueText(std::string_view text) {
+    try {
+        return ValueJson::Read<T>(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw ValueFormatError(e.what());
+    }
+}
+}  // namespace detail
+
+// The general form: any type with nlohmann::json conversions.
+template <class T, class Enable>
+struct ValueText {
+    static std::string Write(const T& value) { return ValueJson::Write(value); }
+    static std::optional<T> Read(std::string_view text) { return detail::ReadValueText<T>(text); }
 };
 
 }  // namespace Ombrevale::Lite::Utils

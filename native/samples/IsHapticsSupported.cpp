@@ -6,6 +6,11 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Native::Samples::IsHapticsSupported, "IsHapti
 
 namespace Ombrevale::Native::Samples {
 
+void IsHapticsSupported::Reflect(platform::Fields<IsHapticsSupported>& f) {
+    f.Field("_hapticsSupportedText", &IsHapticsSupported::_hapticsSupportedText);
+    f.Construct(&IsHapticsSupported::Construct);
+}
+
 void IsHapticsSupported::OnFirstFrame() {
     if (!_hapticsSupportedText || !_hapticsManager) return;  // scene not wired: nothing to show
     _hapticsSupportedText->text =

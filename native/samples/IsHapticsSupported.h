@@ -4,19 +4,20 @@
 #include <memory>
 
 #include "native/HapticManager.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Native::Samples {
 
 class IsHapticsSupported final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<IsHapticsSupported>& f) {
-        f.Field("_hapticsSupportedText", &IsHapticsSupported::_hapticsSupportedText);
-        f.Construct(&IsHapticsSupported::Construct);
-    }
+    static void Reflect(platform::Fields<IsHapticsSupported>& f);
 
     void Construct(std::shared_ptr<HapticManager> hapticsManager) { _hapticsManager = std::move(hapticsManager); }
 

@@ -6,8 +6,12 @@
 // own (LoadSceneNormal1, LoadSceneAdditive2, UnloadScene2 ...).
 #include <cstdint>
 
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Native::Samples {
 

@@ -8,6 +8,12 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Native::Samples::ShowScreenAttribute, "ShowSc
 
 namespace Ombrevale::Native::Samples {
 
+void ShowScreenAttribute::Reflect(platform::Fields<ShowScreenAttribute>& f) {
+    f.Field("_screenAttributeText", &ShowScreenAttribute::_screenAttributeText);
+    f.Field("_screenAttribute", &ShowScreenAttribute::_screenAttribute);
+    f.Construct(&ShowScreenAttribute::Construct);
+}
+
 void ShowScreenAttribute::OnFirstFrame() {
     if (!_screenAttributeText || !_screenManager) return;  // scene not wired: nothing to show
     switch (_screenAttribute) {

@@ -7,10 +7,14 @@
 
 #include "native/ScreenManager.h"
 #include "platform/assets/EnumNames.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Native::Samples {
 
@@ -18,11 +22,7 @@ class ShowScreenAttribute final : public platform::Component {
 public:
     enum class ScreenAttribute : std::int32_t { Height = 0, Width = 1, ScaleFactor = 2 };
 
-    static void Reflect(platform::Fields<ShowScreenAttribute>& f) {
-        f.Field("_screenAttributeText", &ShowScreenAttribute::_screenAttributeText);
-        f.Field("_screenAttribute", &ShowScreenAttribute::_screenAttribute);
-        f.Construct(&ShowScreenAttribute::Construct);
-    }
+    static void Reflect(platform::Fields<ShowScreenAttribute>& f);
 
     void Construct(std::shared_ptr<ScreenManager> screenManager) { _screenManager = std::move(screenManager); }
 

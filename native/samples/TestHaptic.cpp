@@ -7,6 +7,19 @@ GROWER_REGISTER_TYPE_AS(Ombrevale::Native::Samples::TestHaptic, "TestHaptic")
 
 namespace Ombrevale::Native::Samples {
 
+void TestHaptic::Reflect(platform::Fields<TestHaptic>& f) {
+    f.Construct(&TestHaptic::Construct);
+    f.Method("HapticNotificationSuccess", &TestHaptic::HapticNotificationSuccess);
+    f.Method("HapticNotificationWarning", &TestHaptic::HapticNotificationWarning);
+    f.Method("HapticNotificationError", &TestHaptic::HapticNotificationError);
+    f.Method("StopHapticNotification", &TestHaptic::StopHapticNotification);
+    f.Method("HapticImpactLight", &TestHaptic::HapticImpactLight);
+    f.Method("HapticImpactMedium", &TestHaptic::HapticImpactMedium);
+    f.Method("HapticImpactHeavy", &TestHaptic::HapticImpactHeavy);
+    f.Method("StopHapticImpact", &TestHaptic::StopHapticImpact);
+    f.Method("HapticSelect", &TestHaptic::HapticSelect);
+}
+
 void TestHaptic::HapticNotification(std::int32_t type) {
     _hapticNotificationDisposable.Dispose();
     const auto kind = static_cast<HapticNotificationType>(type);

@@ -12,26 +12,19 @@
 #include <memory>
 
 #include "native/HapticManager.h"
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/rx/Disposable.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}  // namespace platform
 
 namespace Ombrevale::Native::Samples {
 
 class TestHaptic final : public platform::Component {
 public:
-    static void Reflect(platform::Fields<TestHaptic>& f) {
-        f.Construct(&TestHaptic::Construct);
-        f.Method("HapticNotificationSuccess", &TestHaptic::HapticNotificationSuccess);
-        f.Method("HapticNotificationWarning", &TestHaptic::HapticNotificationWarning);
-        f.Method("HapticNotificationError", &TestHaptic::HapticNotificationError);
-        f.Method("StopHapticNotification", &TestHaptic::StopHapticNotification);
-        f.Method("HapticImpactLight", &TestHaptic::HapticImpactLight);
-        f.Method("HapticImpactMedium", &TestHaptic::HapticImpactMedium);
-        f.Method("HapticImpactHeavy", &TestHaptic::HapticImpactHeavy);
-        f.Method("StopHapticImpact", &TestHaptic::StopHapticImpact);
-        f.Method("HapticSelect", &TestHaptic::HapticSelect);
-    }
+    static void Reflect(platform::Fields<TestHaptic>& f);
 
     void Construct(std::shared_ptr<HapticManager> hapticsManager) { _hapticManager = std::move(hapticsManager); }
 

@@ -5,8 +5,10 @@
 
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/SceneReader.h"
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
 
 namespace platform {
 
@@ -17,7 +19,15 @@ std::unordered_map<std::string, std::shared_ptr<DataAsset>>& AssetCache() {
     return cache;
 }
 
-std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expected) {
+// The name errors give a type: its registered name, else its C++ name.
+std::string NameOf(const std::type_info& type) {
+    const TypeInfo* info = TypeRegistry::Of(std::type_index(type));
+    return info != nullptr ? info->name : ReadableTypeName(type);
+}
+
+// `remember` is cleared when the failure is the caller's (a type that is not registered), not
+// the file's: the same file may still load as another type.
+std::shared_ptr<DataAsset> Read(const std::string& path, const std::type_info& expected, bool& remember) {
     std::string text;
     if (!AtomicFile::Read(SceneReader::AssetFile(path), text)) return nullptr;  // missing: the caller decides
     nlohmann::json root;
@@ -31,7 +41,7 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expecte
         Log::Error(path + ": a data asset file holds a JSON object");
         return nullptr;
     }
-    const TypeInfo* info = &expected;
+    const TypeInfo* info = TypeRegistry::Of(std::type_index(expected));
     if (root.contains("type")) {
         if (!root["type"].is_string()) {
             Log::Error(path + ": type: expected a type name");
@@ -43,6 +53,10 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expecte
             Log::Error(path + ": type: unknown data asset type \"" + name + "\"");
             return nullptr;
         }
+    } else if (info == nullptr || info->category != TypeInfo::Category::DataAsset) {
+        Log::Error(path + ": " + NameOf(expected) + " is not a registered data asset type");
+        remember = false;
+        return nullptr;
     }
     if (!info->createDataAsset) {
         Log::Error(path + ": " + info->name +
@@ -58,12 +72,13 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const TypeInfo& expecte
 }
 }  // namespace
 
-std::shared_ptr<DataAsset> DataAssets::LoadAsset(const std::string& path, const TypeInfo& expected) {
+std::shared_ptr<DataAsset> DataAssets::LoadAsset(const std::string& path, const std::type_info& expected) {
     auto& cache = AssetCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::shared_ptr<DataAsset> asset = Read(path, expected);
+    bool remember = true;
+    std::shared_ptr<DataAsset> asset = Read(path, expected, remember);
     // Missing files are not remembered: they may appear later (a tool writing them).
-    if (asset || Exists(path)) cache.emplace(path, asset);
+    if (remember && (asset || Exists(path))) cache.emplace(path, asset);
     return asset;
 }
 
@@ -74,8 +89,9 @@ bool DataAssets::Exists(const std::string& path) {
 
 void DataAssets::ClearCache() { AssetCache().clear(); }
 
-void DataAssets::ReportWrongType(const std::string& path, const DataAsset& asset, const TypeInfo& expected) {
-    Log::Error(path + ": is a " + asset.typeName + ", not a " + expected.name);
+void DataAssets::ReportWrongType(const std::string& path, const DataAsset& asset,
+                                 const std::type_info& expected) {
+    Log::Error(path + ": is a " + asset.typeName + ", not a " + NameOf(expected));
 }
 
 }  // namespace platform

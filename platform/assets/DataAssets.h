@@ -7,10 +7,10 @@
 // are unknown or of the wrong kind are logged with the file and path, and the rest loads.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/assets/DataAsset.h"
-#include "platform/assets/TypeRegistry.h"
-#include "platform/core/TypeName.h"
 
 namespace platform {
 
@@ -18,16 +18,15 @@ class DataAssets {
 public:
     // `path` is relative to the assets folder ("levels/Level1.json"). nullptr when the file
     // is missing (silently: the caller decides what that means), unreadable or not of type T
-    // (both logged with the file name).
+    // (both logged with the file name). T is a registered data-asset type (GROWER_REGISTER_TYPE
+    // in its .cpp); a file that names no type of its own is read as T.
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
         static_assert(std::is_base_of_v<DataAsset, T>, "Data assets derive platform::DataAsset");
-        const TypeInfo* info = TypeRegistry::Of<T>();
-        if (info == nullptr) info = &TypeRegistry::Register<T>(ReadableTypeName(typeid(T)));
-        std::shared_ptr<DataAsset> asset = LoadAsset(path, *info);
+        std::shared_ptr<DataAsset> asset = LoadAsset(path, typeid(T));
         if (!asset) return nullptr;
         auto typed = std::dynamic_pointer_cast<T>(asset);
-        if (!typed) ReportWrongType(path, *asset, *info);
+        if (!typed) ReportWrongType(path, *asset, typeid(T));
         return typed;
     }
     // Whether a data asset file exists at this path.
@@ -35,11 +34,14 @@ public:
     // Forgets every cached asset (tests, or after the files changed).
     static void ClearCache();
 
-    // The untyped load behind Load<T>: `expected` is used when the file names no type.
-    static std::shared_ptr<DataAsset> LoadAsset(const std::string& path, const TypeInfo& expected);
+    // The untyped load behind Load<T>: a file that names no type is read as `expected`, which
+    // must then be a registered data-asset type ("<path>: <type> is not a registered data
+    // asset type", logged, nullptr otherwise).
+    static std::shared_ptr<DataAsset> LoadAsset(const std::string& path, const std::type_info& expected);
 
 private:
-    static void ReportWrongType(const std::string& path, const DataAsset& asset, const TypeInfo& expected);
+    static void ReportWrongType(const std::string& path, const DataAsset& asset,
+                                const std::type_info& expected);
 };
 
 }  // namespace platform

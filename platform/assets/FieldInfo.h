@@ -1,8 +1,8 @@
 #pragma once
 // Descriptions of a reflected type's members, built once by its static Reflect:
-//  - FieldInfo: one serialised field (read from JSON, written to JSON, typed access for
-//    the inspector);
-//  - MethodInfo: a method without arguments that a UI control may call by name;
+//  - FieldInfo: one serialised field (read from JSON, written to JSON, typed access by
+//    name, and a description of its kind);
+//  - MethodInfo: a method without arguments that a button may call by name;
 //  - InjectInfo: a dependency-injection point (a field or a Construct method). This module
 //    only records them; the DI module supplies the resolver that finds the instances.
 #include <cstddef>
@@ -57,7 +57,8 @@ struct FieldInfo {
     // Reads a JSON value into the member (at `member`); wrong kinds are logged through the
     // context and leave the member as it was.
     std::function<void(void* member, const nlohmann::json& value, ReadContext& ctx)> read;
-    // The member as JSON (references as {"ref": name} for display).
+    // The member as JSON. References cannot be written as the ids files use: they are
+    // written as {"ref": "<object name>"}, which does not read back.
     std::function<nlohmann::json(const void* member)> write;
 
     // Typed access: the member when its type is exactly M, else nullptr.
@@ -90,8 +91,8 @@ struct InjectInfo {
     Kind kind = Kind::Field;
     // The field's or method's name ("_analyticsManager", "Construct").
     std::string name;
-    // The type of a field; the first parameter's type of a method (void without parameters).
-    std::type_index type = typeid(void);
+    // The readable type of a field; of the first parameter of a method (empty without
+    // parameters).
     std::string typeName;
     // Every dependency: one for a field, one per parameter for a method.
     std::vector<InjectDependency> dependencies;

@@ -1,9 +1,10 @@
 #pragma once
 // Declaring a type's members once. A component, data asset or plain struct lists its
-// serialised fields, the methods a UI control may call and its injection points in a static
-// Reflect; loading, templates, injection and the inspector all read that one declaration:
+// serialised fields, the methods a button may call and its injection points in a static
+// Reflect, declared in the type's header and defined in its .cpp. Scene, template and data
+// asset loading, button calls (ClickEvent) and injection all read that one declaration:
 //
-//   static void Reflect(platform::Fields<Player>& f) {
+//   void Player::Reflect(platform::Fields<Player>& f) {
 //       f.Field("_speed", &Player::_speed);
 //       f.Method("Fire", &Player::Fire);
 //       f.Inject("_analytics", &Player::_analytics);   // shared_ptr<X>, X* or Ref<X>
@@ -78,7 +79,7 @@ public:
         fields.push_back(std::move(info));
     }
 
-    // A method without arguments that a UI control (a button, the debug panel) may call.
+    // A method without arguments that a button may call by name (ClickEvent).
     template <class B>
     requires std::is_base_of_v<B, T>
     void Method(const char* name, void (B::*method)()) {
@@ -98,7 +99,6 @@ public:
         info.kind = InjectInfo::Kind::Field;
         info.name = name;
         info.dependencies.push_back(detail::DependencyOf<M>());
-        info.type = info.dependencies[0].type;
         info.typeName = info.dependencies[0].typeName;
         info.apply = [member, dep = info.dependencies[0]](void* o, const InjectResolver& resolve) {
             std::shared_ptr<void> p = resolve(dep.type, dep.typeName);
@@ -117,10 +117,7 @@ public:
         info.kind = InjectInfo::Kind::Method;
         info.name = name;
         info.dependencies = {detail::DependencyOf<A>()...};
-        if (!info.dependencies.empty()) {
-            info.type = info.dependencies[0].type;
-            info.typeName = info.dependencies[0].typeName;
-        }
+        if (!info.dependencies.empty()) info.typeName = info.dependencies[0].typeName;
         info.apply = [method, deps = info.dependencies](void* o, const InjectResolver& resolve) {
             std::vector<std::shared_ptr<void>> resolved;
             resolved.reserve(deps.size());

@@ -54,23 +54,9 @@ std::unique_ptr<Component> TypeRegistry::CreateComponent(const std::string& name
     return c;
 }
 
-std::unique_ptr<DataAsset> TypeRegistry::CreateDataAsset(const std::string& name) {
-    const TypeInfo* info = Find(name);
-    if (info == nullptr || !info->createDataAsset) return nullptr;
-    std::unique_ptr<DataAsset> a = info->createDataAsset();
-    a->typeName = info->name;
-    return a;
-}
-
 bool TypeRegistry::Invoke(Component& c, const std::string& method) {
     const TypeInfo* info = Of(c);
     return info != nullptr && info->Invoke(c, method);
-}
-
-std::vector<const TypeInfo*> TypeRegistry::All() {
-    std::vector<const TypeInfo*> out;
-    for (const auto& t : TheRegistry().types) out.push_back(t.get());
-    return out;
 }
 
 }  // namespace platform

@@ -68,14 +68,10 @@ public:
 
     // A new component of a registered component type (its TypeName set), or nullptr.
     static std::unique_ptr<Component> CreateComponent(const std::string& name);
-    // A new data asset of a registered data-asset type (its typeName set), or nullptr.
-    static std::unique_ptr<DataAsset> CreateDataAsset(const std::string& name);
 
     // Calls a declared method of the component's dynamic type by name; false when the type
     // is unregistered or has no such method.
     static bool Invoke(Component& c, const std::string& method);
-
-    static std::vector<const TypeInfo*> All();
 
 private:
     static const TypeInfo& Add(std::unique_ptr<TypeInfo> info);

@@ -2,7 +2,6 @@
 // One entry of the options panel: a property (read as text) or an action (run on request),
 // with the panel metadata its container declares for it.
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace platform::debugpanel {
@@ -19,9 +18,6 @@ struct OptionInfo {
     std::string category;
     // Lower first within a category; equal priorities keep the declaration order.
     int sortPriority = 0;
-    // Editable numbers may declare a range and a step; the panel shows them, nothing else
-    // reads them.
-    std::optional<double> minValue, maxValue, increment;
 
     // Property: the current value as text. Action: what running it does.
     std::function<std::string()> read;

@@ -4,11 +4,24 @@
 
 #include <cmath>
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavWorld.h"
 
+GROWER_REGISTER_TYPE_AS(platform::NavMeshAgent, "NavMeshAgent")
+
 namespace platform {
+
+void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
+    f.Field("speed", &NavMeshAgent::_speed);
+    f.Field("acceleration", &NavMeshAgent::_acceleration);
+    f.Field("stoppingDistance", &NavMeshAgent::_stoppingDistance);
+    f.Field("radius", &NavMeshAgent::_radius);
+    f.Field("height", &NavMeshAgent::_height);
+    f.Field("updateRotation", &NavMeshAgent::_updateRotation);
+    f.Field("angularSpeed", &NavMeshAgent::_angularSpeed);
+}
 
 namespace {
 

@@ -6,7 +6,18 @@
 
 #include <cmath>
 
+#include "platform/assets/Reflect.h"
+
 namespace platform {
+
+void NavMeshBuildSettings::Reflect(Fields<NavMeshBuildSettings>& f) {
+    f.Field("cellSize", &NavMeshBuildSettings::cellSize);
+    f.Field("cellHeight", &NavMeshBuildSettings::cellHeight);
+    f.Field("agentRadius", &NavMeshBuildSettings::agentRadius);
+    f.Field("agentHeight", &NavMeshBuildSettings::agentHeight);
+    f.Field("agentMaxClimb", &NavMeshBuildSettings::agentMaxClimb);
+    f.Field("agentMaxSlope", &NavMeshBuildSettings::agentMaxSlope);
+}
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 

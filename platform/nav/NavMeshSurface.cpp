@@ -1,12 +1,17 @@
 #include "platform/nav/NavMeshSurface.h"
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavBoxes.h"
 #include "platform/nav/NavWorld.h"
 
+GROWER_REGISTER_TYPE_AS(platform::NavMeshSurface, "NavMeshSurface")
+
 namespace platform {
+
+void NavMeshSurface::Reflect(Fields<NavMeshSurface>& f) { f.Field("settings", &NavMeshSurface::_settings); }
 
 namespace {
 

@@ -2,12 +2,18 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assets/Reflect.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform {
+
+void Collider::Reflect(Fields<Collider>& f) {
+    f.Field("isTrigger", &Collider::isTrigger);
+    f.Field("center", &Collider::center);
+}
 
 Collider::Collider() = default;
 

@@ -1,23 +1,11 @@
-// Reflection and registration of the physics components, so that scenes and templates can
-// author them.
+// Reflection and registration of the collider shapes, which have no .cpp of their own (the
+// base Collider and Rigidbody declare theirs in their own .cpp).
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace platform {
-
-void Rigidbody::Reflect(Fields<Rigidbody>& f) {
-    f.Field("isKinematic", &Rigidbody::isKinematic);
-    f.Field("useGravity", &Rigidbody::useGravity);
-    f.Field("mass", &Rigidbody::mass);
-}
-
-void Collider::Reflect(Fields<Collider>& f) {
-    f.Field("isTrigger", &Collider::isTrigger);
-    f.Field("center", &Collider::center);
-}
 
 void SphereCollider::Reflect(Fields<SphereCollider>& f) {
     f.Inherit<Collider>();
@@ -37,7 +25,6 @@ void CapsuleCollider::Reflect(Fields<CapsuleCollider>& f) {
 
 }  // namespace platform
 
-GROWER_REGISTER_TYPE_AS(platform::Rigidbody, "Rigidbody")
 GROWER_REGISTER_TYPE_AS(platform::SphereCollider, "SphereCollider")
 GROWER_REGISTER_TYPE_AS(platform::BoxCollider, "BoxCollider")
 GROWER_REGISTER_TYPE_AS(platform::CapsuleCollider, "CapsuleCollider")

@@ -2,10 +2,19 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 
+GROWER_REGISTER_TYPE_AS(platform::Rigidbody, "Rigidbody")
+
 namespace platform {
+
+void Rigidbody::Reflect(Fields<Rigidbody>& f) {
+    f.Field("isKinematic", &Rigidbody::isKinematic);
+    f.Field("useGravity", &Rigidbody::useGravity);
+    f.Field("mass", &Rigidbody::mass);
+}
 
 Rigidbody::Rigidbody() = default;
 

@@ -1,13 +1,25 @@
 #include "platform/pool/Pool.h"
 
 #include "platform/assets/Templates.h"
-
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/pool/PoolRegistry.h"
 
+GROWER_REGISTER_TYPE_AS(platform::Pool, "Pool")
+
 namespace platform {
+
+void PoolPreload::Reflect(Fields<PoolPreload>& f) {
+    f.Field("template", &PoolPreload::templateRef);
+    f.Field("count", &PoolPreload::count);
+}
+
+void Pool::Reflect(Fields<Pool>& f) {
+    f.Field("name", &Pool::_poolName);
+    f.Field("preloads", &Pool::_preloads);
+}
 
 Pool* Pool::Find(const std::string& name) {
     auto* registry = Engine::Current().FindService<PoolRegistry>();

@@ -1,8 +1,23 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/render/LiveList.h"
 
+GROWER_REGISTER_TYPE_AS(platform::MeshRenderer, "MeshRenderer")
+GROWER_REGISTER_TYPE_AS(platform::SkinnedMeshRenderer, "SkinnedMeshRenderer")
+
 namespace platform {
+
+void MeshRenderer::Reflect(Fields<MeshRenderer>& f) {
+    f.Field("mesh", &MeshRenderer::mesh);
+    f.Field("color", &MeshRenderer::color);
+    f.Field("emission", &MeshRenderer::emission);
+    f.Field("offset", &MeshRenderer::offset);
+    f.Field("size", &MeshRenderer::size);
+}
+
+void SkinnedMeshRenderer::Reflect(Fields<SkinnedMeshRenderer>& f) { f.Inherit<MeshRenderer>(); }
+
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return LiveList<MeshRenderer>::All(); }
 
 void MeshRenderer::OnEnable() {

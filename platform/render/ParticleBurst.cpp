@@ -1,10 +1,21 @@
 #include "platform/render/ParticleBurst.h"
 
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Time.h"
 #include "platform/render/LiveList.h"
 
-#include "platform/core/Time.h"
+GROWER_REGISTER_TYPE_AS(platform::ParticleBurst, "ParticleBurst")
 
 namespace platform {
+
+void ParticleBurst::Reflect(Fields<ParticleBurst>& f) {
+    f.Field("color", &ParticleBurst::color);
+    f.Field("count", &ParticleBurst::count);
+    f.Field("duration", &ParticleBurst::duration);
+    f.Field("speed", &ParticleBurst::speed);
+    f.Field("particleSize", &ParticleBurst::particleSize);
+    f.Field("gravity", &ParticleBurst::gravity);
+}
 
 const std::vector<ParticleBurst*>& ParticleBurst::All() { return LiveList<ParticleBurst>::All(); }
 

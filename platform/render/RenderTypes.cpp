@@ -1,21 +1,11 @@
-// Reflection and registration of the render components (and the camera), so that scenes and
-// templates can author them.
+// Reflection and registration of Light, which has no .cpp of its own, and of Camera, whose
+// module (core) knows nothing of reflection. The other render components declare and
+// register theirs in their own .cpp.
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Camera.h"
-#include "platform/render/Animator.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
-#include "platform/render/WorldCanvas.h"
 
 namespace platform {
-
-void Animator::Reflect(Fields<Animator>& f) {
-    f.Field("animation", &Animator::animation);
-    f.Field("speed", &Animator::speed);
-    f.Field("amplitude", &Animator::amplitude);
-    f.Field("period", &Animator::period);
-}
 
 void Light::Reflect(Fields<Light>& f) {
     f.Field("color", &Light::color);
@@ -23,30 +13,6 @@ void Light::Reflect(Fields<Light>& f) {
     f.Field("ambient", &Light::ambient);
     f.Field("background", &Light::background);
     f.Field("fogDensity", &Light::fogDensity);
-}
-
-void MeshRenderer::Reflect(Fields<MeshRenderer>& f) {
-    f.Field("mesh", &MeshRenderer::mesh);
-    f.Field("color", &MeshRenderer::color);
-    f.Field("emission", &MeshRenderer::emission);
-    f.Field("offset", &MeshRenderer::offset);
-    f.Field("size", &MeshRenderer::size);
-}
-
-void SkinnedMeshRenderer::Reflect(Fields<SkinnedMeshRenderer>& f) { f.Inherit<MeshRenderer>(); }
-
-void ParticleBurst::Reflect(Fields<ParticleBurst>& f) {
-    f.Field("color", &ParticleBurst::color);
-    f.Field("count", &ParticleBurst::count);
-    f.Field("duration", &ParticleBurst::duration);
-    f.Field("speed", &ParticleBurst::speed);
-    f.Field("particleSize", &ParticleBurst::particleSize);
-    f.Field("gravity", &ParticleBurst::gravity);
-}
-
-void WorldCanvas::Reflect(Fields<WorldCanvas>& f) {
-    f.Field("pixelsPerUnit", &WorldCanvas::pixelsPerUnit);
-    f.Field("referenceDistance", &WorldCanvas::referenceDistance);
 }
 
 void Camera::Reflect(Fields<Camera>& f) {
@@ -57,10 +23,5 @@ void Camera::Reflect(Fields<Camera>& f) {
 
 }  // namespace platform
 
-GROWER_REGISTER_TYPE_AS(platform::Animator, "Animator")
 GROWER_REGISTER_TYPE_AS(platform::Light, "Light")
-GROWER_REGISTER_TYPE_AS(platform::MeshRenderer, "MeshRenderer")
-GROWER_REGISTER_TYPE_AS(platform::SkinnedMeshRenderer, "SkinnedMeshRenderer")
-GROWER_REGISTER_TYPE_AS(platform::ParticleBurst, "ParticleBurst")
-GROWER_REGISTER_TYPE_AS(platform::WorldCanvas, "WorldCanvas")
 GROWER_REGISTER_TYPE_AS(platform::Camera, "Camera")

@@ -1,8 +1,17 @@
 #include "platform/render/WorldCanvas.h"
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/render/LiveList.h"
 
+GROWER_REGISTER_TYPE_AS(platform::WorldCanvas, "WorldCanvas")
+
 namespace platform {
+
+void WorldCanvas::Reflect(Fields<WorldCanvas>& f) {
+    f.Field("pixelsPerUnit", &WorldCanvas::pixelsPerUnit);
+    f.Field("referenceDistance", &WorldCanvas::referenceDistance);
+}
+
 const std::vector<WorldCanvas*>& WorldCanvas::All() { return LiveList<WorldCanvas>::All(); }
 
 void WorldCanvas::OnEnable() {

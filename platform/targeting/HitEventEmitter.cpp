@@ -2,13 +2,23 @@
 
 #include <cmath>
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/targeting/HitTarget.h"
 #include "platform/targeting/HitTargetRegistry.h"
 
+GROWER_REGISTER_TYPE_AS(platform::HitEventEmitter, "HitEventEmitter")
+
 namespace platform {
+
+void HitEventEmitter::Reflect(Fields<HitEventEmitter>& f) {
+    f.Field("fireInterval", &HitEventEmitter::_fireInterval);
+    f.Field("range", &HitEventEmitter::_range);
+    f.Field("targetLayers", &HitEventEmitter::_targetLayers);
+    f.Field("eventInfos", &HitEventEmitter::_eventInfos);
+}
 
 void HitEventEmitter::OnEnable() { _timer = 0.0f; }
 

@@ -1,9 +1,14 @@
 #include "platform/targeting/HitTarget.h"
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/targeting/HitTargetRegistry.h"
 
+GROWER_REGISTER_TYPE_AS(platform::HitTarget, "HitTarget")
+
 namespace platform {
+
+void HitTarget::Reflect(Fields<HitTarget>&) {}
 
 void HitTarget::ReceiveHit(const std::vector<EventInfo>& events, const HitRecord& record) {
     onHit.Raise(events, record);

@@ -33,7 +33,7 @@ public:
     // Raises onHit; called by emitters (and by anything else that wants to deal a hit).
     void ReceiveHit(const std::vector<EventInfo>& events, const HitRecord& record);
 
-    static void Reflect(Fields<HitTarget>&) {}
+    static void Reflect(Fields<HitTarget>&);
 
 private:
     friend class HitTargetRegistry;

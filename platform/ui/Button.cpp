@@ -1,7 +1,9 @@
 #include "platform/ui/Button.h"
 
-#include "platform/assets/Reflect.h"
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/SceneObject.h"
+
+GROWER_REGISTER_TYPE_AS(platform::Button, "Button")
 
 namespace platform {
 

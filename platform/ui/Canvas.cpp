@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/UiSystem.h"
 
+GROWER_REGISTER_TYPE_AS(platform::Canvas, "Canvas")
+
 namespace platform {
+
+void Canvas::Reflect(Fields<Canvas>& f) {
+    f.Field("scaleMode", &Canvas::scaleMode);
+    f.Field("referenceResolution", &Canvas::referenceResolution);
+    f.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    f.Field("scaleFactor", &Canvas::scaleFactor);
+    f.Field("sortingOrder", &Canvas::sortingOrder);
+}
 
 float Canvas::scale() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;

@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE_AS(platform::Image, "Image")
+
 namespace platform {
+
+void Image::Reflect(Fields<Image>& f) {
+    f.Field("color", &Image::color);
+    f.Field("raycastTarget", &Image::raycastTarget);
+    f.Field("sprite", &Image::sprite);
+    f.Field("type", &Image::type);
+    // "type" also names the component in scene files, so files set the image type here.
+    f.Field("imageType", &Image::type);
+    f.Field("fillMethod", &Image::fillMethod);
+    f.Field("fillOrigin", &Image::fillOrigin);
+    f.Field("fillAmount", &Image::_fillAmount);
+}
 
 float Image::fillAmount() const {
     if (std::isnan(_fillAmount)) return 0.0f;

@@ -1,10 +1,21 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 
+GROWER_REGISTER_TYPE_AS(platform::RectTransform, "RectTransform")
+
 namespace platform {
+
+void RectTransform::Reflect(Fields<RectTransform>& f) {
+    f.Field("anchorMin", &RectTransform::anchorMin);
+    f.Field("anchorMax", &RectTransform::anchorMax);
+    f.Field("pivot", &RectTransform::pivot);
+    f.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    f.Field("sizeDelta", &RectTransform::sizeDelta);
+}
 
 namespace {
 Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }

@@ -9,6 +9,13 @@ GROWER_REGISTER_TYPE_AS(platform::VideoPlayer, "VideoPlayer");
 
 namespace platform {
 
+void VideoPlayer::Reflect(Fields<VideoPlayer>& f) {
+    f.Field("_clip", &VideoPlayer::_clip);
+    f.Field("_playOnAwake", &VideoPlayer::_playOnAwake);
+    f.Field("_isLooping", &VideoPlayer::_isLooping);
+    f.Field("_fullScreen", &VideoPlayer::_fullScreen);
+}
+
 namespace {
 // Game time is summed from single-precision frame times: allow a microsecond of rounding,
 // as routine waits and rx timers do.

@@ -16,7 +16,6 @@
 // `_fullScreen` (offer the frames to the window; see FullScreen()).
 #include <string>
 
-#include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
@@ -24,14 +23,12 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 class VideoPlayer : public Component {
 public:
-    static void Reflect(Fields<VideoPlayer>& f) {
-        f.Field("_clip", &VideoPlayer::_clip);
-        f.Field("_playOnAwake", &VideoPlayer::_playOnAwake);
-        f.Field("_isLooping", &VideoPlayer::_isLooping);
-        f.Field("_fullScreen", &VideoPlayer::_fullScreen);
-    }
+    static void Reflect(Fields<VideoPlayer>& f);
 
     // Raised at the end of the clip (every pass when looping), on the main thread.
     Notification<VideoPlayer&> loopPointReached;

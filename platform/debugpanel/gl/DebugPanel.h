@@ -9,7 +9,7 @@
 // Wiring in a window loop (the GL context current):
 //   auto panel = DebugPanel::Create(sdlWindow, glContext);  // nullptr (logged) on failure
 //   for each SDL event: if (!panel->ProcessEvent(event)) <hand it to the game>;
-//   after the game's frame is drawn, before the swap: panel->Draw(drawableW, drawableH);
+//   after the game's frame is drawn, before the swap: panel->Draw();
 // Pointer events the panel is using (over its windows or while dragging in them) are
 // reported as consumed, so that a click on the panel does not shoot.
 #include <memory>

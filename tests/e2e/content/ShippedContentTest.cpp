@@ -103,7 +103,7 @@ TEST_P(ShippedContentTest, ReadsWithoutAWarning) {
         ASSERT_TRUE(json["type"].is_string()) << path;
         const platform::TypeInfo* info = platform::TypeRegistry::Find(json["type"].get<std::string>());
         ASSERT_NE(info, nullptr) << path << ": unknown type " << json["type"];
-        EXPECT_NE(platform::DataAssets::LoadAsset(path, *info), nullptr) << path;
+        EXPECT_NE(platform::DataAssets::LoadAsset(path, typeid(platform::DataAsset)), nullptr) << path;
     } else {
         EXPECT_NE(platform::Templates::Build(path, scene, nullptr, ""), nullptr) << path;
         EXPECT_GT(scene.ObjectCount(), 0) << path << " holds no object";

@@ -8,6 +8,7 @@
 
 #include "lite/antipattern/ServiceLocator.h"
 #include "lite/utils/SaveSystemJson.h"
+#include "lite/utils/ValueJson.h"  // a list of strings is stored in the general form
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"

@@ -13,6 +13,7 @@
 #include "lite/utils/Base64.h"
 #include "lite/utils/HmacMd5.h"
 #include "lite/utils/SaveSystemJson.h"
+#include "lite/utils/ValueJson.h"  // lists of ints are stored in the general form
 #include "tests/support/CaseName.h"
 
 using Ombrevale::Lite::Utils::Base64;

@@ -18,6 +18,8 @@ using Ombrevale::Lite::Utils::SaveMode;
 using Ombrevale::Lite::Utils::SaveSystemJson;
 using Ombrevale::Lite::Utils::TypeTags;
 using Ombrevale::Lite::Utils::ValueJson;
+using Ombrevale::Lite::Utils::ValueFormatError;
+using Ombrevale::Lite::Utils::ValueText;
 
 namespace LiteTest {
 
@@ -234,6 +236,24 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable<LiteTest::Profile>("StructWithWrongMember", R"({"name":1,"level":2,"avatar":[]})",
                                       "LiteTest::Profile", LiteTest::Profile{"Ann", 1, {}})),
     testsupport::CaseName());
+
+// Callers of the store see one error type for every text that does not read, whether the
+// built-in forms (made without the JSON library in their header) or the general form read it.
+TEST(ValueTextTest, EveryUnreadableTextRaisesValueFormatError) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"malformed int", [] { ValueText<int>::Read("not json"); }},
+        {"text as bool", [] { ValueText<bool>::Read("\"yes\""); }},
+        {"number as string", [] { ValueText<std::string>::Read("12"); }},
+        {"out of range", [] { ValueText<std::uint8_t>::Read("256"); }},
+        {"bad Base64", [] { ValueText<std::vector<std::uint8_t>>::Read("\"%%%\""); }},
+        {"truncated list", [] { ValueText<std::vector<int>>::Read("[1,"); }},
+        {"struct member of another type",
+         [] { ValueText<LiteTest::Profile>::Read(R"({"name":1,"level":0,"avatar":[]})"); }},
+    };
+    for (const auto& [name, read] : cases) EXPECT_THROW(read(), ValueFormatError) << name;
+    EXPECT_EQ(ValueText<int>::Read("null"), std::nullopt);
+    EXPECT_EQ(ValueText<LiteTest::Profile>::Read("null"), std::nullopt);
+}
 
 TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
     Write("SaveData", R"({"k":"null"})");

@@ -3,6 +3,7 @@
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/TypeRegistry.h"
 #include "tests/platform/assets/AssetsFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -53,6 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
                           "UnknownType", "Test/NotEnemy",
                           "Resources/Test/NotEnemy.json: type: unknown data asset type \"Tracker\""}),
     testsupport::CaseName());
+
+// A data asset type that no file registers.
+class UnregisteredData final : public DataAsset {};
+
+TEST_F(DataAssetsTest, AFileThatNamesNoTypeNeedsARegisteredType) {
+    EXPECT_EQ(DataAssets::Load<UnregisteredData>("data/Untyped.json"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    const std::string& text = log.Lines()[0].text;
+    EXPECT_EQ(text.rfind("data/Untyped.json: ", 0), 0u) << text;
+    EXPECT_NE(text.find("UnregisteredData is not a registered data asset type"), std::string::npos) << text;
+    // The failure is the caller's, not the file's: the file still loads as a registered type.
+    auto asset = DataAssets::Load<EnemyData>("data/Untyped.json");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->hitPoints, 5);
+}
 
 TEST_F(DataAssetsTest, FieldsAssetReferencesAndDerivedTypes) {
     auto goblin = DataAssets::Load<EnemyData>("data/Goblin.json");
