@@ -18,12 +18,13 @@ struct AppOptions {
     std::string assetsDir;  // empty: the compiled-in assets folder
     std::string deviceId;
     std::string logFile;
-    bool autoplay = false;   // the bot plays (see game/autoplay)
-    int levels = 1;          // with autoplay: levels to play
-    std::string reportPath;  // with autoplay: JSON report file
-    std::string screenshot;  // window mode: write a PNG of the last frame
+    bool autoplay = false;     // the bot plays (see game/autoplay)
+    int levels = 1;            // with autoplay: levels to play
+    std::string reportPath;    // with autoplay: JSON report file
+    std::string screenshot;    // window mode: write a PNG of the last frame
     bool listOptions = false;  // print the debug options once the main scene is active
     std::string runOption;     // run this debug option action once the main scene is active
+    std::string collectorUrl;  // analytics collector base URL for this run (empty: the settings')
 
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
 };

@@ -3,13 +3,14 @@
 #include <random>
 #include <string>
 
+#include "game/debug/SROptions.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
-#include "game/debug/SROptions.h"
 #include "platform/java/DesktopJavaClasses.h"
+#include "platform/sdk/GameAnalytics.h"
 
 void GameSession::ApplyOptions() {
     using platform::Application;
@@ -17,6 +18,8 @@ void GameSession::ApplyOptions() {
     if (!_options.dataDir.empty()) Application::SetPersistentDataPath(_options.dataDir);
     if (!_options.deviceId.empty()) Application::SetDeviceUniqueIdentifier(_options.deviceId);
     if (!_options.assetsDir.empty()) Application::SetAssetsPath(_options.assetsDir);
+    if (!_options.collectorUrl.empty())
+        platform::sdk::GameAnalytics::SetCollectorUrlOverride(_options.collectorUrl);
 }
 
 int GameSession::LoadContent() {
@@ -42,8 +45,9 @@ int GameSession::Start(bool windowed) {
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();
     platform::Random::InitState(seed);
-    platform::Log::Info("grower " + platform::Application::Version() + ", random seed " + std::to_string(seed) +
-                        ", data folder " + platform::Application::PersistentDataPath());
+    platform::Log::Info("grower " + platform::Application::Version() + ", random seed " +
+                        std::to_string(seed) + ", data folder " +
+                        platform::Application::PersistentDataPath());
     // Headless runs never touch SDL: haptics then report themselves unsupported.
     platform::java::RegisterDesktopJavaClasses(windowed);
     return LoadContent();

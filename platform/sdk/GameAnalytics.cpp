@@ -1,5 +1,7 @@
 #include "platform/sdk/GameAnalytics.h"
 
+#include <sys/utsname.h>
+
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,28 +11,80 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/CollectorProtocol.h"
+#include "platform/sdk/CollectorSettings.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/sdk/SessionId.h"
+#include "platform/sdk/Uploader.h"
 
 namespace platform::sdk {
 
 namespace {
 
+std::string& CollectorUrlOverride() {
+    static std::string url;
+    return url;
+}
+
+// "linux 6.1.0": the collector wants the platform name and up to three numbers.
+std::string OsVersion() {
+    utsname name{};
+    std::string version = "0";
+    if (::uname(&name) == 0) {
+        version.clear();
+        int parts = 0;
+        for (const char* c = name.release; *c != '\0' && parts < 3; ++c) {
+            if (*c >= '0' && *c <= '9')
+                version += *c;
+            else if (*c == '.' && !version.empty() && version.back() != '.' && parts < 2) {
+                version += '.';
+                ++parts;
+            } else
+                break;
+        }
+        while (!version.empty() && version.back() == '.') version.pop_back();
+        if (version.empty()) version = "0";
+    }
+    return std::string(GameAnalytics::platformName) + " " + version;
+}
+
+std::int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 // One engine's GameAnalytics SDK.
 class GameAnalyticsState final : public EngineService {
 public:
-    explicit GameAnalyticsState(Engine&) {}
+    explicit GameAnalyticsState(Engine&) : random(std::random_device{}()) {}
+    ~GameAnalyticsState() override { EndSession(); }
 
     std::optional<std::string> customId;
     bool initialized = false;
     std::string userId;
     std::string sessionId;
+    std::int64_t sessionNum = 1;
+    std::chrono::steady_clock::time_point sessionStart;
+    bool sessionEnded = false;
+    std::optional<GameAnalyticsKeys> keys;
+    std::optional<CollectorOptions> collector;
+    CollectorOptions settings;  // in force since Initialize
     std::unique_ptr<Outbox> outbox;
+    std::unique_ptr<Uploader> uploader;
     std::vector<OutboxEvent> unstored;
+    std::mt19937_64 random;
+    int storedSincePrune = 0;
+    std::string osVersion = OsVersion();
 
     void Record(OutboxEvent e) {
+        e.clientTs = NowSeconds();
         unstored.push_back(std::move(e));
         if (initialized) Store();
+    }
+
+    OutboxCap Cap() const {
+        return {settings.maxRows, static_cast<std::int64_t>(settings.maxAgeDays) * 86400};
     }
 
     // Stamps the held events with the session and stores them, oldest first.
@@ -41,16 +95,98 @@ public:
             if (!e.sessionId.empty()) continue;
             e.userId = userId;
             e.sessionId = sessionId;
-            nlohmann::json j{{"category", e.category},
-                             {"event_id", e.eventId},
-                             {"user_id", e.userId},
-                             {"session_id", e.sessionId},
-                             {"client_ts", e.clientTs}};
+            // The category's own fields, then the annotations every collector event carries.
+            nlohmann::json j{{"category", e.category}};
+            if (!e.eventId.empty()) j["event_id"] = e.eventId;
             if (e.score) j["score"] = *e.score;
-            if (e.value) j["value"] = *e.value;
+            if (e.value) {
+                if (e.category == "session_end")
+                    j["length"] = static_cast<std::int64_t>(*e.value);
+                else
+                    j["value"] = *e.value;
+            }
+            j["v"] = 2;
+            j["user_id"] = e.userId;
+            j["client_ts"] = e.clientTs;
+            j["sdk_version"] = GameAnalytics::sdkVersion;
+            j["os_version"] = osVersion;
+            j["manufacturer"] = "unknown";
+            j["device"] = "unknown";
+            j["platform"] = GameAnalytics::platformName;
+            j["session_id"] = e.sessionId;
+            j["session_num"] = sessionNum;
+            j["build"] = keys ? keys->build : Application::Version();
+            j["event_uuid"] = NewSessionId(random);
             e.payload = j.dump();
         }
-        if (outbox->Append(unstored)) unstored.clear();
+        const auto count = static_cast<int>(unstored.size());
+        if (outbox->Append(unstored)) {
+            unstored.clear();
+            storedSincePrune += count;
+            if (storedSincePrune >= 1000) {
+                storedSincePrune = 0;
+                outbox->Prune(Cap(), NowSeconds());
+            }
+        }
+    }
+
+    void StartSession() {
+        sessionStart = std::chrono::steady_clock::now();
+        // Without keys there is nothing to deliver to: the defaults only set the outbox cap.
+        settings = collector ? *collector : keys ? CollectorSettings::Load() : CollectorOptions();
+        const std::string badSettings = settings.Sanitize();
+        if (!badSettings.empty())
+            Log::Warning("GameAnalytics: collector settings out of range, defaults used for " + badSettings);
+        if (!outbox || !outbox->IsOpen()) outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
+        sessionNum = std::max<std::int64_t>(1, outbox->NextSessionNumber());
+        outbox->Prune(Cap(), NowSeconds());
+        if (!keys) return;  // no game to report sessions to: nothing is uploaded
+        // The session start comes first, before the events held since launch.
+        OutboxEvent user;
+        user.service = GameAnalytics::serviceName;
+        user.category = "user";
+        user.clientTs = NowSeconds();
+        unstored.insert(unstored.begin(), std::move(user));
+        if (!CollectorProtocol::IsWellFormedGameKey(keys->gameKey) ||
+            !CollectorProtocol::IsWellFormedSecretKey(keys->secretKey)) {
+            Log::Warning(
+                "GameAnalytics: the game key or secret key is missing or malformed; nothing is uploaded and "
+                "events stay in the outbox");
+            return;
+        }
+        const std::string url = CollectorUrlOverride().empty() ? settings.url : CollectorUrlOverride();
+        if (url.empty()) {
+            Log::Info("GameAnalytics: no collector URL is set; events stay in the outbox");
+            return;
+        }
+        const std::string problem = CollectorProtocol::CheckUrl(url);
+        if (!problem.empty()) {
+            Log::Warning("GameAnalytics: " + problem + "; nothing is uploaded and events stay in the outbox");
+            return;
+        }
+        nlohmann::json init{{"platform", GameAnalytics::platformName},
+                            {"os_version", osVersion},
+                            {"sdk_version", GameAnalytics::sdkVersion}};
+        uploader = std::make_unique<Uploader>(
+            UploaderConfig{outbox->Path(), url, keys->gameKey, keys->secretKey, init.dump(), settings});
+    }
+
+    void EndSession() {
+        if (!initialized || sessionEnded) return;
+        sessionEnded = true;
+        if (keys) {
+            OutboxEvent end;
+            end.service = GameAnalytics::serviceName;
+            end.category = "session_end";
+            end.value = static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::steady_clock::now() - sessionStart)
+                                                .count());
+            Record(std::move(end));
+        }
+        if (uploader) {
+            uploader->Stop(settings.flushOnQuitSeconds);
+            uploader.reset();
+        }
     }
 };
 
@@ -60,12 +196,6 @@ GameAnalyticsState* GameAnalyticsStateOfEngine() {
         return nullptr;
     }
     return &Engine::Current().Service<GameAnalyticsState>();
-}
-
-std::int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 const char* StatusName(int status) {
@@ -98,7 +228,6 @@ void Progression(int status, const std::string& progression, std::optional<std::
     e.service = GameAnalytics::serviceName;
     e.category = "progression";
     e.eventId = std::string(name) + ":" + progression;
-    e.clientTs = NowSeconds();
     e.score = score;
     state->Record(std::move(e));
 }
@@ -114,7 +243,6 @@ void Design(const std::string& eventName, std::optional<float> value) {
     e.service = GameAnalytics::serviceName;
     e.category = "design";
     e.eventId = eventName;
-    e.clientTs = NowSeconds();
     if (value) e.value = *value;
     state->Record(std::move(e));
 }
@@ -142,7 +270,28 @@ void GameAnalytics::Initialize() {
     state->userId = state->customId && !state->customId->empty() ? *state->customId
                                                                  : Application::DeviceUniqueIdentifier();
     state->sessionId = NewSessionId();
+    state->StartSession();
     state->Store();
+}
+
+void GameAnalytics::ConfigureKeys(const GameAnalyticsKeys& keys) {
+    if (GameAnalyticsState* state = GameAnalyticsStateOfEngine()) state->keys = keys;
+}
+
+void GameAnalytics::ConfigureCollector(const CollectorOptions& settings) {
+    if (GameAnalyticsState* state = GameAnalyticsStateOfEngine()) state->collector = settings;
+}
+
+void GameAnalytics::SetCollectorUrlOverride(const std::string& url) { CollectorUrlOverride() = url; }
+
+void GameAnalytics::EndSession() {
+    if (Engine::HasCurrent()) Engine::Current().Service<GameAnalyticsState>().EndSession();
+}
+
+bool GameAnalytics::IsUploading() {
+    if (!Engine::HasCurrent()) return false;
+    auto& state = Engine::Current().Service<GameAnalyticsState>();
+    return state.uploader && state.uploader->Running();
 }
 
 bool GameAnalytics::IsInitialized() {

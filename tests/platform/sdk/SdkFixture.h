@@ -22,8 +22,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
+    // The game's own events: the session framing rows ("user", "session_end") that the SDK
+    // adds once it has keys are checked by the upload tests.
     std::vector<platform::sdk::OutboxEvent> Stored() const {
-        return platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll();
+        std::vector<platform::sdk::OutboxEvent> out;
+        for (auto& e : platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll())
+            if (e.category != "user" && e.category != "session_end") out.push_back(std::move(e));
+        return out;
     }
     std::vector<std::string> StoredIds() const {
         std::vector<std::string> out;
