@@ -35,6 +35,9 @@ public:
         this->port = port == 0 ? server.bind_to_any_port("127.0.0.1")
                                : (server.bind_to_port("127.0.0.1", port) ? port : -1);
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop before the listening loop runs would be lost: wait for it (bounded).
+        for (int i = 0; i < 2000 && this->port > 0 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Collector() {
         server.stop();
