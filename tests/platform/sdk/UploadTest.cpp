@@ -3,11 +3,18 @@
 // as each case asks (errors, throttling, slowness, refusal, a disabled game).
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <regex>
 #include <set>
 #include <thread>
@@ -51,8 +58,9 @@ public:
     bool enabled = true;
 
     std::mutex mutex;
-    std::vector<nlohmann::json> accepted;  // events of 2xx answers, in arrival order
-    std::vector<std::string> posted;       // event_uuid of every event received, whatever the answer
+    std::vector<nlohmann::json> accepted;           // events of 2xx answers, in arrival order
+    std::vector<std::string> posted;                // event_uuid of every event received, whatever the answer
+    std::vector<std::vector<std::string>> batches;  // the same, per request
     std::vector<std::string> problems;
     std::vector<double> eventRequestTimes;
     int initRequests = 0;
@@ -120,8 +128,13 @@ private:
         const std::lock_guard<std::mutex> lock(mutex);
         Check(body.is_array() && !body.empty() && body.size() <= 500 && req.body.size() <= 1000000,
               "batch shape");
-        if (body.is_array())
-            for (const auto& e : body) posted.push_back(e.value("event_uuid", ""));
+        if (body.is_array()) {
+            batches.emplace_back();
+            for (const auto& e : body) {
+                posted.push_back(e.value("event_uuid", ""));
+                batches.back().push_back(posted.back());
+            }
+        }
         res.status = answer(n);
         decorate(n, res);
         if (res.status / 100 == 2 && body.is_array())
@@ -393,6 +406,132 @@ TEST(CollectorProtocolTest, GzipRoundTripsAndTheSignatureIsTheKnownHmac) {
     // RFC 4231 test case 2: HMAC-SHA256("Jefe", "what do ya want for nothing?"), Base64.
     EXPECT_EQ(CollectorProtocol::Authorization("what do ya want for nothing?", "Jefe"),
               "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
+}
+
+// Accepts one connection on 127.0.0.1, reads a little of the request and resets it.
+class ConnectionResetter {
+public:
+    ConnectionResetter() {
+        _listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        ::listen(_listen, 4);
+        _thread = std::thread([this] {
+            const int connection = ::accept(_listen, nullptr, nullptr);
+            if (connection >= 0) {
+                char buffer[64];
+                (void)::recv(connection, buffer, sizeof buffer, 0);
+                const linger reset{1, 0};
+                ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(connection);
+            }
+            ::close(_listen);
+        });
+    }
+    void Join() { _thread.join(); }
+
+    int port = 0;
+
+private:
+    int _listen = -1;
+    std::thread _thread;
+};
+
+TEST_F(UploadTest, AResetConnectionIsRetriedAndTheSessionStillArrivesWhole) {
+    ConnectionResetter resetter;
+    StartSession("http://127.0.0.1:" + std::to_string(resetter.port));
+    PlayALevel();
+    resetter.Join();  // the first request has been reset; the port is free again
+    Collector collector(resetter.port);
+    ASSERT_EQ(collector.port, resetter.port);
+    GameAnalytics::EndSession();
+
+    EXPECT_EQ(Ids(collector.accepted), session);
+    EXPECT_TRUE(collector.problems.empty()) << ::testing::PrintToString(collector.problems);
+    EXPECT_GE(log.CountPrefix("GameAnalytics: init failed ("), 1);
+}
+
+// A game process killed at a random moment of its upload loses nothing, and the next run
+// sends at most the one batch that was in flight a second time.
+TEST_F(UploadTest, AKillDuringTheUploadLosesNothingAndRepeatsAtMostOneBatch) {
+    constexpr int events = 1200;
+    std::mt19937 random(12345);
+    int interrupted = 0;
+    for (int trial = 0; trial < 4; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const std::string trialDir = dataDir + "/trial" + std::to_string(trial);
+        std::filesystem::create_directories(trialDir);
+        platform::Application::SetPersistentDataPath(trialDir);
+        Collector collector;
+        collector.delay = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+        options.url = collector.Url();
+        options.maxBatchEvents = 300;
+
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The game: its events wait in memory until Initialize stores them in one go.
+            ::close(ready[0]);
+            platform::Engine game;
+            for (int i = 0; i < events; ++i) GameAnalytics::NewDesignEvent("kill:e" + std::to_string(i));
+            GameAnalytics::ConfigureKeys({gameKey, secretKey, "1.0.0"});
+            options.flushOnQuitSeconds = 10.0;
+            GameAnalytics::ConfigureCollector(options);
+            GameAnalytics::Initialize();
+            (void)!::write(ready[1], "s", 1);
+            GameAnalytics::EndSession();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        {
+            const std::lock_guard<std::mutex> lock(collector.mutex);
+            if (collector.accepted.size() < static_cast<std::size_t>(events)) ++interrupted;
+        }
+
+        {
+            platform::Engine next;  // the next run delivers the rest
+            options.flushOnQuitSeconds = 10.0;
+            StartSession(collector.Url());
+            GameAnalytics::EndSession();
+        }
+        const std::lock_guard<std::mutex> lock(collector.mutex);
+        std::set<std::string> delivered;
+        for (const auto& e : collector.accepted)
+            if (e.value("category", "") == "design") delivered.insert(e.value("event_id", ""));
+        EXPECT_EQ(delivered.size(), static_cast<std::size_t>(events)) << "every event arrived";
+        std::map<std::string, int> copies;
+        for (const auto& uuid : collector.posted) ++copies[uuid];
+        std::set<std::string> repeated;
+        for (const auto& [uuid, n] : copies) {
+            EXPECT_LE(n, 2) << uuid;
+            if (n > 1) repeated.insert(uuid);
+        }
+        // Whatever came twice was one batch.
+        bool inOneBatch = repeated.empty();
+        for (const auto& batch : collector.batches)
+            if (!repeated.empty() && std::includes(std::set<std::string>(batch.begin(), batch.end()).begin(),
+                                                   std::set<std::string>(batch.begin(), batch.end()).end(),
+                                                   repeated.begin(), repeated.end()))
+                inOneBatch = true;
+        EXPECT_TRUE(inOneBatch) << repeated.size() << " events came twice";
+        EXPECT_TRUE(Pending().empty());
+    }
+    EXPECT_GT(interrupted, 0) << "no kill fell inside an upload";
+    platform::Application::SetPersistentDataPath(dataDir);
 }
 
 }  // namespace
