@@ -276,9 +276,11 @@ TEST_F(UploadTest, ABatchRefusedWith400IsKeptAsRejectedAndNotRetried) {
     ASSERT_EQ(rejected.size(), 5u);
     EXPECT_EQ(rejected[0].attempts, 400);
     EXPECT_EQ(log.CountPrefix("GameAnalytics: the collector refused a batch of "), collector.eventRequests);
-    EXPECT_TRUE(
-        log.Contains("GameAnalytics: the collector refused a batch of 1 events (HTTP 400); kept in the "
-                     "outbox table `rejected`"));
+    int explained = 0;
+    for (const auto& line : log.Lines())
+        if (line.text.find(" events (HTTP 400); kept in the outbox table `rejected`") != std::string::npos)
+            ++explained;
+    EXPECT_EQ(explained, collector.eventRequests);
 }
 
 TEST_F(UploadTest, ADisabledGameSendsNothingAndKeepsItsEvents) {
