@@ -2,10 +2,14 @@
 
 #include <sys/utsname.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -58,7 +62,10 @@ std::int64_t NowSeconds() {
 class GameAnalyticsState final : public EngineService {
 public:
     explicit GameAnalyticsState(Engine&) : random(std::random_device{}()) {}
-    ~GameAnalyticsState() override { EndSession(); }
+    ~GameAnalyticsState() override {
+        EndSession();
+        StopWriter();
+    }
 
     std::optional<std::string> customId;
     bool initialized = false;
@@ -77,10 +84,94 @@ public:
     int storedSincePrune = 0;
     std::string osVersion = OsVersion();
 
+    // The frame thread only queues: the writer thread stamps and stores (an SQLite commit
+    // waits for the disk, which no frame should).
+    std::string outboxPath;
+    std::thread writer;
+    std::mutex queueMutex;
+    std::condition_variable queueWake;
+    std::vector<OutboxEvent> queue;  // under queueMutex
+    std::uint64_t flushRequested = 0, flushDone = 0;
+    bool writerQuit = false;
+    bool storeFailed = false;
+    std::atomic<bool> retryNeeded{false};
+
     void Record(OutboxEvent e) {
         e.clientTs = NowSeconds();
-        unstored.push_back(std::move(e));
-        if (initialized) Store();
+        if (!initialized) {
+            unstored.push_back(std::move(e));
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex);
+            queue.push_back(std::move(e));
+        }
+        queueWake.notify_one();
+    }
+
+    void StartWriter() {
+        outboxPath = outbox ? outbox->Path() : Outbox::DefaultPath();
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex);
+            queue = std::move(unstored);
+            unstored.clear();
+        }
+        writer = std::thread([this] { WriterLoop(); });
+    }
+
+    void WriterLoop() {
+        std::unique_lock<std::mutex> lock(queueMutex);
+        while (true) {
+            // After a failed store only a Flush (the component's retry) or the end tries again.
+            queueWake.wait(lock, [this] {
+                return writerQuit || flushRequested > flushDone || (!queue.empty() && !storeFailed);
+            });
+            if (writerQuit && (queue.empty() || storeFailed) && flushRequested <= flushDone) break;
+            const std::uint64_t request = flushRequested;
+            std::vector<OutboxEvent> batch = std::move(queue);
+            queue.clear();
+            lock.unlock();
+            unstored = std::move(batch);
+            Store();
+            const bool ok = unstored.empty();
+            lock.lock();
+            if (!ok)
+                queue.insert(queue.begin(), std::make_move_iterator(unstored.begin()),
+                             std::make_move_iterator(unstored.end()));
+            unstored.clear();
+            storeFailed = !ok;
+            retryNeeded = !ok;
+            flushDone = request;
+            queueWake.notify_all();
+        }
+    }
+
+    // Waits (at most two seconds) until the writer has tried to store everything queued.
+    void FlushWriter() {
+        if (!writer.joinable()) return;
+        std::unique_lock<std::mutex> lock(queueMutex);
+        const std::uint64_t request = ++flushRequested;
+        queueWake.notify_all();
+        queueWake.wait_for(lock, std::chrono::seconds(2), [&] { return flushDone >= request; });
+    }
+
+    std::size_t QueuedCount() {
+        const std::lock_guard<std::mutex> lock(queueMutex);
+        return queue.size();
+    }
+
+    void StopWriter() {
+        if (!writer.joinable()) return;
+        FlushWriter();
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex);
+            writerQuit = true;
+        }
+        queueWake.notify_all();
+        writer.join();
+        if (!queue.empty())
+            Log::Warning("GameAnalytics: " + std::to_string(queue.size()) +
+                         " events could not be stored in the outbox and are lost");
     }
 
     OutboxCap Cap() const {
@@ -90,7 +181,8 @@ public:
     // Stamps the held events with the session and stores them, oldest first.
     void Store() {
         if (unstored.empty()) return;
-        if (!outbox || !outbox->IsOpen()) outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
+        if (!outbox || !outbox->IsOpen())
+            outbox = std::make_unique<Outbox>(outboxPath.empty() ? Outbox::DefaultPath() : outboxPath);
         for (OutboxEvent& e : unstored) {
             if (!e.sessionId.empty()) continue;
             e.userId = userId;
@@ -183,6 +275,7 @@ public:
                                                 .count());
             Record(std::move(end));
         }
+        FlushWriter();
         if (uploader) {
             uploader->Stop(settings.flushOnQuitSeconds);
             uploader.reset();
@@ -271,7 +364,7 @@ void GameAnalytics::Initialize() {
                                                                  : Application::DeviceUniqueIdentifier();
     state->sessionId = NewSessionId();
     state->StartSession();
-    state->Store();
+    state->StartWriter();
 }
 
 void GameAnalytics::ConfigureKeys(const GameAnalyticsKeys& keys) {
@@ -311,13 +404,22 @@ void GameAnalytics::NewDesignEvent(const std::string& eventName, float eventValu
 
 std::size_t GameAnalytics::UnstoredEventCount() {
     if (!Engine::HasCurrent()) return 0;
-    return Engine::Current().Service<GameAnalyticsState>().unstored.size();
+    auto& state = Engine::Current().Service<GameAnalyticsState>();
+    if (!state.initialized) return state.unstored.size();
+    state.FlushWriter();
+    return state.QueuedCount();
 }
 
 void GameAnalytics::Flush() {
     if (!Engine::HasCurrent()) return;
     auto& state = Engine::Current().Service<GameAnalyticsState>();
-    if (state.initialized) state.Store();
+    if (state.initialized) state.FlushWriter();
+}
+
+bool GameAnalytics::StoreFailed() {
+    if (!Engine::HasCurrent()) return false;
+    const auto* state = Engine::Current().FindService<GameAnalyticsState>();
+    return state != nullptr && state->retryNeeded.load();
 }
 
 }  // namespace platform::sdk

@@ -7,7 +7,9 @@
 // both with the custom user id, the session id and the client timestamp.
 //
 // Events sent before Initialize are kept in memory and stored, in order, at Initialize
-// (with the user id and session set then). The custom user id must be set before
+// (with the user id and session set then). After Initialize the calls only queue the event
+// (well under a microsecond or two); a writer thread of the SDK stores it within moments, so
+// a kill can lose only what was queued in the last instant before it. The custom user id must be set before
 // Initialize; without one the device's identifier is used. An event the collector would
 // reject (an unknown status, an empty progression or design name) is logged as a warning
 // and not recorded. Events that cannot be stored (outbox not writable) stay in memory and
@@ -67,10 +69,13 @@ public:
     static void NewDesignEvent(const std::string& eventName);
     static void NewDesignEvent(const std::string& eventName, float eventValue);
 
-    // Events not yet in the outbox (sent before Initialize, or not storable yet).
+    // Events not yet in the outbox (sent before Initialize, or not storable yet); after
+    // Initialize it first waits for the writer's attempt at what is queued.
     static std::size_t UnstoredEventCount();
-    // Tries again to store what is held in memory (after Initialize).
+    // Stores what is queued now (after Initialize): waits, at most 2 s, for the writer thread.
     static void Flush();
+    // True when the last store failed and events wait in memory (cheap; the component polls it).
+    static bool StoreFailed();
 
     GameAnalytics() = delete;
 };

@@ -29,7 +29,7 @@ void GameAnalyticsComponent::OnCreate() {
 void GameAnalyticsComponent::OnApplicationQuit() { GameAnalytics::EndSession(); }
 
 void GameAnalyticsComponent::OnFrame() {
-    if (GameAnalytics::UnstoredEventCount() == 0 || !GameAnalytics::IsInitialized()) return;
+    if (!GameAnalytics::StoreFailed()) return;
     const double now = Time::realtimeSinceStartup();
     if (now < _nextRetry) return;
     _nextRetry = now + 1.0;

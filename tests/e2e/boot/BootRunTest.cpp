@@ -21,6 +21,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/di/ProjectContext.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/video/VideoPlayer.h"
 
@@ -85,6 +86,7 @@ protected:
         return nlohmann::json::parse(in);
     }
     std::vector<platform::sdk::OutboxEvent> GameAnalyticsEvents() const {
+        platform::sdk::GameAnalytics::Flush();  // the SDK's writer thread has stored what it got
         platform::sdk::Outbox outbox(platform::sdk::Outbox::DefaultPath());
         std::vector<platform::sdk::OutboxEvent> out;
         // The game's own events; the session framing ("user", "session_end") is the SDK's.

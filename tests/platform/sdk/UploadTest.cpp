@@ -487,6 +487,7 @@ TEST_F(UploadTest, AKillDuringTheUploadLosesNothingAndRepeatsAtMostOneBatch) {
             options.flushOnQuitSeconds = 10.0;
             GameAnalytics::ConfigureCollector(options);
             GameAnalytics::Initialize();
+            GameAnalytics::Flush();  // stored: from here on nothing may be lost
             (void)!::write(ready[1], "s", 1);
             GameAnalytics::EndSession();
             ::_exit(0);
