@@ -34,6 +34,7 @@ struct LoopbackCollector {
             ++batches;
             res.set_content("{}", "application/json");
         });
+        server.set_tcp_nodelay(true);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         for (int i = 0; i < 2000 && !server.is_running(); ++i)

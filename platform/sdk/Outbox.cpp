@@ -65,6 +65,8 @@ Outbox::Outbox(std::string path) : _path(std::move(path)) {
 
 Outbox::~Outbox() { sqlite3_close(_db); }
 
+void Outbox::SkipDiskWaits() { Exec("PRAGMA synchronous=NORMAL;"); }
+
 void Outbox::LogError(const std::string& what) const {
     Log::Error("Analytics outbox " + _path + ": " + what + ": " +
                (_db ? sqlite3_errmsg(_db) : "no database"));

@@ -57,6 +57,10 @@ public:
     Outbox& operator=(const Outbox&) = delete;
 
     bool IsOpen() const { return _db != nullptr; }
+    // For the uploader's connection: its commits (sent marks, pruning) survive a crash of the
+    // process but may be lost on a power failure, which can only resend a batch, never lose
+    // an event. Appends of other connections still wait for the disk.
+    void SkipDiskWaits();
     const std::string& Path() const { return _path; }
 
     // Stores the events in one transaction, in order, and sets their ids; all or nothing.

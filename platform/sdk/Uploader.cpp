@@ -185,7 +185,14 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
         ids.push_back(row.id);
     }
     json += ']';
-    if (ids.empty()) return Outcome::Stop;
+    if (ids.empty()) {
+        if (_batchesSincePrune > 0) {
+            _batchesSincePrune = 0;
+            outbox.Prune({s.maxRows, static_cast<std::int64_t>(s.maxAgeDays) * 86400},
+                         static_cast<std::int64_t>(WallSeconds()));
+        }
+        return Outcome::Stop;
+    }
 
     int status = 0;
     std::string body, retryAfterText, error;
@@ -193,8 +200,12 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
          error);
     if (status >= 200 && status < 300) {
         if (!outbox.MarkSent(ids)) return Outcome::Retry;  // delivered again next time: at most one copy
-        outbox.Prune({s.maxRows, static_cast<std::int64_t>(s.maxAgeDays) * 86400},
-                     static_cast<std::int64_t>(WallSeconds()));
+        // Each prune is a commit of its own: once the backlog is drained, or every tenth batch.
+        if (++_batchesSincePrune >= 10 || static_cast<int>(ids.size()) < maxEvents) {
+            _batchesSincePrune = 0;
+            outbox.Prune({s.maxRows, static_cast<std::int64_t>(s.maxAgeDays) * 86400},
+                         static_cast<std::int64_t>(WallSeconds()));
+        }
         _batchesSent += 1;
         _eventsSent += static_cast<int>(ids.size());
         maxEvents = s.maxBatchEvents;
@@ -233,10 +244,14 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
 void Uploader::Run() {
     const CollectorOptions& s = _config.settings;
     Outbox outbox(_config.outboxPath);
+    outbox.SkipDiskWaits();
     httplib::Client client(SplitUrl(_config.baseUrl).first);
     SetTimeout(client, s.requestTimeoutSeconds);
     client.set_follow_location(false);
     client.set_keep_alive(true);
+    // Headers and body leave in separate writes: without this, Nagle's algorithm and delayed
+    // acknowledgements hold every request back for tens of milliseconds.
+    client.set_tcp_nodelay(true);
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     client.enable_server_certificate_verification(true);
 #endif

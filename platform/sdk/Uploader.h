@@ -90,6 +90,7 @@ private:
     std::atomic<int> _batchesSent{0};
     std::atomic<int> _eventsSent{0};
     std::uint64_t _jitterState;
+    int _batchesSincePrune = 0;
     std::thread _thread;
 };
 
