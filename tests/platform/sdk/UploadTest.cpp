@@ -56,6 +56,7 @@ public:
     std::function<void(int, httplib::Response&)> decorate = [](int, httplib::Response&) {};
     std::function<void(int)> delay = [](int) {};
     bool enabled = true;
+    int garbageInits = 0;  // this many init requests get an answer that is not JSON
 
     std::mutex mutex;
     std::vector<nlohmann::json> accepted;           // events of 2xx answers, in arrival order
@@ -107,7 +108,10 @@ private:
                       CollectorProtocol::Authorization(*CollectorProtocol::Gzip(req.body), secretKey),
                   "Authorization");
             if (init) {
-                ++initRequests;
+                if (initRequests++ < garbageInits) {
+                    res.set_content("<html>busy</html>", "text/html");
+                    return;
+                }
                 const auto body = nlohmann::json::parse(req.body, nullptr, false);
                 Check(body.is_object() && body.value("platform", "") == "linux" &&
                           body.value("sdk_version", "") == "rest api v2",
@@ -251,6 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     };
                                 },
                                 0.95},
+                      RetryCase{"GarbageInitAnswer",
+                                [](Collector& c) {
+                                    c.garbageInits = 1;
+                                    c.answer = [](int n) { return n == 0 ? 503 : 200; };
+                                },
+                                0.005},
                       RetryCase{"Timeout",
                                 [](Collector& c) {
                                     c.delay = [](int n) {
