@@ -336,6 +336,26 @@ TEST_F(UploadTest, EventsOfARunOfflineAreDeliveredByTheNextRunOnline) {
     EXPECT_TRUE(Pending().empty());
 }
 
+TEST_F(UploadTest, ACollectorThatNeverAnswersBlocksNeitherTheGameNorItsQuit) {
+    Collector collector;
+    collector.delay = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    options.requestTimeoutSeconds = 5.0;  // longer than the flush: the quit must cut it short
+    options.flushOnQuitSeconds = 0.3;
+    StartSession(collector.Url());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a request is under way
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) GameAnalytics::NewDesignEvent("while_hanging");
+    const double queueing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    GameAnalytics::EndSession();
+    const double quit =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - queueing;
+
+    EXPECT_LT(queueing, 0.5) << "queueing waited on the network";
+    EXPECT_LT(quit, 1.2) << "the quit outlived its flush time";
+    EXPECT_TRUE(collector.accepted.empty());
+    EXPECT_EQ(Pending().size(), 102u) << "everything stays for the next run";
+}
+
 // Keys and URLs that must not lead to any upload: one clear line, events kept, no key logged.
 struct RefusedSetup {
     const char* name;
