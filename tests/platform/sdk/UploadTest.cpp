@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -354,6 +359,60 @@ TEST_F(UploadTest, ACollectorThatNeverAnswersBlocksNeitherTheGameNorItsQuit) {
     EXPECT_LT(quit, 1.2) << "the quit outlived its flush time";
     EXPECT_TRUE(collector.accepted.empty());
     EXPECT_EQ(Pending().size(), 102u) << "everything stays for the next run";
+}
+
+// Writes a self-signed certificate for 127.0.0.1 and its key; false when OpenSSL fails.
+bool WriteSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    bool ok = key != nullptr && cert != nullptr;
+    if (ok) {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    FILE* certFile = ok ? std::fopen(certPath.c_str(), "w") : nullptr;
+    FILE* keyFile = ok ? std::fopen(keyPath.c_str(), "w") : nullptr;
+    ok = ok && certFile && keyFile && PEM_write_X509(certFile, cert) == 1 &&
+         PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    if (certFile) std::fclose(certFile);
+    if (keyFile) std::fclose(keyFile);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+TEST_F(UploadTest, AnHttpsCollectorWithoutATrustedCertificateGetsNothing) {
+    const std::string certPath = dataDir + "/cert.pem", keyPath = dataDir + "/key.pem";
+    ASSERT_TRUE(WriteSelfSignedCertificate(certPath, keyPath));
+    httplib::SSLServer server(certPath.c_str(), keyPath.c_str());
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<int> requests{0};
+    server.Post(R"(/v2/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content("{\"enabled\":true,\"server_ts\":1}", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    for (int i = 0; i < 2000 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    options.flushOnQuitSeconds = 0.5;
+    StartSession("https://127.0.0.1:" + std::to_string(port));
+    PlayALevel();
+    GameAnalytics::EndSession();
+    server.stop();
+    thread.join();
+
+    EXPECT_EQ(requests.load(), 0) << "no request passed the certificate check";
+    EXPECT_GE(log.CountPrefix("GameAnalytics: init failed ("), 1);
+    EXPECT_EQ(Pending(), session);
 }
 
 // Keys and URLs that must not lead to any upload: one clear line, events kept, no key logged.
