@@ -23,11 +23,16 @@ double WallSeconds() {
 }
 
 void SetTimeout(httplib::Client& client, double seconds) {
-    const auto sec = static_cast<time_t>(seconds);
-    const auto usec = static_cast<time_t>((seconds - static_cast<double>(sec)) * 1e6);
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
+    const auto split = [](double value) {
+        const auto sec = static_cast<time_t>(value);
+        return std::pair<time_t, time_t>{sec, static_cast<time_t>((value - static_cast<double>(sec)) * 1e6)};
+    };
+    // A connect cannot be cut short at quit (reads and writes can): keep it brief.
+    const auto connect = split(std::min(seconds, 2.0));
+    const auto io = split(seconds);
+    client.set_connection_timeout(connect.first, connect.second);
+    client.set_read_timeout(io.first, io.second);
+    client.set_write_timeout(io.first, io.second);
 }
 
 // "scheme://host:port" and the path after it, without a trailing "/".

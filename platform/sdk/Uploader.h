@@ -56,7 +56,8 @@ public:
     // Wakes the thread before its batch interval is over (for example after the session end).
     void Notify();
     // Delivers what is pending for at most `flushSeconds`, then stops the thread; a request
-    // still under way at the deadline is abandoned. Returns when the thread has ended.
+    // still under way at the deadline is abandoned. Returns when the thread has ended: by the
+    // deadline, or up to 2 s later while a connection attempt (capped at 2 s) is under way.
     void Stop(double flushSeconds);
 
     bool Running() const { return _running.load(); }

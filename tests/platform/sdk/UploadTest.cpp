@@ -218,6 +218,10 @@ TEST_F(UploadTest, ANormalSessionArrivesWholeInOrderSignedAndWithTheAnnotations)
     EXPECT_EQ(uuids.size(), collector.accepted.size());
     EXPECT_EQ(collector.accepted[3]["score"], 12);
     EXPECT_EQ(collector.accepted[2]["value"], 300.0);
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find(gameKey), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(secretKey), std::string::npos) << line.text;
+    }
     EXPECT_TRUE(Pending().empty()) << "delivered rows are pruned";
     EXPECT_TRUE(platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll().empty());
 }
