@@ -217,6 +217,7 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
         return Outcome::Sent;
     }
     if (status == 429) {
+        outbox.MarkFailed(ids);
         char* end = nullptr;
         const double seconds = std::strtod(retryAfterText.c_str(), &end);
         if (!retryAfterText.empty() && end != nullptr && *end == '\0' && seconds >= 0.0)
@@ -241,6 +242,7 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
                      " events (HTTP " + std::to_string(status) + "); kept in the outbox table `rejected`");
         return Outcome::Sent;
     }
+    outbox.MarkFailed(ids);  // bookkeeping only: the rows stay pending
     Log::Warning("GameAnalytics: upload failed (" + (status != 0 ? "HTTP " + std::to_string(status) : error) +
                  "); retrying");
     return Outcome::Retry;
