@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/core/Application.h"
+#include "platform/sdk/CollectorProtocol.h"
 
 std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptions& out) {
     CLI::App cli{"grower: an arcade shooter. Drag to aim, hold to fire, tap to start or continue.", "grower"};
@@ -43,6 +44,11 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
                               "Boot headless, print the debug options (category | name | value), exit");
     cli.add_option("--run-option", out.runOption, "Boot headless, run this debug option action, exit")
         ->excludes(list);
+    cli.add_option(
+           "--collector", out.collectorUrl,
+           "Analytics collector base URL for this run (https://..., or http:// to a loopback address)")
+        ->check(CLI::Validator(
+            [](std::string& url) { return platform::sdk::CollectorProtocol::CheckUrl(url); }, "URL"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -24,6 +24,7 @@ struct AppOptions {
     std::string screenshot;    // window mode: write a PNG of the last frame
     bool listOptions = false;  // print the debug options once the main scene is active
     std::string runOption;     // run this debug option action once the main scene is active
+    std::string collectorUrl;  // analytics collector base URL for this run (empty: the settings')
 
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
 };

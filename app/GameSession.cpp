@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
 #include "platform/java/desktop/DesktopJavaClasses.h"
+#include "platform/sdk/GameAnalytics.h"
 
 bool GameSession::ApplyOptions() {
     using platform::Application;
@@ -20,6 +21,8 @@ bool GameSession::ApplyOptions() {
     Application::SetApplicationName(applicationName);
     if (!_options.dataDir.empty()) Application::SetPersistentDataPath(_options.dataDir);
     if (!_options.deviceId.empty()) Application::SetDeviceUniqueIdentifier(_options.deviceId);
+    if (!_options.collectorUrl.empty())
+        platform::sdk::GameAnalytics::SetCollectorUrlOverride(_options.collectorUrl);
     if (!_options.assetsDir.empty()) {
         Application::SetAssetsPath(_options.assetsDir);
         return true;

@@ -1,5 +1,7 @@
 #include "game/analytics/GameAnalyticsWrapper.h"
 
+#include "analytics/AnalyticsSettings.h"
+#include "platform/core/Application.h"
 #include "platform/core/SceneObject.h"
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/GameAnalyticsComponent.h"
@@ -17,6 +19,12 @@ void GameAnalyticsWrapper::Initialize(const std::string& customUserId) {
         object.AddComponent<platform::sdk::GameAnalyticsComponent>();
         object.SetActive(true);
     }
+    // The SDK reads its keys from the game's settings (the manager always uses Android's).
+    const auto settings = AnalyticsSettings::Instance();
+    platform::sdk::GameAnalytics::ConfigureKeys(
+        {settings->GetGameKey(platform::RuntimePlatform::Android).value_or(""),
+         settings->GetSecretKey(platform::RuntimePlatform::Android).value_or(""),
+         platform::Application::Version()});
     platform::sdk::GameAnalytics::SetCustomId(customUserId);
     platform::sdk::GameAnalytics::Initialize();
 }

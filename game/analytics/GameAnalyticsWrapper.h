@@ -3,8 +3,8 @@
 //
 // Initialize makes sure one scene object named "GameAnalytics" carries the SDK's component:
 // an existing component on an active object is reused (its object renamed), otherwise a
-// new object is made. Then the custom user id is set, and only then the SDK started. The
-// keys in the analytics settings only decide whether this service is used at all.
+// new object is made. Then the SDK gets the game and secret keys of the analytics settings
+// (Android's, as the manager uses), the custom user id is set, and only then the SDK started.
 #include "analytics/IGameAnalyticsWrapper.h"
 
 namespace Ombrevale::Analytics {

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <memory>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -14,6 +15,8 @@ struct LogState {
     std::shared_ptr<spdlog::logger> file;
     bool consoleEnabled = true;
     LogCapture* capture = nullptr;
+    // Background workers (the analytics uploader) log too; lines are written one at a time.
+    std::mutex mutex;
 
     LogState() {
         console = spdlog::stderr_color_mt("grower");
@@ -29,9 +32,12 @@ LogState& LogStateInstance() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -44,6 +50,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = LogStateInstance();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     if (s.capture != nullptr) s.capture->_lines.push_back({level, std::string(text)});
     if (s.consoleEnabled) s.console->log(ToSpd(level), "{}", text);
     if (s.file) {

@@ -3,6 +3,7 @@
 //
 // Every line goes to the console sink (spdlog) and, when set, a file sink. Tests install a
 // LogCapture, which records each line with its level so that exact texts can be asserted.
+// Writing a line is safe from any thread; a capture is read once the writers have stopped.
 #include <string>
 #include <string_view>
 #include <vector>

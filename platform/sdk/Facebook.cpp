@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/sdk/SessionId.h"
 
@@ -101,6 +102,8 @@ void Facebook::ActivateApp() {
                                {"session_id", e.sessionId},
                                {"client_ts", e.clientTs}}
                     .dump();
+    // The outbox keeps one order across services: what GameAnalytics queued before goes first.
+    GameAnalytics::Flush();
     if (!state->outbox || !state->outbox->IsOpen())
         state->outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
     state->unstored.push_back(std::move(e));

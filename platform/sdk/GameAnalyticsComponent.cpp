@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/sdk/GameAnalytics.h"
 
 GROWER_REGISTER_TYPE_AS(platform::sdk::GameAnalyticsComponent, "GameAnalyticsComponent");
@@ -20,8 +21,15 @@ GameAnalyticsComponent* GameAnalyticsComponent::FindActive() {
     return nullptr;
 }
 
+void GameAnalyticsComponent::OnCreate() {
+    // Only a root object can outlive its scene; a scene that nests the SDK keeps it as authored.
+    if (sceneObject().transform().parent() == nullptr) SceneObject::DontDestroyOnLoad(sceneObject());
+}
+
+void GameAnalyticsComponent::OnApplicationQuit() { GameAnalytics::EndSession(); }
+
 void GameAnalyticsComponent::OnFrame() {
-    if (GameAnalytics::UnstoredEventCount() == 0 || !GameAnalytics::IsInitialized()) return;
+    if (!GameAnalytics::StoreFailed()) return;
     const double now = Time::realtimeSinceStartup();
     if (now < _nextRetry) return;
     _nextRetry = now + 1.0;

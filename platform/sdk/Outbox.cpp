@@ -15,7 +15,14 @@ constexpr const char* schema =
     " service TEXT NOT NULL, category TEXT NOT NULL, event_id TEXT NOT NULL,"
     " user_id TEXT NOT NULL, session_id TEXT NOT NULL, client_ts INTEGER NOT NULL,"
     " score INTEGER, value REAL, payload TEXT NOT NULL,"
-    " sent INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0);";
+    " sent INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS rejected ("
+    " id INTEGER PRIMARY KEY,"
+    " service TEXT NOT NULL, category TEXT NOT NULL, event_id TEXT NOT NULL,"
+    " user_id TEXT NOT NULL, session_id TEXT NOT NULL, client_ts INTEGER NOT NULL,"
+    " score INTEGER, value REAL, payload TEXT NOT NULL,"
+    " sent INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
 
 constexpr const char* columns =
     "SELECT id, service, category, event_id, user_id, session_id, client_ts, score, value, payload, sent, "
@@ -48,14 +55,17 @@ Outbox::Outbox(std::string path) : _path(std::move(path)) {
         return;
     }
     sqlite3_busy_timeout(_db, 2000);
-    // Every commit reaches the disk before the call returns.
-    if (!Exec("PRAGMA synchronous=FULL;") || !Exec(schema)) {
+    // Readers (the uploader) never block the game's appends; every commit reaches the disk
+    // before the call returns.
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(schema)) {
         sqlite3_close(_db);
         _db = nullptr;
     }
 }
 
 Outbox::~Outbox() { sqlite3_close(_db); }
+
+void Outbox::SkipDiskWaits() { Exec("PRAGMA synchronous=NORMAL;"); }
 
 void Outbox::LogError(const std::string& what) const {
     Log::Error("Analytics outbox " + _path + ": " + what + ": " +
@@ -123,7 +133,7 @@ bool Outbox::Append(std::vector<OutboxEvent>& events) {
     return true;
 }
 
-std::vector<OutboxEvent> Outbox::Read(const char* sql, int limit) const {
+std::vector<OutboxEvent> Outbox::Read(const char* sql, int limit, const std::string* service) const {
     std::vector<OutboxEvent> out;
     if (_db == nullptr) return out;
     Statement select;
@@ -132,6 +142,7 @@ std::vector<OutboxEvent> Outbox::Read(const char* sql, int limit) const {
         return out;
     }
     if (limit >= 0) sqlite3_bind_int(select.s, 1, limit);
+    if (service != nullptr) sqlite3_bind_text(select.s, 2, service->c_str(), -1, SQLITE_TRANSIENT);
     int rc;
     while ((rc = sqlite3_step(select.s)) == SQLITE_ROW) {
         OutboxEvent e;
@@ -160,6 +171,12 @@ std::vector<OutboxEvent> Outbox::ReadAll() const {
 std::vector<OutboxEvent> Outbox::ReadPending(int limit) const {
     if (limit <= 0) return {};
     return Read((std::string(columns) + "WHERE sent = 0 ORDER BY id LIMIT ?;").c_str(), limit);
+}
+
+std::vector<OutboxEvent> Outbox::ReadPending(int limit, const std::string& service) const {
+    if (limit <= 0) return {};
+    return Read((std::string(columns) + "WHERE sent = 0 AND service = ?2 ORDER BY id LIMIT ?1;").c_str(),
+                limit, &service);
 }
 
 bool Outbox::UpdateRows(const char* sql, const std::vector<std::int64_t>& ids) {
@@ -195,6 +212,106 @@ bool Outbox::MarkSent(const std::vector<std::int64_t>& ids) {
 
 bool Outbox::MarkFailed(const std::vector<std::int64_t>& ids) {
     return UpdateRows("UPDATE events SET attempts = attempts + 1 WHERE id = ?;", ids);
+}
+
+bool Outbox::Reject(const std::vector<std::int64_t>& ids, int status) {
+    if (_db == nullptr) {
+        LogError("cannot update events");
+        return false;
+    }
+    // The copy and the delete share one transaction: a row is in exactly one table.
+    Statement copy, remove;
+    if (sqlite3_prepare_v2(_db,
+                           "INSERT OR REPLACE INTO rejected SELECT id, service, category, event_id, user_id, "
+                           "session_id, client_ts, score, value, payload, 0, ?2 FROM events WHERE id = ?1;",
+                           -1, &copy.s, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(_db, "DELETE FROM events WHERE id = ?1;", -1, &remove.s, nullptr) != SQLITE_OK) {
+        LogError("cannot update events");
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE;")) return false;
+    for (std::int64_t id : ids) {
+        sqlite3_reset(copy.s);
+        sqlite3_reset(remove.s);
+        sqlite3_bind_int64(copy.s, 1, id);
+        sqlite3_bind_int(copy.s, 2, status);
+        sqlite3_bind_int64(remove.s, 1, id);
+        if (sqlite3_step(copy.s) != SQLITE_DONE || sqlite3_step(remove.s) != SQLITE_DONE) {
+            LogError("cannot update events");
+            Exec("ROLLBACK;");
+            return false;
+        }
+    }
+    if (!Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
+        return false;
+    }
+    return true;
+}
+
+std::vector<OutboxEvent> Outbox::ReadRejected() const {
+    return Read(
+        "SELECT id, service, category, event_id, user_id, session_id, client_ts, score, value, payload, "
+        "sent, "
+        "attempts FROM rejected ORDER BY id;",
+        -1);
+}
+
+std::int64_t Outbox::Scalar(const char* sql) const {
+    if (_db == nullptr) return -1;
+    Statement select;
+    if (sqlite3_prepare_v2(_db, sql, -1, &select.s, nullptr) != SQLITE_OK) {
+        LogError("cannot read events");
+        return -1;
+    }
+    if (sqlite3_step(select.s) != SQLITE_ROW) return -1;
+    return sqlite3_column_int64(select.s, 0);
+}
+
+std::int64_t Outbox::PendingCount() const { return Scalar("SELECT count(*) FROM events WHERE sent = 0;"); }
+
+std::int64_t Outbox::Prune(const OutboxCap& cap, std::int64_t nowSeconds) {
+    if (_db == nullptr) return -1;
+    const std::string oldest = std::to_string(nowSeconds - cap.maxAgeSeconds);
+    const std::string rows = std::to_string(cap.maxRows < 0 ? 0 : cap.maxRows);
+    if (!Exec("BEGIN IMMEDIATE;")) return -1;
+    std::int64_t dropped = 0;
+    // Delivered rows go first, so that what is counted below is only undelivered events.
+    const std::string steps[] = {
+        "DELETE FROM events WHERE sent = 1;",
+        "DELETE FROM events WHERE client_ts < " + oldest + ";",
+        "DELETE FROM events WHERE id NOT IN (SELECT id FROM events ORDER BY id DESC LIMIT " + rows + ");",
+        "DELETE FROM rejected WHERE client_ts < " + oldest + ";",
+        "DELETE FROM rejected WHERE id NOT IN (SELECT id FROM rejected ORDER BY id DESC LIMIT " + rows + ");",
+    };
+    for (int i = 0; i < 5; ++i) {
+        if (!Exec(steps[i].c_str())) {
+            Exec("ROLLBACK;");
+            return -1;
+        }
+        if (i == 1 || i == 2) dropped += sqlite3_changes(_db);
+    }
+    if (!Exec("COMMIT;")) {
+        Exec("ROLLBACK;");
+        return -1;
+    }
+    if (dropped > 0)
+        Log::Warning("Analytics outbox " + _path + ": dropped the " + std::to_string(dropped) +
+                     " oldest undelivered events (it keeps at most " + rows + " events of the last " +
+                     std::to_string(cap.maxAgeSeconds / 86400) + " days)");
+    return dropped;
+}
+
+std::int64_t Outbox::NextSessionNumber() {
+    if (!Exec("BEGIN IMMEDIATE;"
+              "INSERT OR IGNORE INTO meta (key, value) VALUES ('session_num', 0);"
+              "UPDATE meta SET value = value + 1 WHERE key = 'session_num';"
+              "COMMIT;")) {
+        Exec("ROLLBACK;");
+        return 0;
+    }
+    const std::int64_t n = Scalar("SELECT value FROM meta WHERE key = 'session_num';");
+    return n < 0 ? 0 : n;
 }
 
 }  // namespace platform::sdk

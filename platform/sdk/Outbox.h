@@ -7,8 +7,13 @@
 // batch, mark it sent and retry the rest. SQLite's journal makes every append atomic: a
 // crash leaves the rows committed before it and nothing torn.
 //
+// The journal is a write-ahead log, so an uploader on its own thread (with its own Outbox on
+// the same file) reads and marks rows while the game appends. Rows a collector refused for
+// good move to the table `rejected` (kept for inspection). Prune keeps both tables bounded:
+// delivered rows go, then the oldest beyond the cap (rows or age), with a logged count.
+//
 // Failures (the file cannot be opened or written) are logged as errors and reported by the
-// return value; the caller keeps what it could not store. Main thread only.
+// return value; the caller keeps what it could not store. One Outbox object per thread.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +38,12 @@ struct OutboxEvent {
     int attempts = 0;
 };
 
+// How much the outbox keeps at most: rows per table, and age by client timestamp.
+struct OutboxCap {
+    std::int64_t maxRows = 50000;
+    std::int64_t maxAgeSeconds = 30 * 24 * 3600;
+};
+
 class Outbox {
 public:
     static constexpr const char* defaultFileName = "analytics-outbox.sqlite";
@@ -46,6 +57,10 @@ public:
     Outbox& operator=(const Outbox&) = delete;
 
     bool IsOpen() const { return _db != nullptr; }
+    // For the uploader's connection: its commits (sent marks, pruning) survive a crash of the
+    // process but may be lost on a power failure, which can only resend a batch, never lose
+    // an event. Appends of other connections still wait for the disk.
+    void SkipDiskWaits();
     const std::string& Path() const { return _path; }
 
     // Stores the events in one transaction, in order, and sets their ids; all or nothing.
@@ -56,13 +71,32 @@ public:
     std::vector<OutboxEvent> ReadAll() const;
     // Up to `limit` rows not yet sent, oldest first: the next upload batch.
     std::vector<OutboxEvent> ReadPending(int limit) const;
+    // The same for one service's rows ("gameanalytics").
+    std::vector<OutboxEvent> ReadPending(int limit, const std::string& service) const;
     // After an upload: marks rows delivered, or counts one more failed attempt.
     bool MarkSent(const std::vector<std::int64_t>& ids);
     bool MarkFailed(const std::vector<std::int64_t>& ids);
+    // Moves rows a collector refused for good to `rejected`, with the HTTP status; one
+    // transaction.
+    bool Reject(const std::vector<std::int64_t>& ids, int status);
+    // The rejected rows, oldest first (their `attempts` holds the status).
+    std::vector<OutboxEvent> ReadRejected() const;
+    // Rows not yet sent.
+    std::int64_t PendingCount() const;
+
+    // Deletes delivered rows, rows older than the cap's age and, beyond its row count, the
+    // oldest rows (in `events` and in `rejected`). Returns how many undelivered rows were
+    // dropped (logged as a warning when not zero), or -1 when the database failed.
+    std::int64_t Prune(const OutboxCap& cap, std::int64_t nowSeconds);
+
+    // A counter kept in the database: 1 for the first session on this device, then 2, ...
+    // (0 when the database cannot be written).
+    std::int64_t NextSessionNumber();
 
 private:
-    std::vector<OutboxEvent> Read(const char* sql, int limit) const;
+    std::vector<OutboxEvent> Read(const char* sql, int limit, const std::string* service = nullptr) const;
     bool UpdateRows(const char* sql, const std::vector<std::int64_t>& ids);
+    std::int64_t Scalar(const char* sql) const;
     bool Exec(const char* sql) const;
     void LogError(const std::string& what) const;
 

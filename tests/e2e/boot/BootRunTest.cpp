@@ -4,13 +4,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsManager.h"
 #include "platform/assets/ProjectSettings.h"
@@ -22,6 +21,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/di/ProjectContext.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/video/VideoPlayer.h"
 
@@ -30,7 +30,8 @@ namespace {
 const char* const deviceId = "e2e-device-0001";
 // SHA-256 of the device id above, computed with another implementation.
 const char* const deviceDigest = "73218d1065e38d1646eae0dff9cf8051e55d1f7b25375bf2e792e9038fb4f5b2";
-const char* const firstLaunchLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+const char* const firstLaunchLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 constexpr float frameTime = 1.0f / 60.0f;
 
 struct Launch {
@@ -73,7 +74,8 @@ protected:
         for (int frame = 0; frame < 60 * 20; ++frame) {
             engine.Tick(frameTime);
             if (platform::VideoPlayer::FullScreen() != nullptr) launch.splashOnScreen = true;
-            if (launch.activationTime >= 0 && platform::Time::timeAsDouble() >= launch.activationTime + after) break;
+            if (launch.activationTime >= 0 && platform::Time::timeAsDouble() >= launch.activationTime + after)
+                break;
         }
         engine.Quit();
         return launch;
@@ -84,10 +86,13 @@ protected:
         return nlohmann::json::parse(in);
     }
     std::vector<platform::sdk::OutboxEvent> GameAnalyticsEvents() const {
+        platform::sdk::GameAnalytics::Flush();  // the SDK's writer thread has stored what it got
         platform::sdk::Outbox outbox(platform::sdk::Outbox::DefaultPath());
         std::vector<platform::sdk::OutboxEvent> out;
+        // The game's own events; the session framing ("user", "session_end") is the SDK's.
         for (auto& e : outbox.ReadAll())
-            if (e.service == "gameanalytics") out.push_back(std::move(e));
+            if (e.service == "gameanalytics" && e.category != "user" && e.category != "session_end")
+                out.push_back(std::move(e));
         return out;
     }
 
@@ -143,8 +148,9 @@ TEST_F(BootRun, TheNextLaunchKeepsTheSameUserId) {
 
 #ifdef GROWER_EXECUTABLE
 TEST_F(BootRun, AnAutoplayRunReportsItsLevelsAfterTheBootInOrderWithTheUserId) {
-    const std::string command = std::string(GROWER_EXECUTABLE) + " --headless --autoplay --levels 2 --seed 7" +
-                                " --device-id " + deviceId + " --data-dir " + dataDir + " >/dev/null 2>&1";
+    const std::string command = std::string(GROWER_EXECUTABLE) +
+                                " --headless --autoplay --levels 2 --seed 7" + " --device-id " + deviceId +
+                                " --data-dir " + dataDir + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(dataDir + "/SaveData"));
     EXPECT_EQ(ReadJson("Analytics")["userId"], std::string("\"") + deviceDigest + "\"");

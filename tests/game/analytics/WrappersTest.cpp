@@ -62,6 +62,38 @@ TEST_F(WrapperTest, GameAnalyticsReusesAnExistingSdkObjectUnderItsName) {
     EXPECT_TRUE(platform::sdk::GameAnalytics::IsInitialized());
 }
 
+TEST_F(WrapperTest, TheSdkObjectOutlivesTheBootSceneAndEndsTheSessionAtQuit) {
+    engine.Scenes().SetSceneReader(
+        [](int index, platform::Scene& scene) {
+            scene.name = index == 0 ? "Boot" : "Main";
+            return true;
+        },
+        2);
+    engine.Scenes().LoadScene(0);
+    engine.Tick(0.02f);
+    GameAnalyticsWrapper wrapper;
+    wrapper.Initialize("user-9");
+    engine.Tick(0.02f);
+
+    engine.Scenes().LoadScene(1);  // single: the boot scene unloads
+    engine.Tick(0.02f);
+    engine.Tick(0.02f);
+    ASSERT_EQ(engine.Scenes().GetSceneByBuildIndex(0), nullptr) << "the boot scene is gone";
+    auto* sdk = platform::sdk::GameAnalyticsComponent::FindActive();
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_TRUE(sdk->IsLive());
+    EXPECT_EQ(sdk->sceneObject().name, "GameAnalytics");
+    EXPECT_EQ(sdk->sceneObject().scene(), &engine.Scenes().PersistentScene());
+
+    wrapper.SendDesignEvent(std::string("after_boot"), std::nullopt);
+    engine.Quit();  // the SDK's component ends the session
+    const auto rows = platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].category, "user");
+    EXPECT_EQ(rows[1].eventId, "after_boot");
+    EXPECT_EQ(rows[2].category, "session_end");
+}
+
 TEST_F(WrapperTest, GameAnalyticsMakesTheSdkObjectWhenThereIsNoneActive) {
     auto& inactive = platform::SceneObject::Create("Parked");
     inactive.AddComponent<platform::sdk::GameAnalyticsComponent>();

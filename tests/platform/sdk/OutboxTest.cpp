@@ -82,4 +82,51 @@ TEST_F(OutboxTest, AFolderThatCannotHoldTheDatabaseIsReportedNotHidden) {
     EXPECT_GE(log.CountPrefix("Analytics outbox " + dataDir + "/missing-folder/outbox.sqlite: "), 2);
 }
 
+TEST_F(OutboxTest, PruneDropsDeliveredRowsThenTheOldestBeyondTheCapOfEveryService) {
+    Outbox outbox(Outbox::DefaultPath());
+    std::vector<OutboxEvent> rows;
+    for (int i = 0; i < 8; ++i) {
+        OutboxEvent e = Event("e" + std::to_string(i));
+        if (i % 2 == 1) e.service = "facebook";  // kept, never sent, but under the same cap
+        e.clientTs = 1700000000 + i;
+        rows.push_back(e);
+    }
+    rows[0].clientTs = 1700000000 - 40 * 86400;  // older than the age cap
+    ASSERT_TRUE(outbox.Append(rows));
+    ASSERT_TRUE(outbox.MarkSent({rows[1].id, rows[2].id}));
+
+    // Delivered rows go uncounted; then the old one and, of five left, the oldest one.
+    EXPECT_EQ(outbox.Prune({4, 30 * 86400}, 1700000100), 2);
+    std::vector<std::string> left;
+    for (const auto& e : outbox.ReadAll()) left.push_back(e.eventId);
+    EXPECT_EQ(left, (std::vector<std::string>{"e4", "e5", "e6", "e7"}));
+    EXPECT_EQ(
+        log.CountPrefix("Analytics outbox " + Outbox::DefaultPath() + ": dropped the 2 oldest undelivered"),
+        1);
+    EXPECT_EQ(outbox.Prune({4, 30 * 86400}, 1700000100), 0);
+    EXPECT_EQ(log.CountPrefix("Analytics outbox "), 1) << "nothing dropped, nothing logged";
+}
+
+TEST_F(OutboxTest, RejectedRowsMoveToTheirOwnTableWithTheStatus) {
+    Outbox outbox(Outbox::DefaultPath());
+    std::vector<OutboxEvent> rows{Event("a"), Event("b"), Event("c")};
+    ASSERT_TRUE(outbox.Append(rows));
+    ASSERT_TRUE(outbox.Reject({rows[0].id, rows[1].id}, 400));
+
+    ASSERT_EQ(outbox.ReadAll().size(), 1u);
+    EXPECT_EQ(outbox.ReadAll()[0].eventId, "c");
+    const auto rejected = outbox.ReadRejected();
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[0].eventId, "a");
+    EXPECT_EQ(rejected[1].attempts, 400);
+    EXPECT_EQ(outbox.PendingCount(), 1);
+}
+
+TEST_F(OutboxTest, SessionNumbersCountUpAcrossReopening) {
+    EXPECT_EQ(Outbox(Outbox::DefaultPath()).NextSessionNumber(), 1);
+    Outbox outbox(Outbox::DefaultPath());
+    EXPECT_EQ(outbox.NextSessionNumber(), 2);
+    EXPECT_EQ(outbox.NextSessionNumber(), 3);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
 
 class SdkFixture : public ::testing::Test {
@@ -22,8 +23,14 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
+    // The game's own events: the session framing rows ("user", "session_end") that the SDK
+    // adds once it has keys are checked by the upload tests.
     std::vector<platform::sdk::OutboxEvent> Stored() const {
-        return platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll();
+        platform::sdk::GameAnalytics::Flush();  // the SDK's writer thread has stored what it got
+        std::vector<platform::sdk::OutboxEvent> out;
+        for (auto& e : platform::sdk::Outbox(platform::sdk::Outbox::DefaultPath()).ReadAll())
+            if (e.category != "user" && e.category != "session_end") out.push_back(std::move(e));
+        return out;
     }
     std::vector<std::string> StoredIds() const {
         std::vector<std::string> out;
