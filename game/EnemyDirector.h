@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/AreaBound.h"
+#include "game/EnemyScript.h"
+#include "game/SpawnAreas.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Reflect.h"
 #include "platform/assets/TemplateRef.h"
@@ -19,10 +22,6 @@
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 #include "platform/pool/Pool.h"
-
-#include "game/AreaBound.h"
-#include "game/EnemyScript.h"
-#include "game/SpawnAreas.h"
 
 class EnemyDirector final : public platform::Component {
 public:
@@ -55,6 +54,10 @@ public:
     // Uses this script instead of the authored one (levels built in code).
     void SetScript(std::shared_ptr<EnemyScript> script) { _scriptAsset = std::move(script); }
 
+    // Waves of the script not yet released by the running wave routine (all of them before
+    // StartScript).
+    std::int32_t wavesLeft() const;
+
     platform::Quaternion facePlayerRotation() const { return _facePlayerRotation; }
 
 private:
@@ -70,6 +73,7 @@ private:
     platform::TemplateRef _enemyTemplate;
     platform::Ref<platform::Pool> _enemyPool;
     platform::Quaternion _facePlayerRotation{1, 0, 0, 0};
+    std::int32_t _wavesReleased = 0;
 
     mutable std::shared_ptr<EnemyScript> _scriptAsset;
 };

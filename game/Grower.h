@@ -10,6 +10,10 @@
 // marks it dead; the next late frame leaves the burst effect from the "Particle" pool,
 // despawns it (its level target then counts down) and sends the death haptic pulse.
 // A re-used enemy starts fresh in its spawned hook.
+//
+// Crowding: the agent's radius grows with the model's target scale, so grown growers keep
+// as far apart as their bodies are wide. The burst takes the body's colour and is
+// `_burstScale` times the effect's authored size (bigger kinds pop bigger).
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +30,7 @@
 #include "platform/pool/Pool.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/targeting/HitEventEmitter.h"
 
 class Grower final : public Enemy {
@@ -46,6 +51,7 @@ public:
         f.Field("_hpOffset", &Grower::_hpOffset);
         f.Field("_endVfx", &Grower::_endVfx);
         f.Field("_tweenPunch", &Grower::_tweenPunch);
+        f.Field("_burstScale", &Grower::_burstScale);
     }
 
     // Sets the agent's destination; leaves its stopped flag as it is.
@@ -72,6 +78,9 @@ public:
     float currentBloat() const { return _currentBloat; }
     float nextBloat() const { return _nextBloat; }
     float tweenTimer() const { return _tweenTimer; }
+    float burstScale() const { return _burstScale; }
+    // The agent's radius at scale 1 (as authored).
+    float baseAgentRadius() const { return _baseAgentRadius; }
     // The pool shared by every enemy's health bar, or nullptr.
     static platform::Pool* hpPool() { return _hpPool.Get(); }
 
@@ -83,6 +92,7 @@ private:
     void OnLateFrame() override;
     void OnDisable() override;
     void OnEndReach();
+    void FitAgentRadius(float scale);
     // Hit points of a fresh enemy, never below 1 (a fraction over it must stay finite).
     std::int32_t MaxHitPoints() const;
 
@@ -105,6 +115,8 @@ private:
     float _tweenDuration = 0.075f;
     float _tweenTimer = 2.0f;
     float _tweenPunch = 0.35f;
+    float _burstScale = 1.0f;
+    float _baseAgentRadius = -1.0f;  // taken from the agent on creation
     platform::Ref<platform::Pool> _myPool;
     static inline platform::Ref<platform::Pool> _hpPool;
 

@@ -9,26 +9,31 @@ void UserInterface::Show(const platform::Ref<platform::SceneObject>& view, bool 
     if (view) view->SetActive(shown);
 }
 
+void UserInterface::ShowPlay(bool shown) {
+    Show(_inGameUI, shown);
+    Show(_indicatorCanvas, shown);
+}
+
 void UserInterface::OnFirstFrame() {
     Show(_winView, false);
     Show(_loseView, false);
     Show(_startView, true);
-    Show(_inGameUI, false);
+    ShowPlay(false);
 }
 
 void UserInterface::OnStart() {
     Show(_startView, false);
-    Show(_inGameUI, true);
+    ShowPlay(true);
 }
 
 void UserInterface::OnWin() {
     Show(_winView, true);
-    Show(_inGameUI, false);
+    ShowPlay(false);
 }
 
 void UserInterface::OnFail() {
     Show(_loseView, true);
-    Show(_inGameUI, false);
+    ShowPlay(false);
 }
 
 void UserInterface::OnContinue() {

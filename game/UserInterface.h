@@ -2,6 +2,9 @@
 // Switches the four views of a match: start (before the first touch), in-game, win and
 // lose. On its first frame only the start view is shown, whatever was authored. A view an
 // operation does not name keeps its state. The views' continue controls call OnContinue.
+//
+// The off-screen indicator canvas (`_indicatorCanvas`, optional) belongs to play: it is shown
+// and hidden with the in-game view, so no marker lies over the start, win or lose view.
 #include "platform/assets/Reflect.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
@@ -14,6 +17,7 @@ public:
         f.Field("_winView", &UserInterface::_winView);
         f.Field("_loseView", &UserInterface::_loseView);
         f.Field("_inGameUI", &UserInterface::_inGameUI);
+        f.Field("_indicatorCanvas", &UserInterface::_indicatorCanvas);
         f.Method("OnStart", &UserInterface::OnStart);
         f.Method("OnWin", &UserInterface::OnWin);
         f.Method("OnFail", &UserInterface::OnFail);
@@ -31,9 +35,11 @@ public:
 private:
     void OnFirstFrame() override;
     static void Show(const platform::Ref<platform::SceneObject>& view, bool shown);
+    void ShowPlay(bool shown);
 
     platform::Ref<platform::SceneObject> _startView;
     platform::Ref<platform::SceneObject> _winView;
     platform::Ref<platform::SceneObject> _loseView;
     platform::Ref<platform::SceneObject> _inGameUI;
+    platform::Ref<platform::SceneObject> _indicatorCanvas;
 };

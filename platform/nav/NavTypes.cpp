@@ -32,6 +32,8 @@ void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
     f.Field("height", &NavMeshAgent::_height);
     f.Field("updateRotation", &NavMeshAgent::_updateRotation);
     f.Field("angularSpeed", &NavMeshAgent::_angularSpeed);
+    f.Field("separationWeight", &NavMeshAgent::_separationWeight);
+    f.Field("obstacleAvoidance", &NavMeshAgent::_obstacleAvoidance);
 }
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Camera.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/ViewEffects.h"
 #include "platform/render/WorldCanvas.h"
 
 namespace platform {
@@ -42,11 +44,15 @@ void ParticleBurst::Reflect(Fields<ParticleBurst>& f) {
     f.Field("speed", &ParticleBurst::speed);
     f.Field("particleSize", &ParticleBurst::particleSize);
     f.Field("gravity", &ParticleBurst::gravity);
+    f.Field("scale", &ParticleBurst::scale);
 }
 
 void WorldCanvas::Reflect(Fields<WorldCanvas>& f) {
     f.Field("pixelsPerUnit", &WorldCanvas::pixelsPerUnit);
     f.Field("referenceDistance", &WorldCanvas::referenceDistance);
+    f.Field("maxPixelsPerUnit", &WorldCanvas::maxPixelsPerUnit);
+    f.Field("topMargin", &WorldCanvas::topMargin);
+    f.Field("alpha", &WorldCanvas::alpha);
 }
 
 void Camera::Reflect(Fields<Camera>& f) {
@@ -64,3 +70,5 @@ GROWER_REGISTER_TYPE_AS(platform::SkinnedMeshRenderer, "SkinnedMeshRenderer")
 GROWER_REGISTER_TYPE_AS(platform::ParticleBurst, "ParticleBurst")
 GROWER_REGISTER_TYPE_AS(platform::WorldCanvas, "WorldCanvas")
 GROWER_REGISTER_TYPE_AS(platform::Camera, "Camera")
+GROWER_REGISTER_TYPE_AS(platform::Crosshair, "Crosshair")
+GROWER_REGISTER_TYPE_AS(platform::ViewEffects, "ViewEffects")

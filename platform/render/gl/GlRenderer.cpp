@@ -13,10 +13,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/ViewEffects.h"
 #include "platform/render/WorldCanvas.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/PrimitiveMeshes.h"
@@ -209,8 +211,16 @@ void GlRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Camera* camera = Camera::main();
+    const ViewEffects* effects =
+        camera != nullptr ? camera->sceneObject().GetComponent<ViewEffects>() : nullptr;
+    // The shake moves the picture only: a shift after projection leaves the camera's rays alone.
+    _shakePixels =
+        effects != nullptr ? effects->shake * (static_cast<float>(height) / 960.0f) : Vector2(0.0f);
+    _shake =
+        glm::translate(glm::mat4(1.0f), Vector3(2.0f * _shakePixels.x / static_cast<float>(width),
+                                                2.0f * _shakePixels.y / static_cast<float>(height), 0.0f));
     if (camera != nullptr) {
-        const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+        const glm::mat4 viewProjection = _shake * camera->ProjectionMatrix() * camera->ViewMatrix();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
@@ -223,8 +233,10 @@ void GlRenderer::Render(int width, int height) {
     _ui->Begin(width, height);
     DrawWorldUi(camera);
     DrawScreenUi();
+    if (effects != nullptr && effects->vignette.a > 0.0f)
+        _ui->Vignette(effects->vignette, static_cast<float>(std::min(width, height)) * 0.28f);
     const bool splash = _video->Draw(*_ui, width, height);
-    if (showCrosshair && !splash) {
+    if (showCrosshair && Crosshair::Shown() && !splash) {
         const float unit = static_cast<float>(std::min(width, height));
         _ui->Crosshair({width * 0.5f, height * 0.5f}, std::max(4.0f, unit * 0.022f),
                        std::max(2.0f, unit * 0.006f));
@@ -241,7 +253,7 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
 
     glUseProgram(_meshProgram);
-    const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    const glm::mat4 viewProjection = _shake * camera.ProjectionMatrix() * camera.ViewMatrix();
     glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3f(_u.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(_u.lightColor, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
@@ -292,7 +304,7 @@ void GlRenderer::DrawParticles() {
     for (const ParticleBurst* b : ParticleBurst::All()) {
         if (b == nullptr || b->finished() || b->duration <= 0.0f) continue;
         const float age = b->age(), life = age / b->duration;
-        const float size = b->particleSize * (1.0f - life * 0.7f);
+        const float size = b->particleSize * b->scale * (1.0f - life * 0.7f);
         const Vector3 origin = b->transform().position();
         glUniform4f(_u.color, b->color.r, b->color.g, b->color.b, 1.0f);
         for (int i = 0; i < b->count; ++i) {
@@ -301,7 +313,7 @@ void GlRenderer::DrawParticles() {
             const float yaw = Unit(h) * 6.2831853f, up = 0.15f + 0.85f * Unit(Hash(h + 1));
             const float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
             const Vector3 dir{flat * std::cos(yaw), up, flat * std::sin(yaw)};
-            const float speed = b->speed * (0.6f + 0.4f * Unit(Hash(h + 2)));
+            const float speed = b->speed * b->scale * (0.6f + 0.4f * Unit(Hash(h + 2)));
             const Vector3 p = origin + dir * speed * age - Vector3{0.0f, 0.5f * b->gravity * age * age, 0.0f};
             const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p), Vector3(size));
             glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -344,16 +356,24 @@ void GlRenderer::DrawWorldUi(const Camera* camera) {
     for (const WorldEntry& e : _worldCanvases) {
         const WorldCanvas& wc = *e.canvas;
         const Vector3 p = camera->WorldToScreenPoint(wc.transform().position());
-        const float factor = wc.pixelsPerUnit * heightScale * wc.referenceDistance / e.distance;
+        if (wc.alpha <= 0.0f) continue;
+        float factor = wc.pixelsPerUnit * heightScale * wc.referenceDistance / e.distance;
+        if (wc.maxPixelsPerUnit > 0.0f) factor = std::min(factor, wc.maxPixelsPerUnit * heightScale);
         Rect root{Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f, 0.0f};
+        float halfHeight = 0.0f;
         if (const auto* rt = wc.sceneObject().GetComponent<RectTransform>()) {
             const Rect r = rt->ScreenRect();
             root = {r.center().x, r.center().y, 0.0f, 0.0f};
+            halfHeight = r.height * 0.5f * factor;
         }
+        Vector2 anchor = Vector2(p.x, p.y) + _shakePixels;
+        if (wc.topMargin > 0.0f)
+            anchor.y = std::min(
+                anchor.y, static_cast<float>(Screen::height()) - wc.topMargin * heightScale - halfHeight);
         _graphics.clear();
         wc.sceneObject().GetComponentsInChildren<Graphic>(_graphics);
         for (const Graphic* g : _graphics)
-            if (g->isActiveAndEnabled()) DrawGraphic(*g, &root, {p.x, p.y}, factor);
+            if (g->isActiveAndEnabled()) DrawGraphic(*g, &root, anchor, factor, std::min(wc.alpha, 1.0f));
     }
 }
 
@@ -363,22 +383,28 @@ void GlRenderer::DrawScreenUi() {
     if (ui == nullptr) return;
     _graphics.clear();
     ui->CollectDrawList(_graphics);
-    for (const Graphic* g : _graphics) DrawGraphic(*g, nullptr, {0.0f, 0.0f}, 1.0f);
+    for (const Graphic* g : _graphics) DrawGraphic(*g, nullptr, {0.0f, 0.0f}, 1.0f, 1.0f);
 }
 
-void GlRenderer::DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor) {
+void GlRenderer::DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor,
+                             float alpha) {
+    auto faded = [alpha](Color c) {
+        c.a *= alpha;
+        return c;
+    };
     auto map = [&](const Rect& r) {
         if (worldRoot == nullptr) return r;
         const Vector2 lo = anchor + (r.min() - worldRoot->min()) * factor;
         return Rect{lo.x, lo.y, r.width * factor, r.height * factor};
     };
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
-        _ui->Fill(map(image->FilledScreenRect()), image->color);
+        _ui->Fill(map(image->FilledScreenRect()), faded(image->color));
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
         const RectTransform* rt = text->rectTransform();
         const float scale = rt != nullptr ? rt->ScreenScale().y : 1.0f;
         _ui->DrawText(text->text, map(text->ScreenRect()),
-                      static_cast<float>(text->fontSize) * scale * factor, text->alignment, text->color);
+                      static_cast<float>(text->fontSize) * scale * factor, text->alignment,
+                      faded(text->color));
     }
 }
 

@@ -7,9 +7,11 @@
 // optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
 // on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
 // are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases from
-// UiSystem; the splash: while a full-screen video player has a frame
-// (VideoPlayer::FullScreen()), that frame covers the whole screen, letterboxed in black;
-// otherwise the crosshair at the screen centre. Without a camera the world is skipped.
+// UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
+// player has a frame (VideoPlayer::FullScreen()), that frame covers the whole screen,
+// letterboxed in black; otherwise the crosshair at the screen centre while a Crosshair
+// component is live and showCrosshair is set. The ViewEffects' shake shifts the drawn world
+// and its floating UI, not the screen UI. Without a camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
 // nullptr (after logging) when the shaders cannot be built.
@@ -63,7 +65,7 @@ private:
     void DrawDebugLines(const glm::mat4& viewProjection);
     void DrawWorldUi(const Camera* camera);
     void DrawScreenUi();
-    void DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor);
+    void DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor, float alpha);
 
     unsigned _fbo = 0, _colorRb = 0, _depthRb = 0;
     int _width = 0, _height = 0;
@@ -84,6 +86,9 @@ private:
         float distance;
     };
     std::vector<WorldEntry> _worldCanvases;
+    // This frame's view shake (see ViewEffects) in pixels and as a shift after projection.
+    Vector2 _shakePixels{0.0f, 0.0f};
+    glm::mat4 _shake{1.0f};
 };
 
 }  // namespace platform
