@@ -25,6 +25,7 @@ void Light::Reflect(Fields<Light>& f) {
     f.Field("ambient", &Light::ambient);
     f.Field("background", &Light::background);
     f.Field("fogDensity", &Light::fogDensity);
+    f.Field("priority", &Light::priority);
 }
 
 void MeshRenderer::Reflect(Fields<MeshRenderer>& f) {

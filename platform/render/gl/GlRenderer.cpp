@@ -263,34 +263,41 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     const Vector3 eye = camera.transform().position();
     glUniform3f(_u.cameraPos, eye.x, eye.y, eye.z);
 
-    for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (r == nullptr || r->color.a <= 0.0f) continue;
-        const Transform& t = r->transform();
-        glm::mat4 model = t.localToWorldMatrix();
-        if (const Animator* a = r->sceneObject().GetComponentInParent<Animator>()) {
-            const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
-            model = glm::translate(glm::mat4(1.0f), offset) * model;
+    // Opaque meshes first, then the translucent ones (blob shadows, glass) over them, so that
+    // these blend with what lies behind whatever order the live list has.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const MeshRenderer* r : MeshRenderer::All()) {
+            if (r == nullptr || r->color.a <= 0.0f || (r->color.a < 1.0f) != (pass == 1)) continue;
+            const Transform& t = r->transform();
+            glm::mat4 model = t.localToWorldMatrix();
+            if (const Animator* a = r->sceneObject().GetComponentInParent<Animator>()) {
+                const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
+                model = glm::translate(glm::mat4(1.0f), offset) * model;
+            }
+            model = glm::scale(glm::translate(model, r->offset), r->size);
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform4f(_u.color, r->color.r, r->color.g, r->color.b, r->color.a);
+            glUniform1f(_u.emission, r->emission);
+            float w0 = 0, w1 = 0;
+            if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+                w0 = std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * SwellDistance;
+                w1 = std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * LumpDistance;
+            }
+            glUniform2f(_u.blend, w0, w1);
+            const bool translucent = pass == 1;
+            if (translucent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);  // overlapping shadows blend instead of cutting each other
+            }
+            _meshes->Draw(r->mesh);
+            if (translucent) {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
         }
-        model = glm::scale(glm::translate(model, r->offset), r->size);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(_u.color, r->color.r, r->color.g, r->color.b, r->color.a);
-        glUniform1f(_u.emission, r->emission);
-        float w0 = 0, w1 = 0;
-        if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-            w0 = std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * SwellDistance;
-            w1 = std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * LumpDistance;
-        }
-        glUniform2f(_u.blend, w0, w1);
-        const bool translucent = r->color.a < 1.0f;
-        if (translucent) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        _meshes->Draw(r->mesh);
-        if (translucent) glDisable(GL_BLEND);
-    }
     glBindVertexArray(0);
 }
 

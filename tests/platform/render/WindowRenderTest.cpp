@@ -1,8 +1,7 @@
 // Rendering checks on real frames: a hidden GL window renders small scenes and the tests look
 // at the pixels. Without a display every test here skips (run them under xvfb-run).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldCanvas.h"
@@ -59,13 +59,16 @@ protected:
         auto& sun = SceneObject::Create("Sun");
         sun.transform().SetEulerAngles({50, 30, 0});
         light = &sun.AddComponent<Light>();
+        // The crosshair is drawn only where a scene asks for it.
+        SceneObject::Create("Aim").AddComponent<Crosshair>();
     }
 
     // Set GROWER_TEST_SHOTS to a folder to keep each test's last frame as a PNG there.
     void TearDown() override {
         const char* shots = std::getenv("GROWER_TEST_SHOTS");
         if (view && shots != nullptr && *shots != '\0')
-            view->SavePng(std::string(shots) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+            view->SavePng(std::string(shots) + "/" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     }
 
     const FrameImage& Frame() {
@@ -164,8 +167,10 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
 
     const FrameImage& f = Frame();
     const Rect barArea = barRect.ScreenRect();
-    EXPECT_TRUE(IsBlue(f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.1f), static_cast<int>(barArea.center().y))));
-    EXPECT_FALSE(IsBlue(f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.4f), static_cast<int>(barArea.center().y))));
+    EXPECT_TRUE(IsBlue(
+        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.1f), static_cast<int>(barArea.center().y))));
+    EXPECT_FALSE(IsBlue(
+        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.4f), static_cast<int>(barArea.center().y))));
     // About a quarter of the bar is filled.
     EXPECT_NEAR(Count(f, IsBlue, barArea), 200 * 30 / 4, 200 * 30 / 20);
 
@@ -173,7 +178,9 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
     const int inked = Count(f, IsWhite, textArea);
     EXPECT_GT(inked, 300);
     EXPECT_LT(inked, static_cast<int>(textArea.width * textArea.height / 2));
-    EXPECT_EQ(Count(f, IsWhite, {0, 0, static_cast<float>(W), textArea.y - 2}) - Count(f, IsWhite, {W / 2.0f - 20, H / 2.0f - 20, 40, 40}), 0)
+    EXPECT_EQ(Count(f, IsWhite, {0, 0, static_cast<float>(W), textArea.y - 2}) -
+                  Count(f, IsWhite, {W / 2.0f - 20, H / 2.0f - 20, 40, 40}),
+              0)
         << "white only in the text and the crosshair";
 
     text.text.clear();
@@ -226,6 +233,7 @@ TEST_F(WindowRunnerTest, ScreenshotAfterFramesIsAPngOfTheWindow) {
     WindowRunner runner(s);
     if (!runner.Open()) GTEST_SKIP() << "no display to open a GL window on";
     Engine engine;
+    SceneObject::Create("Aim").AddComponent<Crosshair>();
     ASSERT_EQ(runner.Run(engine), 0);
     EXPECT_EQ(runner.framesRun(), 3);
     EXPECT_EQ(Time::frameCount(), 3);
