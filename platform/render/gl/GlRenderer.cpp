@@ -22,6 +22,7 @@
 #include "platform/render/WorldCanvas.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/PrimitiveMeshes.h"
+#include "platform/render/gl/ShadowMap.h"
 #include "platform/render/gl/UiPainter.h"
 #include "platform/render/gl/VideoOverlay.h"
 #include "platform/ui/Image.h"
@@ -66,10 +67,26 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCameraPos;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOn;
 out vec4 outColor;
+// 1 where the light reaches this point, 0 in full shadow; four taps soften the edge.
+float Lit() {
+    if (uShadowOn < 0.5) return 1.0;
+    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+    if (s.z > 1.0) return 1.0;
+    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+    float sum = 0.0;
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * texel, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * texel, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * texel, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * texel, s.z));
+    return sum * 0.25;
+}
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float diffuse = max(dot(n, -uLightDir), 0.0) * Lit();
     float sky = 0.7 + 0.3 * n.y;  // surfaces facing up get more of the sky
     vec3 c = uColor.rgb * (uAmbient * sky + uLightColor * diffuse + vec3(uEmission));
     if (uFogDensity > 0.0) {
@@ -141,12 +158,14 @@ bool GlRenderer::Init() {
     _video = std::make_unique<VideoOverlay>();
     if (_meshProgram == 0 || _lineProgram == 0 || !_ui->ready()) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
-    _u = {u("uModel"),    u("uNormalMatrix"), u("uViewProjection"), u("uColor"),
-          u("uEmission"), u("uBlend"),        u("uLightDir"),       u("uLightColor"),
-          u("uAmbient"),  u("uFogColor"),     u("uFogDensity"),     u("uCameraPos")};
+    _u = {u("uModel"),      u("uNormalMatrix"), u("uViewProjection"), u("uColor"),     u("uEmission"),
+          u("uBlend"),      u("uLightDir"),     u("uLightColor"),     u("uAmbient"),   u("uFogColor"),
+          u("uFogDensity"), u("uCameraPos"),    u("uShadowMatrix"),   u("uShadowMap"), u("uShadowOn")};
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _meshes = std::make_unique<PrimitiveMeshes>();
     _meshes->Upload();
+    _shadow = std::make_unique<ShadowMap>(*_meshes);
+    if (!_shadow->Ready()) _shadow.reset();
 
     glGenVertexArrays(1, &_lineVao);
     glBindVertexArray(_lineVao);
@@ -162,6 +181,7 @@ bool GlRenderer::Init() {
 }
 
 GlRenderer::~GlRenderer() {
+    _shadow.reset();
     _meshes.reset();
     _ui.reset();
     _video.reset();
@@ -245,12 +265,44 @@ void GlRenderer::Render(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+namespace {
+
+// Where a renderer's mesh is drawn: its transform, the pose of an animator on it or above
+// it, then its own offset and size.
+glm::mat4 ModelOf(const MeshRenderer& r) {
+    glm::mat4 model = r.transform().localToWorldMatrix();
+    if (const Animator* a = r.sceneObject().GetComponentInParent<Animator>()) {
+        const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
+        model = glm::translate(glm::mat4(1.0f), offset) * model;
+    }
+    return glm::scale(glm::translate(model, r.offset), r.size);
+}
+
+Vector2 BlendOf(const MeshRenderer& r) {
+    if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r))
+        return {std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * GlRenderer::SwellDistance,
+                std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * GlRenderer::LumpDistance};
+    return {0.0f, 0.0f};
+}
+
+}  // namespace
+
+void GlRenderer::DrawShadowCasters(const Vector3& lightDir, const Camera& camera) {
+    _shadow->Begin(lightDir, camera);
+    // Only opaque meshes cast: blob shadows and glass do not.
+    for (const MeshRenderer* r : MeshRenderer::All())
+        if (r != nullptr && r->color.a >= 1.0f) _shadow->DrawCaster(ModelOf(*r), BlendOf(*r), r->mesh);
+    _shadow->End();
+}
+
 void GlRenderer::DrawMeshes(const Camera& camera) {
     const Light* light = Light::Main();
     const Light fallback;
     const Light& l = light != nullptr ? *light : fallback;
     const Vector3 lightDir = light != nullptr ? glm::normalize(light->transform().forward())
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
+    const bool castShadows = shadows && _shadow != nullptr;
+    if (castShadows) DrawShadowCasters(lightDir, camera);
 
     glUseProgram(_meshProgram);
     const glm::mat4 viewProjection = _shake * camera.ProjectionMatrix() * camera.ViewMatrix();
@@ -262,30 +314,23 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     glUniform1f(_u.fogDensity, std::max(0.0f, l.fogDensity));
     const Vector3 eye = camera.transform().position();
     glUniform3f(_u.cameraPos, eye.x, eye.y, eye.z);
+    glUniform1i(_u.shadowMap, ShadowMap::TextureUnit);
+    glUniform1f(_u.shadowOn, castShadows ? 1.0f : 0.0f);
+    if (castShadows) glUniformMatrix4fv(_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(_shadow->matrix()));
 
     // Opaque meshes first, then the translucent ones (blob shadows, glass) over them, so that
     // these blend with what lies behind whatever order the live list has.
     for (int pass = 0; pass < 2; ++pass)
         for (const MeshRenderer* r : MeshRenderer::All()) {
             if (r == nullptr || r->color.a <= 0.0f || (r->color.a < 1.0f) != (pass == 1)) continue;
-            const Transform& t = r->transform();
-            glm::mat4 model = t.localToWorldMatrix();
-            if (const Animator* a = r->sceneObject().GetComponentInParent<Animator>()) {
-                const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
-                model = glm::translate(glm::mat4(1.0f), offset) * model;
-            }
-            model = glm::scale(glm::translate(model, r->offset), r->size);
+            const glm::mat4 model = ModelOf(*r);
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
             glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
             glUniform4f(_u.color, r->color.r, r->color.g, r->color.b, r->color.a);
             glUniform1f(_u.emission, r->emission);
-            float w0 = 0, w1 = 0;
-            if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-                w0 = std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * SwellDistance;
-                w1 = std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * LumpDistance;
-            }
-            glUniform2f(_u.blend, w0, w1);
+            const Vector2 blend = BlendOf(*r);
+            glUniform2f(_u.blend, blend.x, blend.y);
             const bool translucent = pass == 1;
             if (translucent) {
                 glEnable(GL_BLEND);

@@ -2,7 +2,8 @@
 // Draws the current engine's world and UI with OpenGL 3.3 into an offscreen frame of the
 // asked size, which Present() copies to the window and ReadFrame() reads back.
 //
-// A frame, in order: clear to the main Light's background; every live MeshRenderer seen by
+// A frame, in order: the shadow map of the main light (opaque meshes seen from the light, see
+// ShadowMap; `shadows` turns it off); clear to the main Light's background; every live MeshRenderer seen by
 // Camera::main() (base colour, the light's lambert term plus a sky-tinted ambient, emission,
 // optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
 // on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
@@ -31,6 +32,7 @@ class UiPainter;
 class Camera;
 class WorldCanvas;
 class VideoOverlay;
+class ShadowMap;
 
 class GlRenderer {
 public:
@@ -47,6 +49,9 @@ public:
     void ReadFrame(FrameImage& out) const;
 
     bool showCrosshair = true;
+    // Cast shadows of the main light through a shadow map (when it could be made); blob
+    // shadows in the content do not depend on it.
+    bool shadows = true;
 
     // Times a splash picture has been sent to the GPU (once per new video frame).
     std::int64_t videoUploads() const;
@@ -61,6 +66,7 @@ private:
     bool Init();
     void EnsureTarget(int width, int height);
     void DrawMeshes(const Camera& camera);
+    void DrawShadowCasters(const Vector3& lightDir, const Camera& camera);
     void DrawParticles();
     void DrawDebugLines(const glm::mat4& viewProjection);
     void DrawWorldUi(const Camera* camera);
@@ -73,10 +79,11 @@ private:
     unsigned _lineVao = 0, _lineVbo = 0;
     struct MeshUniforms {
         int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient,
-            fogColor, fogDensity, cameraPos;
+            fogColor, fogDensity, cameraPos, shadowMatrix, shadowMap, shadowOn;
     } _u{};
     int _lineViewProjection = -1;
     std::unique_ptr<PrimitiveMeshes> _meshes;
+    std::unique_ptr<ShadowMap> _shadow;
     std::unique_ptr<UiPainter> _ui;
     std::unique_ptr<VideoOverlay> _video;
     std::vector<float> _lineData;

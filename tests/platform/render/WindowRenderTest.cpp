@@ -209,6 +209,32 @@ TEST_F(WindowRender, WorldCanvasFollowsItsObjectOnScreen) {
     EXPECT_EQ(Count(Frame(), IsRed), 0);
 }
 
+// A box over a floor casts its shadow along the light: the floor there is darker than the
+// floor beside it, and alike once the renderer's shadows are off.
+TEST_F(WindowRender, ABoxCastsItsShadowOnTheFloorAlongTheLight) {
+    camera->transform().SetPosition({0, 9, -9});
+    camera->transform().SetEulerAngles({45, 0, 0});
+    light->transform().SetEulerAngles({60, 180, 0});  // down and towards the camera (-Z)
+    light->ambient = {0.25f, 0.25f, 0.25f, 1};
+    view->renderer().showCrosshair = false;  // it would sit on the shadow
+    auto& floor = SceneObject::Create("Floor");
+    auto& plane = floor.AddComponent<MeshRenderer>();
+    plane.mesh = PrimitiveMesh::Plane;
+    plane.color = {0.8f, 0.8f, 0.8f, 1};
+    auto& box = SceneObject::Create("Box");
+    box.transform().SetPosition({0, 1.5f, 0});
+    box.AddComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
+    // The light falls at 60 degrees: the box's shadow reaches 0.6 to 1.7 units in front of it.
+    const Vector3 shaded{0, 0, -1.2f}, lit{2.5f, 0, -1.2f};
+    auto brightness = [](Pixel p) { return p[0] + p[1] + p[2]; };
+    const FrameImage& f = Frame();
+    const int inShadow = brightness(At(f, shaded)), beside = brightness(At(f, lit));
+    EXPECT_LT(inShadow, beside * 0.75) << "shadow " << inShadow << ", lit floor " << beside;
+    view->renderer().shadows = false;
+    const FrameImage& g = Frame();
+    EXPECT_NEAR(brightness(At(g, shaded)), brightness(At(g, lit)), 6) << "without shadows";
+}
+
 class WindowRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
