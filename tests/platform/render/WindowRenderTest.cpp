@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -207,6 +208,40 @@ TEST_F(WindowRender, WorldCanvasFollowsItsObjectOnScreen) {
     EXPECT_NEAR(Count(Frame(), IsRed), 25 * 4, 30);
     anchor.transform().SetPosition({0, 0, -10});  // behind the camera
     EXPECT_EQ(Count(Frame(), IsRed), 0);
+}
+
+// A close floating canvas grows only up to its cap, stays below the top band kept for the HUD,
+// and its alpha fades it.
+TEST_F(WindowRender, WorldCanvasIsCappedKeptOutOfTheTopBandAndFaded) {
+    view->renderer().showCrosshair = false;
+    auto& anchor = SceneObject::Create("Healthbar");
+    anchor.transform().SetPosition({0, 0, -4.5f});  // 1.5 units away: four times the size
+    auto& canvas = anchor.AddComponent<WorldCanvas>();
+    canvas.referenceDistance = 6;
+    anchor.AddComponent<RectTransform>().sizeDelta = {100, 16};
+    auto& fill = SceneObject::Create("Fill");
+    fill.transform().SetParent(&anchor.transform());
+    fill.AddComponent<RectTransform>().sizeDelta = {100, 16};
+    fill.AddComponent<Image>().color = {0.95f, 0.1f, 0.1f, 1};
+
+    EXPECT_NEAR(Count(Frame(), IsRed), 200 * 32, 300) << "uncapped";
+    canvas.maxPixelsPerUnit = 1;  // half a pixel per unit on this 480-pixel-high screen
+    EXPECT_NEAR(Count(Frame(), IsRed), 50 * 8, 60) << "capped";
+
+    // High up, its middle would land 10 pixels below the top edge.
+    const float up = (H / 2.0f - 10.0f) / (H / 2.0f) * 1.5f * std::tan(glm::radians(camera->fieldOfView / 2));
+    anchor.transform().SetPosition({0, up, -4.5f});
+    EXPECT_GT(Count(Frame(), IsRed, {0, H - 10.0f, W, 10}), 0) << "without a margin it reaches the top";
+    canvas.topMargin = 100;  // 50 pixels here
+    const FrameImage& f = Frame();
+    EXPECT_EQ(Count(f, IsRed, {0, H - 50.0f, W, 50}), 0) << "in the top band";
+    EXPECT_NEAR(Count(f, IsRed), 50 * 8, 60) << "drawn just below it";
+
+    canvas.alpha = 0.0f;
+    EXPECT_EQ(Count(Frame(), IsRed), 0) << "faded out";
+    canvas.alpha = 0.5f;
+    const int half = Count(Frame(), [](Pixel p) { return p[0] > p[1] + 30 && p[0] < 230; });
+    EXPECT_GT(half, 300) << "half faded: red mixed with the background";
 }
 
 // A box over a floor casts its shadow along the light: the floor there is darker than the
