@@ -19,4 +19,14 @@ public:
     virtual std::int32_t HitsTaken() const = 0;
     // True once it has nothing left to take: it is on its way out, not worth another shot.
     virtual bool IsBeaten() const = 0;
+
+    // Hits taken by all enemies since the program started: watchers that count a match
+    // (MatchStats) take the difference over its time. Every kind calls ReportHit per hit.
+    static std::int64_t TotalHits() { return _totalHits; }
+
+protected:
+    static void ReportHit() { ++_totalHits; }
+
+private:
+    static inline std::int64_t _totalHits = 0;
 };

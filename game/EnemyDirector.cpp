@@ -1,5 +1,6 @@
 #include "game/EnemyDirector.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/Enemy.h"
@@ -65,6 +66,7 @@ platform::Routine EnemyDirector::WaveRoutine() {
     const float delay = script->waveInterval;
     for (std::int32_t wave = 0; wave < static_cast<std::int32_t>(script->waveEnemyCount.size()); ++wave) {
         co_await platform::WaitSeconds(delay);
+        _wavesReleased = wave + 1;
         const SpawnAreas* areas = _enemySpawnAreas.Get();
         const int areaCount = areas ? static_cast<int>(areas->spawnAreas.size()) : 0;
         // The area is drawn for every wave, also one of no enemies.
@@ -78,6 +80,13 @@ platform::Routine EnemyDirector::WaveRoutine() {
         GameAudio::OnWaveStart();
         SpawnEnemies(count, areas->spawnAreas[static_cast<std::size_t>(areaIndex)].Get());
     }
+}
+
+std::int32_t EnemyDirector::wavesLeft() const {
+    const std::shared_ptr<EnemyScript>& script = Script();
+    if (!script) return 0;
+    return std::max<std::int32_t>(0,
+                                  static_cast<std::int32_t>(script->waveEnemyCount.size()) - _wavesReleased);
 }
 
 platform::Pool* EnemyDirector::EnemyPool() {

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/AreaBound.h"
+#include "game/EnemyScript.h"
+#include "game/SpawnAreas.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
@@ -18,10 +21,6 @@
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 #include "platform/pool/Pool.h"
-
-#include "game/AreaBound.h"
-#include "game/EnemyScript.h"
-#include "game/SpawnAreas.h"
 
 namespace platform {
 template <class T>
@@ -54,6 +53,10 @@ public:
     // Uses this script instead of the authored one (levels built in code).
     void SetScript(std::shared_ptr<EnemyScript> script) { _scriptAsset = std::move(script); }
 
+    // Waves of the script not yet released by the running wave routine (all of them before
+    // StartScript).
+    std::int32_t wavesLeft() const;
+
     platform::Quaternion facePlayerRotation() const { return _facePlayerRotation; }
 
 private:
@@ -69,6 +72,7 @@ private:
     platform::TemplateRef _enemyTemplate;
     platform::Ref<platform::Pool> _enemyPool;
     platform::Quaternion _facePlayerRotation{1, 0, 0, 0};
+    std::int32_t _wavesReleased = 0;
 
     mutable std::shared_ptr<EnemyScript> _scriptAsset;
 };

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavWorld.h"
 
 GROWER_REGISTER_TYPE(Grower)
 
@@ -26,6 +27,7 @@ void Grower::Reflect(platform::Fields<Grower>& f) {
     f.Field("_hpOffset", &Grower::_hpOffset);
     f.Field("_endVfx", &Grower::_endVfx);
     f.Field("_tweenPunch", &Grower::_tweenPunch);
+    f.Field("_burstScale", &Grower::_burstScale);
 }
 
 namespace {
@@ -36,6 +38,16 @@ const std::string kOffset = "Offset";
 void Grower::OnCreate() {
     // After a scene reload the old pool is gone and the new scene's one is looked up.
     if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
+    if (platform::NavMeshAgent* agent = _path.Get()) _baseAgentRadius = agent->radius();
+}
+
+void Grower::FitAgentRadius(float scale) {
+    // The crowd keeps agents apart by their radii; a swollen body needs the room it fills.
+    platform::NavMeshAgent* agent = _path.Get();
+    if (agent == nullptr || _baseAgentRadius <= 0.0f) return;
+    const float radius =
+        std::min(_baseAgentRadius * std::max(scale, 1.0f), platform::NavWorld::MaxAgentRadius);
+    if (radius != agent->radius()) agent->SetRadius(radius);
 }
 
 const std::shared_ptr<EnemyData>& Grower::Data() const {
@@ -85,6 +97,7 @@ void Grower::OnSpawned(platform::Pool& pool) {
     if (platform::HitEventEmitter* emitter = _fireController.Get())
         if (data) emitter->SetFireInterval(data->attackInterval);
     if (platform::NavMeshAgent* agent = _path.Get()) agent->SetStopped(false);
+    FitAgentRadius(1.0f);
     _currentBloat = 0.0f;
     _nextBloat = 0.0f;
     if (platform::Animator* animator = _animator.Get())
@@ -100,6 +113,8 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     const std::shared_ptr<EnemyData>& data = Data();
     const float endScale = data ? data->endScale : 1.0f;
     _nextScale = 1.0f + (endScale - 1.0f) * std::clamp(k, 0.0f, 1.0f);
+    FitAgentRadius(_nextScale);
+    ReportHit();
     // The tween restarts from where the last finished one ended.
     _tweenTimer = 0.0f;
     Haptic::OnHit();
@@ -153,9 +168,17 @@ void Grower::OnLateFrame() {
 
 void Grower::OnEndReach() {
     platform::Pool* particles = platform::Pool::Find(PARTICLE_POOL_NAME);
-    if (particles != nullptr && particles->IsAlive() && _endVfx.IsSet())
-        particles->Spawn(_endVfx, transform().position() + platform::Vector3{0.0f, 0.5f, 0.0f},
-                         platform::Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
+    if (particles != nullptr && particles->IsAlive() && _endVfx.IsSet()) {
+        platform::SceneObject* vfx =
+            particles->Spawn(_endVfx, transform().position() + platform::Vector3{0.0f, 0.5f, 0.0f},
+                             platform::Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
+        // Pooled bursts are shared by every kind, so each pop sets its own colour and size.
+        if (platform::ParticleBurst* burst =
+                vfx != nullptr ? vfx->GetComponent<platform::ParticleBurst>() : nullptr) {
+            if (const platform::SkinnedMeshRenderer* body = _renderer.Get()) burst->color = body->color;
+            burst->scale = _burstScale;
+        }
+    }
     if (platform::Pool* pool = _myPool.Get())
         pool->Despawn(sceneObject());
     else

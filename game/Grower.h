@@ -10,6 +10,10 @@
 // marks it dead; the next late frame leaves the burst effect from the "Particle" pool,
 // despawns it (its level target then counts down) and sends the death haptic pulse.
 // A re-used enemy starts fresh in its spawned hook.
+//
+// Crowding: the agent's radius grows with the model's target scale, so grown growers keep
+// as far apart as their bodies are wide. The burst takes the body's colour and is
+// `_burstScale` times the effect's authored size (bigger kinds pop bigger).
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +29,7 @@
 #include "platform/pool/Pool.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/targeting/HitEventEmitter.h"
 
 namespace platform {
@@ -63,6 +68,9 @@ public:
     float currentBloat() const { return _currentBloat; }
     float nextBloat() const { return _nextBloat; }
     float tweenTimer() const { return _tweenTimer; }
+    float burstScale() const { return _burstScale; }
+    // The agent's radius at scale 1 (as authored).
+    float baseAgentRadius() const { return _baseAgentRadius; }
     // The pool shared by every enemy's health bar, or nullptr.
     static platform::Pool* hpPool() { return _hpPool.Get(); }
 
@@ -74,6 +82,7 @@ private:
     void OnLateFrame() override;
     void OnDisable() override;
     void OnEndReach();
+    void FitAgentRadius(float scale);
     // Hit points of a fresh enemy, never below 1 (a fraction over it must stay finite).
     std::int32_t MaxHitPoints() const;
 
@@ -96,6 +105,8 @@ private:
     float _tweenDuration = 0.075f;
     float _tweenTimer = 2.0f;
     float _tweenPunch = 0.35f;
+    float _burstScale = 1.0f;
+    float _baseAgentRadius = -1.0f;  // taken from the agent on creation
     platform::Ref<platform::Pool> _myPool;
     static inline platform::Ref<platform::Pool> _hpPool;
 

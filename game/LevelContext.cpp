@@ -31,6 +31,7 @@ void LevelContext::OnFirstFrame() {
     _enemyDirector = sceneObject().GetComponentInChildren<EnemyDirector>();
     if (_enemyDirector) {
         _enemiesLeft = _enemyDirector->GetEnemyCountOfScript();
+        _enemiesTotal = _enemiesLeft;
         _enemyDirector->enemyDisabledAction.Set(handler);
         return;
     }
@@ -42,6 +43,7 @@ void LevelContext::OnFirstFrame() {
         target->onTargetDisabledAction.Set(handler);
         ++_enemiesLeft;
     }
+    _enemiesTotal = _enemiesLeft;
 }
 
 void LevelContext::OnLevelStart() {

@@ -37,6 +37,10 @@ public:
     platform::SceneObject* GetPlayerPlacement() const;
 
     int enemiesLeft() const { return _enemiesLeft; }
+    // The count the level started with (its script's total, or the targets placed in it).
+    int enemiesTotal() const { return _enemiesTotal; }
+    // Waves of the director's script still to come (0 without a director).
+    int wavesLeft() const { return _enemyDirector ? _enemyDirector->wavesLeft() : 0; }
     bool levelEnded() const { return _levelEnded; }
 
 private:
@@ -47,5 +51,6 @@ private:
     platform::Ref<PlayerPlacement> _playerPlacement;
     platform::Ref<EnemyDirector> _enemyDirector;
     std::int32_t _enemiesLeft = 0;
+    std::int32_t _enemiesTotal = 0;
     bool _levelEnded = false;
 };

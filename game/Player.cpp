@@ -200,6 +200,7 @@ void Player::OnFireGun() {
     platform::SceneObject* spawned =
         _projectilePool->Spawn(_projectileTemplate, muzzle, platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (spawned == nullptr) return;
+    ++_shotsFired;
     if (auto* projectile = spawned->GetComponent<Projectile>())
         projectile->OnFired(muzzle, direction, _projectileSpeed);
     GameAudio::OnShot();

@@ -60,6 +60,8 @@ public:
     bool gunTriggerOn() const { return _gunTriggerOn; }
     float gunTimer() const { return _gunTimer; }
     float inputScale() const { return _inputScale; }
+    // Projectiles this player has launched since its creation.
+    std::int64_t shotsFired() const { return _shotsFired; }
 
 private:
     void OnCreate() override;
@@ -90,6 +92,7 @@ private:
     platform::Ref<platform::HitTarget> _targetable;
     platform::Ref<platform::Animator> _gunAnimator;
     platform::Ref<platform::Pool> _projectilePool;
+    std::int64_t _shotsFired = 0;
 
     // What this player joined, so that it can leave again.
     InputActions* _joinedActions = nullptr;

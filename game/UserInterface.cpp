@@ -10,6 +10,7 @@ void UserInterface::Reflect(platform::Fields<UserInterface>& f) {
     f.Field("_winView", &UserInterface::_winView);
     f.Field("_loseView", &UserInterface::_loseView);
     f.Field("_inGameUI", &UserInterface::_inGameUI);
+    f.Field("_indicatorCanvas", &UserInterface::_indicatorCanvas);
     f.Method("OnContinue", &UserInterface::OnContinue);
 }
 
@@ -17,26 +18,31 @@ void UserInterface::Show(const platform::Ref<platform::SceneObject>& view, bool 
     if (view) view->SetActive(shown);
 }
 
+void UserInterface::ShowPlay(bool shown) {
+    Show(_inGameUI, shown);
+    Show(_indicatorCanvas, shown);
+}
+
 void UserInterface::OnFirstFrame() {
     Show(_winView, false);
     Show(_loseView, false);
     Show(_startView, true);
-    Show(_inGameUI, false);
+    ShowPlay(false);
 }
 
 void UserInterface::OnStart() {
     Show(_startView, false);
-    Show(_inGameUI, true);
+    ShowPlay(true);
 }
 
 void UserInterface::OnWin() {
     Show(_winView, true);
-    Show(_inGameUI, false);
+    ShowPlay(false);
 }
 
 void UserInterface::OnFail() {
     Show(_loseView, true);
-    Show(_inGameUI, false);
+    ShowPlay(false);
 }
 
 void UserInterface::OnContinue() {

@@ -2,6 +2,9 @@
 // Switches the four views of a match: start (before the first touch), in-game, win and
 // lose. On its first frame only the start view is shown, whatever was authored. A view an
 // operation does not name keeps its state. The views' continue controls call OnContinue.
+//
+// The off-screen indicator canvas (`_indicatorCanvas`, optional) belongs to play: it is shown
+// and hidden with the in-game view, so no marker lies over the start, win or lose view.
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
@@ -26,9 +29,11 @@ public:
 private:
     void OnFirstFrame() override;
     static void Show(const platform::Ref<platform::SceneObject>& view, bool shown);
+    void ShowPlay(bool shown);
 
     platform::Ref<platform::SceneObject> _startView;
     platform::Ref<platform::SceneObject> _winView;
     platform::Ref<platform::SceneObject> _loseView;
     platform::Ref<platform::SceneObject> _inGameUI;
+    platform::Ref<platform::SceneObject> _indicatorCanvas;
 };

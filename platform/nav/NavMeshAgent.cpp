@@ -21,6 +21,8 @@ void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
     f.Field("height", &NavMeshAgent::_height);
     f.Field("updateRotation", &NavMeshAgent::_updateRotation);
     f.Field("angularSpeed", &NavMeshAgent::_angularSpeed);
+    f.Field("separationWeight", &NavMeshAgent::_separationWeight);
+    f.Field("obstacleAvoidance", &NavMeshAgent::_obstacleAvoidance);
 }
 
 namespace {
@@ -129,7 +131,25 @@ void NavMeshAgent::PushParameters() {
     params.maxSpeed = _speed;
     params.collisionQueryRange = _radius * 12.0f;
     params.pathOptimizationRange = _radius * 30.0f;
+    params.separationWeight = _separationWeight;
+    params.updateFlags = UpdateFlags();
     _world->crowd()->updateAgentParameters(_crowdIndex, &params);
+}
+
+unsigned char NavMeshAgent::UpdateFlags() const {
+    unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (_obstacleAvoidance) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (_separationWeight > 0.0f) flags |= DT_CROWD_SEPARATION;
+    return flags;
+}
+
+void NavMeshAgent::SetSeparationWeight(float v) {
+    _separationWeight = v;
+    PushParameters();
+}
+void NavMeshAgent::SetObstacleAvoidance(bool v) {
+    _obstacleAvoidance = v;
+    PushParameters();
 }
 
 void NavMeshAgent::SetSpeed(float v) {

@@ -11,6 +11,10 @@
 // halts and ReachedDestination() is true until a new destination is set. The stopped flag
 // halts the agent at once and keeps its destination; clearing it walks on. Leaving the
 // crowd (disable, despawn) forgets the destination.
+//
+// Crowding: `separationWeight` (0 turns it off) pushes walking agents apart beyond their
+// radii, and `obstacleAvoidance` steers them around one another ahead of time. Whatever
+// these say, the crowd keeps every pair of agents from overlapping by the sum of their radii.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
@@ -55,6 +59,10 @@ public:
     float height() const { return _height; }
     void SetHeight(float v);
     // Turn the object to face where it walks, at most angularSpeed degrees per second.
+    float separationWeight() const { return _separationWeight; }
+    void SetSeparationWeight(float v);
+    bool obstacleAvoidance() const { return _obstacleAvoidance; }
+    void SetObstacleAvoidance(bool v);
     bool updateRotation() const { return _updateRotation; }
     void SetUpdateRotation(bool v) { _updateRotation = v; }
     float angularSpeed() const { return _angularSpeed; }
@@ -67,6 +75,8 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void PushParameters();
+    // The crowd's steering flags for these settings.
+    unsigned char UpdateFlags() const;
     void RequestMove();
     void Halt();
 
@@ -77,6 +87,8 @@ private:
     float _height = 2.0f;
     bool _updateRotation = false;
     float _angularSpeed = 360.0f;
+    float _separationWeight = 2.0f;
+    bool _obstacleAvoidance = true;
 
     Vector3 _requested{0, 0, 0};
     Vector3 _destination{0, 0, 0};

@@ -55,7 +55,8 @@ void NavWorld::ConfigureCrowd(dtCrowd& crowd) {
     crowd.setObstacleAvoidanceParams(0, &params);
 }
 
-void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vector3& boundsMax, const void* owner) {
+void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vector3& boundsMax,
+                          const void* owner) {
     if (_mesh && owner != _owner)
         Log::Warning("NavWorld: a second navmesh surface replaces the navmesh in use");
     dtFreeCrowd(_crowd);
@@ -140,7 +141,8 @@ bool NavWorld::FindStandingPoint(const Vector3& point, float radius, unsigned in
     for (int pass = 0; pass < 3 && radius > 0.0f; ++pass) {
         const float p[3] = {at.x, at.y, at.z};
         float hitDist = 0.0f, hitPos[3], hitNormal[3];
-        if (dtStatusFailed(_query->findDistanceToWall(ref, p, radius, &filter, &hitDist, hitPos, hitNormal)) ||
+        if (dtStatusFailed(
+                _query->findDistanceToWall(ref, p, radius, &filter, &hitDist, hitPos, hitNormal)) ||
             hitDist >= radius - 1e-3f)
             break;
         Vector3 away;
@@ -167,7 +169,8 @@ bool NavWorld::FindStandingPoint(const Vector3& point, float radius, unsigned in
 Vector3 NavWorld::PolyCentre(unsigned int ref) const {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
-    if (dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly)) || poly->vertCount == 0) return Vector3(0.0f);
+    if (dtStatusFailed(_mesh->getTileAndPolyByRef(ref, &tile, &poly)) || poly->vertCount == 0)
+        return Vector3(0.0f);
     Vector3 c(0.0f);
     for (int i = 0; i < poly->vertCount; ++i) {
         const float* v = &tile->verts[poly->verts[i] * 3];
@@ -216,9 +219,8 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
     params.maxSpeed = agent._speed;
     params.collisionQueryRange = agent._radius * 12.0f;
     params.pathOptimizationRange = agent._radius * 30.0f;
-    params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.separationWeight = agent._separationWeight;
+    params.updateFlags = agent.UpdateFlags();
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     params.userData = &agent;

@@ -1,8 +1,13 @@
 #pragma once
 // The scene's directional light (its object's forward axis is the light's direction) and
-// the ambient colour. The first live light is the one the renderer uses.
+// the ambient colour. The renderer uses the live light of the highest `priority`; among
+// equals, the first one enabled. A level can thus bring its own look (a night light with
+// priority 1, say) over the main scene's light, which comes back when the level goes.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/LiveList.h"
 
 namespace platform {
 
@@ -18,19 +23,34 @@ public:
     Color background{0.45f, 0.62f, 0.85f, 1.0f};
     // Exponential-squared fog density per world unit; 0 turns fog off.
     float fogDensity = 0.0f;
+    int priority = 0;
 
     static void Reflect(Fields<Light>& f);
 
     static Light* Main() { return _main; }
     void OnEnable() override {
-        if (_main == nullptr) _main = this;
+        LiveList<Light>::Add(this, _index);
+        _order = ++_enableCount;
+        Choose();
     }
     void OnDisable() override {
-        if (_main == this) _main = nullptr;
+        LiveList<Light>::Remove(this, _index);
+        Choose();
     }
 
 private:
+    static void Choose() {
+        _main = nullptr;
+        for (Light* l : LiveList<Light>::All())
+            if (_main == nullptr || l->priority > _main->priority ||
+                (l->priority == _main->priority && l->_order < _main->_order))
+                _main = l;
+    }
+
     static inline Light* _main = nullptr;
+    static inline unsigned long long _enableCount = 0;
+    int _index = -1;
+    unsigned long long _order = 0;
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@ void ParticleBurst::Reflect(Fields<ParticleBurst>& f) {
     f.Field("speed", &ParticleBurst::speed);
     f.Field("particleSize", &ParticleBurst::particleSize);
     f.Field("gravity", &ParticleBurst::gravity);
+    f.Field("scale", &ParticleBurst::scale);
 }
 
 const std::vector<ParticleBurst*>& ParticleBurst::All() { return LiveList<ParticleBurst>::All(); }

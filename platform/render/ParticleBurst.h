@@ -20,6 +20,8 @@ public:
     float speed = 3.0f;
     float particleSize = 0.12f;
     float gravity = 4.0f;
+    // Spreads the burst wider and makes its particles bigger (speed and size times this).
+    float scale = 1.0f;
 
     float age() const { return _age; }
     bool finished() const { return _age >= duration; }

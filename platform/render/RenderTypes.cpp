@@ -13,6 +13,7 @@ void Light::Reflect(Fields<Light>& f) {
     f.Field("ambient", &Light::ambient);
     f.Field("background", &Light::background);
     f.Field("fogDensity", &Light::fogDensity);
+    f.Field("priority", &Light::priority);
 }
 
 void Camera::Reflect(Fields<Camera>& f) {

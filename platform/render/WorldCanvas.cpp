@@ -10,6 +10,9 @@ namespace platform {
 void WorldCanvas::Reflect(Fields<WorldCanvas>& f) {
     f.Field("pixelsPerUnit", &WorldCanvas::pixelsPerUnit);
     f.Field("referenceDistance", &WorldCanvas::referenceDistance);
+    f.Field("maxPixelsPerUnit", &WorldCanvas::maxPixelsPerUnit);
+    f.Field("topMargin", &WorldCanvas::topMargin);
+    f.Field("alpha", &WorldCanvas::alpha);
 }
 
 const std::vector<WorldCanvas*>& WorldCanvas::All() { return LiveList<WorldCanvas>::All(); }

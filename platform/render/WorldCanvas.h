@@ -7,6 +7,12 @@
 // `referenceDistance` world units from the main camera one UI unit is `pixelsPerUnit` screen
 // pixels times the screen height / 960; nearer it grows, further it shrinks. Behind the
 // camera nothing is drawn. World canvases draw under the screen canvases.
+//
+// `maxPixelsPerUnit` (0: no cap) caps the growth near the camera, so a close canvas is never
+// drawn bigger than that many pixels per UI unit (times the screen height / 960).
+// `topMargin` keeps the top band of the screen free (pixels of a 960-high screen): a canvas
+// that would reach into it is drawn just below it instead, so it never covers the HUD there.
+// `alpha` (0..1) multiplies the alpha of everything drawn, for fading in and out.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -22,6 +28,9 @@ public:
 
     float pixelsPerUnit = 1.0f;
     float referenceDistance = 10.0f;
+    float maxPixelsPerUnit = 0.0f;
+    float topMargin = 0.0f;
+    float alpha = 1.0f;
 
     // Every live world canvas (order not kept).
     static const std::vector<WorldCanvas*>& All();

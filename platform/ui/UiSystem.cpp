@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Mouse.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -90,21 +91,35 @@ Button* UiSystem::ButtonAt(Vector2 screenPoint) {
 }
 
 void UiSystem::OnPointer(const PointerEvent& e) {
-    if (e.kind == PointerEvent::Kind::Move) return;
     auto it =
         std::find_if(_presses.begin(), _presses.end(), [&e](const Press& p) { return p.device == e.device; });
+    if (it == _presses.end()) {
+        _presses.push_back({e.device, Ref<Button>(), false, e.position});
+        it = _presses.end() - 1;
+    }
+    it->at = e.position;
+    if (e.kind == PointerEvent::Kind::Move) return;
     if (e.kind == PointerEvent::Kind::Down) {
-        Button* b = ButtonAt(e.position);
-        if (it == _presses.end())
-            _presses.push_back({e.device, Ref<Button>(b)});
-        else
-            it->button.Reset(b);
+        it->button.Reset(ButtonAt(e.position));
+        it->down = true;
         return;
     }
-    if (it == _presses.end()) return;
     Button* pressed = it->button.Get();
     it->button.Reset();
+    it->down = false;
     if (pressed != nullptr && ButtonAt(e.position) == pressed) pressed->Click();
+}
+
+ButtonState UiSystem::StateOf(const Button& button) {
+    bool over = false;
+    for (const Press& p : _presses) {
+        // A finger that is up hovers over nothing; the mouse always points somewhere.
+        const bool pointing = p.down || dynamic_cast<const Mouse*>(p.device) != nullptr;
+        if (!pointing || ButtonAt(p.at) != &button) continue;
+        if (p.down && p.button.Get() == &button) return ButtonState::Pressed;
+        over = true;
+    }
+    return over ? ButtonState::Highlighted : ButtonState::Normal;
 }
 
 }  // namespace platform

@@ -18,12 +18,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
 
 namespace platform {
 
 class Canvas;
 class Graphic;
-class Button;
 class Transform;
 class InputDevice;
 struct PointerEvent;
@@ -44,6 +44,9 @@ public:
     void CollectDrawList(std::vector<Graphic*>& out);
     // The button a press at this screen point reaches; nullptr when none.
     Button* ButtonAt(Vector2 screenPoint);
+    // Pressed while a press that began on it is held over it; Highlighted while the mouse (or
+    // a finger that is down) is over it; Normal otherwise.
+    ButtonState StateOf(const Button& button);
 
     // Called by Canvas when it is enabled and disabled.
     void AddCanvas(Canvas& canvas);
@@ -53,6 +56,8 @@ private:
     struct Press {
         const InputDevice* device;
         Ref<Button> button;
+        bool down = false;
+        Vector2 at{0.0f, 0.0f};  // the device's last pointer position
     };
     void OnPointer(const PointerEvent& e);
     void SortCanvases();

@@ -14,13 +14,16 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/ViewEffects.h"
 #include "platform/render/WorldCanvas.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/PrimitiveMeshes.h"
+#include "platform/render/gl/ShadowMap.h"
 #include "platform/render/gl/UiPainter.h"
 #include "platform/render/gl/VideoOverlay.h"
 #include "platform/ui/Image.h"
@@ -65,10 +68,26 @@ uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCameraPos;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOn;
 out vec4 outColor;
+// 1 where the light reaches this point, 0 in full shadow; four taps soften the edge.
+float Lit() {
+    if (uShadowOn < 0.5) return 1.0;
+    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+    if (s.z > 1.0) return 1.0;
+    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
+    float sum = 0.0;
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, -0.5) * texel, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, -0.5) * texel, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.5, 0.5) * texel, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(0.5, 0.5) * texel, s.z));
+    return sum * 0.25;
+}
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float diffuse = max(dot(n, -uLightDir), 0.0) * Lit();
     float sky = 0.7 + 0.3 * n.y;  // surfaces facing up get more of the sky
     vec3 c = uColor.rgb * (uAmbient * sky + uLightColor * diffuse + vec3(uEmission));
     if (uFogDensity > 0.0) {
@@ -140,12 +159,14 @@ bool GlRenderer::Init() {
     _video = std::make_unique<VideoOverlay>();
     if (_meshProgram == 0 || _lineProgram == 0 || !_ui->ready()) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
-    _u = {u("uModel"),    u("uNormalMatrix"), u("uViewProjection"), u("uColor"),
-          u("uEmission"), u("uBlend"),        u("uLightDir"),       u("uLightColor"),
-          u("uAmbient"),  u("uFogColor"),     u("uFogDensity"),     u("uCameraPos")};
+    _u = {u("uModel"),      u("uNormalMatrix"), u("uViewProjection"), u("uColor"),     u("uEmission"),
+          u("uBlend"),      u("uLightDir"),     u("uLightColor"),     u("uAmbient"),   u("uFogColor"),
+          u("uFogDensity"), u("uCameraPos"),    u("uShadowMatrix"),   u("uShadowMap"), u("uShadowOn")};
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _meshes = std::make_unique<PrimitiveMeshes>();
     _meshes->Upload();
+    _shadow = std::make_unique<ShadowMap>(*_meshes);
+    if (!_shadow->Ready()) _shadow.reset();
 
     glGenVertexArrays(1, &_lineVao);
     glBindVertexArray(_lineVao);
@@ -161,6 +182,7 @@ bool GlRenderer::Init() {
 }
 
 GlRenderer::~GlRenderer() {
+    _shadow.reset();
     _meshes.reset();
     _ui.reset();
     _video.reset();
@@ -210,8 +232,16 @@ void GlRenderer::Render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Camera* camera = Camera::main();
+    const ViewEffects* effects =
+        camera != nullptr ? camera->sceneObject().GetComponent<ViewEffects>() : nullptr;
+    // The shake moves the picture only: a shift after projection leaves the camera's rays alone.
+    _shakePixels =
+        effects != nullptr ? effects->shake * (static_cast<float>(height) / 960.0f) : Vector2(0.0f);
+    _shake =
+        glm::translate(glm::mat4(1.0f), Vector3(2.0f * _shakePixels.x / static_cast<float>(width),
+                                                2.0f * _shakePixels.y / static_cast<float>(height), 0.0f));
     if (camera != nullptr) {
-        const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+        const glm::mat4 viewProjection = _shake * camera->ProjectionMatrix() * camera->ViewMatrix();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
@@ -224,8 +254,10 @@ void GlRenderer::Render(int width, int height) {
     _ui->Begin(width, height);
     DrawWorldUi(camera);
     DrawScreenUi();
+    if (effects != nullptr && effects->vignette.a > 0.0f)
+        _ui->Vignette(effects->vignette, static_cast<float>(std::min(width, height)) * 0.28f);
     const bool splash = _video->Draw(*_ui, width, height);
-    if (showCrosshair && !splash) {
+    if (showCrosshair && Crosshair::Shown() && !splash) {
         const float unit = static_cast<float>(std::min(width, height));
         _ui->Crosshair({width * 0.5f, height * 0.5f}, std::max(4.0f, unit * 0.022f),
                        std::max(2.0f, unit * 0.006f));
@@ -234,15 +266,47 @@ void GlRenderer::Render(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+namespace {
+
+// Where a renderer's mesh is drawn: its transform, the pose of an animator on it or above
+// it, then its own offset and size.
+glm::mat4 ModelOf(const MeshRenderer& r) {
+    glm::mat4 model = r.transform().localToWorldMatrix();
+    if (const Animator* a = r.sceneObject().GetComponentInParent<Animator>()) {
+        const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
+        model = glm::translate(glm::mat4(1.0f), offset) * model;
+    }
+    return glm::scale(glm::translate(model, r.offset), r.size);
+}
+
+Vector2 BlendOf(const MeshRenderer& r) {
+    if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r))
+        return {std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * GlRenderer::SwellDistance,
+                std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * GlRenderer::LumpDistance};
+    return {0.0f, 0.0f};
+}
+
+}  // namespace
+
+void GlRenderer::DrawShadowCasters(const Vector3& lightDir, const Camera& camera) {
+    _shadow->Begin(lightDir, camera);
+    // Only opaque meshes cast: blob shadows and glass do not.
+    for (const MeshRenderer* r : MeshRenderer::All())
+        if (r != nullptr && r->color.a >= 1.0f) _shadow->DrawCaster(ModelOf(*r), BlendOf(*r), r->mesh);
+    _shadow->End();
+}
+
 void GlRenderer::DrawMeshes(const Camera& camera) {
     const Light* light = Light::Main();
     const Light fallback;
     const Light& l = light != nullptr ? *light : fallback;
     const Vector3 lightDir = light != nullptr ? glm::normalize(light->transform().forward())
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
+    const bool castShadows = shadows && _shadow != nullptr;
+    if (castShadows) DrawShadowCasters(lightDir, camera);
 
     glUseProgram(_meshProgram);
-    const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    const glm::mat4 viewProjection = _shake * camera.ProjectionMatrix() * camera.ViewMatrix();
     glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3f(_u.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(_u.lightColor, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
@@ -251,35 +315,35 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     glUniform1f(_u.fogDensity, std::max(0.0f, l.fogDensity));
     const Vector3 eye = camera.transform().position();
     glUniform3f(_u.cameraPos, eye.x, eye.y, eye.z);
+    glUniform1i(_u.shadowMap, ShadowMap::TextureUnit);
+    glUniform1f(_u.shadowOn, castShadows ? 1.0f : 0.0f);
+    if (castShadows) glUniformMatrix4fv(_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(_shadow->matrix()));
 
-    for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (r == nullptr || r->color.a <= 0.0f) continue;
-        const Transform& t = r->transform();
-        glm::mat4 model = t.localToWorldMatrix();
-        if (const Animator* a = r->sceneObject().GetComponentInParent<Animator>()) {
-            const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
-            model = glm::translate(glm::mat4(1.0f), offset) * model;
+    // Opaque meshes first, then the translucent ones (blob shadows, glass) over them, so that
+    // these blend with what lies behind whatever order the live list has.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const MeshRenderer* r : MeshRenderer::All()) {
+            if (r == nullptr || r->color.a <= 0.0f || (r->color.a < 1.0f) != (pass == 1)) continue;
+            const glm::mat4 model = ModelOf(*r);
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform4f(_u.color, r->color.r, r->color.g, r->color.b, r->color.a);
+            glUniform1f(_u.emission, r->emission);
+            const Vector2 blend = BlendOf(*r);
+            glUniform2f(_u.blend, blend.x, blend.y);
+            const bool translucent = pass == 1;
+            if (translucent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);  // overlapping shadows blend instead of cutting each other
+            }
+            _meshes->Draw(r->mesh);
+            if (translucent) {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
         }
-        model = glm::scale(glm::translate(model, r->offset), r->size);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(_u.color, r->color.r, r->color.g, r->color.b, r->color.a);
-        glUniform1f(_u.emission, r->emission);
-        float w0 = 0, w1 = 0;
-        if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-            w0 = std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * SwellDistance;
-            w1 = std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * LumpDistance;
-        }
-        glUniform2f(_u.blend, w0, w1);
-        const bool translucent = r->color.a < 1.0f;
-        if (translucent) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        _meshes->Draw(r->mesh);
-        if (translucent) glDisable(GL_BLEND);
-    }
     glBindVertexArray(0);
 }
 
@@ -293,7 +357,7 @@ void GlRenderer::DrawParticles() {
     for (const ParticleBurst* b : ParticleBurst::All()) {
         if (b == nullptr || b->finished() || b->duration <= 0.0f) continue;
         const float age = b->age(), life = age / b->duration;
-        const float size = b->particleSize * (1.0f - life * 0.7f);
+        const float size = b->particleSize * b->scale * (1.0f - life * 0.7f);
         const Vector3 origin = b->transform().position();
         glUniform4f(_u.color, b->color.r, b->color.g, b->color.b, 1.0f);
         for (int i = 0; i < b->count; ++i) {
@@ -302,7 +366,7 @@ void GlRenderer::DrawParticles() {
             const float yaw = Unit(h) * 6.2831853f, up = 0.15f + 0.85f * Unit(Hash(h + 1));
             const float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
             const Vector3 dir{flat * std::cos(yaw), up, flat * std::sin(yaw)};
-            const float speed = b->speed * (0.6f + 0.4f * Unit(Hash(h + 2)));
+            const float speed = b->speed * b->scale * (0.6f + 0.4f * Unit(Hash(h + 2)));
             const Vector3 p = origin + dir * speed * age - Vector3{0.0f, 0.5f * b->gravity * age * age, 0.0f};
             const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p), Vector3(size));
             glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -345,16 +409,24 @@ void GlRenderer::DrawWorldUi(const Camera* camera) {
     for (const WorldEntry& e : _worldCanvases) {
         const WorldCanvas& wc = *e.canvas;
         const Vector3 p = camera->WorldToScreenPoint(wc.transform().position());
-        const float factor = wc.pixelsPerUnit * heightScale * wc.referenceDistance / e.distance;
+        if (wc.alpha <= 0.0f) continue;
+        float factor = wc.pixelsPerUnit * heightScale * wc.referenceDistance / e.distance;
+        if (wc.maxPixelsPerUnit > 0.0f) factor = std::min(factor, wc.maxPixelsPerUnit * heightScale);
         Rect root{Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f, 0.0f};
+        float halfHeight = 0.0f;
         if (const auto* rt = wc.sceneObject().GetComponent<RectTransform>()) {
             const Rect r = rt->ScreenRect();
             root = {r.center().x, r.center().y, 0.0f, 0.0f};
+            halfHeight = r.height * 0.5f * factor;
         }
+        Vector2 anchor = Vector2(p.x, p.y) + _shakePixels;
+        if (wc.topMargin > 0.0f)
+            anchor.y = std::min(
+                anchor.y, static_cast<float>(Screen::height()) - wc.topMargin * heightScale - halfHeight);
         _graphics.clear();
         wc.sceneObject().GetComponentsInChildren<Graphic>(_graphics);
         for (const Graphic* g : _graphics)
-            if (g->isActiveAndEnabled()) DrawGraphic(*g, &root, {p.x, p.y}, factor);
+            if (g->isActiveAndEnabled()) DrawGraphic(*g, &root, anchor, factor, std::min(wc.alpha, 1.0f));
     }
 }
 
@@ -364,22 +436,28 @@ void GlRenderer::DrawScreenUi() {
     if (ui == nullptr) return;
     _graphics.clear();
     ui->CollectDrawList(_graphics);
-    for (const Graphic* g : _graphics) DrawGraphic(*g, nullptr, {0.0f, 0.0f}, 1.0f);
+    for (const Graphic* g : _graphics) DrawGraphic(*g, nullptr, {0.0f, 0.0f}, 1.0f, 1.0f);
 }
 
-void GlRenderer::DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor) {
+void GlRenderer::DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor,
+                             float alpha) {
+    auto faded = [alpha](Color c) {
+        c.a *= alpha;
+        return c;
+    };
     auto map = [&](const Rect& r) {
         if (worldRoot == nullptr) return r;
         const Vector2 lo = anchor + (r.min() - worldRoot->min()) * factor;
         return Rect{lo.x, lo.y, r.width * factor, r.height * factor};
     };
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
-        _ui->Fill(map(image->FilledScreenRect()), image->color);
+        _ui->Fill(map(image->FilledScreenRect()), faded(image->color));
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
         const RectTransform* rt = text->rectTransform();
         const float scale = rt != nullptr ? rt->ScreenScale().y : 1.0f;
         _ui->DrawText(text->text, map(text->ScreenRect()),
-                      static_cast<float>(text->fontSize) * scale * factor, text->alignment, text->color);
+                      static_cast<float>(text->fontSize) * scale * factor, text->alignment,
+                      faded(text->color));
     }
 }
 

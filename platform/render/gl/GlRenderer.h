@@ -2,14 +2,17 @@
 // Draws the current engine's world and UI with OpenGL 3.3 into an offscreen frame of the
 // asked size, which Present() copies to the window and ReadFrame() reads back.
 //
-// A frame, in order: clear to the main Light's background; every live MeshRenderer seen by
+// A frame, in order: the shadow map of the main light (opaque meshes seen from the light, see
+// ShadowMap; `shadows` turns it off); clear to the main Light's background; every live MeshRenderer seen by
 // Camera::main() (base colour, the light's lambert term plus a sky-tinted ambient, emission,
 // optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
 // on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
 // are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases from
-// UiSystem; the splash: while a full-screen video player has a frame
-// (VideoPlayer::FullScreen()), that frame covers the whole screen, letterboxed in black;
-// otherwise the crosshair at the screen centre. Without a camera the world is skipped.
+// UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
+// player has a frame (VideoPlayer::FullScreen()), that frame covers the whole screen,
+// letterboxed in black; otherwise the crosshair at the screen centre while a Crosshair
+// component is live and showCrosshair is set. The ViewEffects' shake shifts the drawn world
+// and its floating UI, not the screen UI. Without a camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
 // nullptr (after logging) when the shaders cannot be built.
@@ -29,6 +32,7 @@ class UiPainter;
 class Camera;
 class WorldCanvas;
 class VideoOverlay;
+class ShadowMap;
 
 class GlRenderer {
 public:
@@ -45,6 +49,9 @@ public:
     void ReadFrame(FrameImage& out) const;
 
     bool showCrosshair = true;
+    // Cast shadows of the main light through a shadow map (when it could be made); blob
+    // shadows in the content do not depend on it.
+    bool shadows = true;
 
     // Times a splash picture has been sent to the GPU (once per new video frame).
     std::int64_t videoUploads() const;
@@ -59,11 +66,12 @@ private:
     bool Init();
     void EnsureTarget(int width, int height);
     void DrawMeshes(const Camera& camera);
+    void DrawShadowCasters(const Vector3& lightDir, const Camera& camera);
     void DrawParticles();
     void DrawDebugLines(const glm::mat4& viewProjection);
     void DrawWorldUi(const Camera* camera);
     void DrawScreenUi();
-    void DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor);
+    void DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 anchor, float factor, float alpha);
 
     unsigned _fbo = 0, _colorRb = 0, _depthRb = 0;
     int _width = 0, _height = 0;
@@ -71,10 +79,11 @@ private:
     unsigned _lineVao = 0, _lineVbo = 0;
     struct MeshUniforms {
         int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient,
-            fogColor, fogDensity, cameraPos;
+            fogColor, fogDensity, cameraPos, shadowMatrix, shadowMap, shadowOn;
     } _u{};
     int _lineViewProjection = -1;
     std::unique_ptr<PrimitiveMeshes> _meshes;
+    std::unique_ptr<ShadowMap> _shadow;
     std::unique_ptr<UiPainter> _ui;
     std::unique_ptr<VideoOverlay> _video;
     std::vector<float> _lineData;
@@ -84,6 +93,9 @@ private:
         float distance;
     };
     std::vector<WorldEntry> _worldCanvases;
+    // This frame's view shake (see ViewEffects) in pixels and as a shift after projection.
+    Vector2 _shakePixels{0.0f, 0.0f};
+    glm::mat4 _shake{1.0f};
 };
 
 }  // namespace platform

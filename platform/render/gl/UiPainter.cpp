@@ -160,6 +160,26 @@ void UiPainter::Crosshair(Vector2 p, float arm, float thick) {
     }
 }
 
+void UiPainter::Corners(const Vector2 (&p)[4], const Color (&c)[4]) {
+    auto v = [&](int i) { return Vertex{p[i].x, p[i].y, 0.5f, 0.5f, c[i].r, c[i].g, c[i].b, c[i].a}; };
+    _vertices.insert(_vertices.end(), {v(0), v(1), v(2), v(0), v(2), v(3)});
+}
+
+void UiPainter::Vignette(const Color& c, float depth) {
+    if (c.a <= 0.0f || depth <= 0.0f) return;
+    UseTexture(_white);
+    const float w = static_cast<float>(_width), h = static_cast<float>(_height);
+    const float d = std::min(depth, std::min(w, h) * 0.5f);
+    const Color edge = c, clear{c.r, c.g, c.b, 0.0f};
+    // Four trapezoids, outer edge opaque, inner edge clear; they meet on the diagonals.
+    const Vector2 o[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const Vector2 i[4] = {{d, d}, {w - d, d}, {w - d, h - d}, {d, h - d}};
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        Corners({o[k], o[n], i[n], i[k]}, {edge, edge, clear, clear});
+    }
+}
+
 void UiPainter::Flush() {
     if (_vertices.empty() || _program == 0) {
         _vertices.clear();

@@ -31,6 +31,8 @@ public:
     void Picture(const Rect& r, unsigned texture, bool topRowFirst);
     // A plus sign with a gap at this point, white with a dark outline.
     void Crosshair(Vector2 centre, float armLength, float thickness);
+    // A frame of colour c at the screen's edges fading to nothing over `depth` pixels inward.
+    void Vignette(const Color& c, float depth);
     void End();
 
 private:
@@ -38,6 +40,8 @@ private:
         float x, y, u, v, r, g, b, a;
     };
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+    // An untextured quad given corner by corner (counter-clockwise) with a colour each.
+    void Corners(const Vector2 (&p)[4], const Color (&c)[4]);
     void UseTexture(unsigned texture);
     void Flush();
 

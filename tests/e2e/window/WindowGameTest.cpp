@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -94,6 +96,8 @@ protected:
         options.deviceId = "e2e-window";
         options.assetsDir = GROWER_ASSETS_DIR;
 
+        BeforeStart();
+
         WindowRunSettings settings;
         settings.hidden = true;
         settings.frameTime = frameTime;
@@ -103,6 +107,9 @@ protected:
         session = std::make_unique<GameSession>(options);
         ASSERT_EQ(session->Start(true), 0);
     }
+    // Runs in SetUp before the game starts (the data folder exists then).
+    virtual void BeforeStart() {}
+
     void TearDown() override {
         if (session) session->engine().Quit();
         session.reset();
@@ -132,6 +139,33 @@ protected:
     }
 
     static GameManager* Game() { return GameManager::Instance; }
+
+    // The HUD's "Level 1" text (an empty data folder plays the first level) is on the draw list
+    // and shows in its colour in its rect.
+    void ExpectLevelText(const FrameImage& f, const char* view) {
+        SCOPED_TRACE(view);
+        int found = 0;
+        for (platform::Graphic* g : DrawList()) {
+            const auto* text = dynamic_cast<platform::Text*>(g);
+            if (text == nullptr || text->text != "Level 1") continue;
+            ++found;
+            EXPECT_GT(Count(f, text->ScreenRect(), [&](Pixel p) { return Near(p, text->color, 40); }), 40)
+                << "the level text hardly shows";
+        }
+        EXPECT_EQ(found, 1);
+    }
+
+    // The mean brightness (0..255) of the frame's pixels below the HUD band.
+    static double MeanBrightness(const FrameImage& f) {
+        double sum = 0.0;
+        long n = 0;
+        for (int y = 0; y < f.height * 3 / 4; ++y)
+            for (int x = 0; x < f.width; ++x, ++n) {
+                const Pixel p = f.Pixel(x, y);
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return n > 0 ? sum / static_cast<double>(n) : 0.0;
+    }
 
     // The screen-canvas graphics drawn this frame.
     std::vector<platform::Graphic*> DrawList() {
@@ -188,16 +222,11 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
         }
         EXPECT_GE(texts, 1) << "no text in the upper half";
         EXPECT_GT(inked, 400) << "the start texts hardly show";
-        // Bright text pixels in the upper part (the crosshair is at the centre, below it).
+        // Bright text pixels in the upper part.
         EXPECT_GT(Count(start, {0, h * 0.55f, w, h * 0.45f}, Bright), 200);
-
-        // The crosshair: bright pixels around the centre, a plus sign rather than a blob.
-        const Rect centre{w / 2 - 20, h / 2 - 20, 40, 40};
-        EXPECT_TRUE(Bright(start.Pixel(start.width / 2, start.height / 2)));
-        const int cross = Count(start, centre, Bright);
-        EXPECT_GT(cross, 30);
-        EXPECT_LT(cross, 40 * 40 / 2);
-        EXPECT_FALSE(Bright(start.Pixel(start.width / 2 + 14, start.height / 2 + 14)));
+        // No crosshair before play: the screen centre is not the white plus sign.
+        EXPECT_LT(Count(start, {w / 2 - 20, h / 2 - 20, 40, 40}, Bright), 30);
+        ExpectLevelText(start, "start");
     }
 
     // ---- a touch starts the level; the in-game view shows the player's health bar
@@ -226,6 +255,15 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
                 << "the bar is not in its colour in its rect";
         }
         EXPECT_EQ(bars, 1) << "one health bar on the screen canvases: the player's";
+
+        // The crosshair: bright pixels around the centre, a plus sign rather than a blob.
+        const Rect centre{w / 2 - 20, h / 2 - 20, 40, 40};
+        EXPECT_TRUE(Bright(game.Pixel(game.width / 2, game.height / 2)));
+        const int cross = Count(game, centre, Bright);
+        EXPECT_GT(cross, 30);
+        EXPECT_LT(cross, 40 * 40 / 2);
+        EXPECT_FALSE(Bright(game.Pixel(game.width / 2 + 14, game.height / 2 + 14)));
+        ExpectLevelText(game, "in-game");
     }
 
     // ---- a grower in front of the camera swells under hits
@@ -274,6 +312,72 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
     std::cout << "grower outline: " << before << " -> " << after << " pixels, time " << platform::Time::time()
               << " s\n";
     EXPECT_GT(after, before * 1.2) << "before " << before << ", after " << after;
+}
+
+// A grower stands on the lit floor: its blob shadow beside the body is darker than the floor
+// a little further out at the same distance from the camera.
+TEST_F(WindowGame, AGrowersShadowIsDarkerThanTheLitFloorBesideIt) {
+    ASSERT_TRUE(RunUntil([] { return Game() != nullptr; }, Seconds(20)));
+    RunFor(Seconds(0.5f));
+    auto& input = session->engine().Service<platform::InputSystem>();
+    input.SetVirtualPointer(platform::PointerDevice::Touchscreen);
+    input.QueuePress({270.0f, 400.0f});
+    ASSERT_TRUE(RunUntil([] { return Game()->currentState() == GameState::Active; }, Seconds(2)));
+    input.QueueRelease();
+    ASSERT_TRUE(RunUntil([] { return !LiveGrowers().empty(); }, Seconds(10))) << "no grower came";
+    Grower* grower = LiveGrowers().front();
+    platform::SceneObject& body = grower->sceneObject();
+    if (auto* agent = body.GetComponent<platform::NavMeshAgent>()) agent->SetEnabled(false);
+    for (Grower* other : LiveGrowers())
+        if (other != grower) other->sceneObject().SetActive(false);
+    const platform::Camera* camera = platform::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    platform::Vector3 ahead = camera->transform().forward();
+    ahead.y = 0.0f;
+    ahead = glm::normalize(ahead);
+    const platform::Vector3 side{ahead.z, 0.0f, -ahead.x};
+    const platform::Vector3 eye = camera->transform().position();
+    const platform::Vector3 place{eye.x + ahead.x * 6.0f, 0.0f, eye.z + ahead.z * 6.0f};
+    body.transform().SetPosition(place);
+    RunFor(Seconds(0.3f));
+    const FrameImage& f = Shot("shadow");
+    auto brightness = [&](const platform::Vector3& world) {
+        const platform::Vector3 s = camera->WorldToScreenPoint(world);
+        const Pixel p = f.Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+        return p[0] + p[1] + p[2];
+    };
+    const int shadow = brightness(place + side * 0.72f);
+    const int floor = brightness(place + side * 1.5f);
+    std::cout << "shadow " << shadow << ", floor " << floor << "\n";
+    EXPECT_LT(shadow, floor * 0.8) << "shadow " << shadow << ", floor " << floor;
+}
+
+// The fifth level plays at night: with the counter at 4 its frame is darker than the first
+// level's, which the plain fixture plays.
+class NightLevel : public WindowGame {
+protected:
+    void BeforeStart() override {
+        std::ofstream(std::filesystem::path(dataDir) / "prefs.json") << R"({"int": {"LVL": 4}})";
+    }
+};
+
+TEST_F(NightLevel, IsDarkerThanTheDayLevels) {
+    ASSERT_TRUE(RunUntil([] { return Game() != nullptr; }, Seconds(20)));
+    RunFor(Seconds(0.5f));
+    ASSERT_EQ(Game()->NextLevelIndex(), 4);
+    const double night = MeanBrightness(Shot("night"));
+    // The same start view on the day levels: the counter set back, the main scene reloaded.
+    for (int counter : {0, 1}) {
+        platform::Prefs::SetInt(GameManager::LVL_KEY, counter);
+        GameManager* before = Game();
+        Game()->RequestNextLevel();
+        ASSERT_TRUE(RunUntil([before] { return Game() != nullptr && Game() != before; }, Seconds(5)));
+        RunFor(Seconds(0.5f));
+        ASSERT_EQ(Game()->NextLevelIndex(), counter);
+        const double day = MeanBrightness(Shot(counter == 0 ? "day-1" : "day-2"));
+        std::cout << "night " << night << ", day level " << counter + 1 << " " << day << "\n";
+        EXPECT_LT(night, day * 0.6) << "night " << night << ", day " << day;
+    }
 }
 
 }  // namespace

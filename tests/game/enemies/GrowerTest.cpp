@@ -281,3 +281,130 @@ TEST_F(GrowerTest, AsAnEnemyItCountsHitsSinceItsSpawnAndIsBeatenWithItsLastPoint
 }
 
 }  // namespace
+
+namespace {
+
+// A pop takes the colour of the grower that popped and its kind's size, also when the
+// pooled burst was last used by another kind.
+TEST_F(GrowerTest, BurstTakesTheGrowersColourAndItsKindsSize) {
+    struct Kind {
+        platform::Color body;
+        float burstScale;
+    };
+    const Kind kinds[] = {{{0.6f, 0.4f, 0.9f, 1.0f}, 1.6f}, {{1.0f, 0.6f, 0.2f, 1.0f}, 0.8f}};
+    platform::ParticleBurst* first = nullptr;
+    for (const Kind& kind : kinds) {
+        Grower& g = world.Spawn();
+        EnemyWorld::Renderer(g).color = kind.body;
+        testsupport::Author(g, "_burstScale", kind.burstScale);
+        world.Hit(g, 4);
+        world.Tick();
+        ASSERT_FALSE(g.sceneObject().activeSelf());
+        platform::ParticleBurst* burst = nullptr;
+        for (platform::ParticleBurst* b : platform::ParticleBurst::All())
+            if (b->sceneObject().activeInHierarchy()) burst = b;
+        ASSERT_NE(burst, nullptr) << "no burst";
+        EXPECT_EQ(burst->color, kind.body);
+        EXPECT_FLOAT_EQ(burst->scale, kind.burstScale);
+        if (first == nullptr) first = burst;
+        world.Tick(0.1f, 5);  // the burst ends and goes back to its pool
+    }
+    EXPECT_EQ(world.pool("Particle").InstanceCount(EnemyWorld::kBurst), 1)
+        << "the second pop re-used the burst";
+}
+
+// The agent makes room for a swollen body: its radius follows the target scale, and a fresh
+// spawn starts from the authored one.
+TEST_F(GrowerTest, AgentRadiusGrowsWithTheBody) {
+    Grower& g = world.Spawn();
+    auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+    const float base = agent->radius();
+    EXPECT_FLOAT_EQ(g.baseAgentRadius(), base);
+    world.Hit(g, 2);  // half way: scale 1.5
+    EXPECT_FLOAT_EQ(agent->radius(), base * 1.5f);
+    world.Hit(g, 2);
+    world.Tick();
+    ASSERT_FALSE(g.sceneObject().activeSelf());
+    Grower& again = world.Spawn();
+    EXPECT_EQ(&again, &g);
+    EXPECT_FLOAT_EQ(agent->radius(), base);
+}
+
+// A dense wave sent to one small spot ends spread out: no two growers closer than one body
+// radius (of the bigger one, grown or not), whatever their separation settings; the crowd
+// keeps them about as far apart as their (grown) bodies are wide.
+struct CrowdCase {
+    const char* name;
+    float separationWeight;
+    bool avoidance;
+    int swollen;  // growers hit twice (scale 1.5) before they walk
+};
+
+class DenseWaveTest : public GrowerTest, public ::testing::WithParamInterface<CrowdCase> {};
+
+TEST_P(DenseWaveTest, EndsAtLeastOneBodyRadiusApart) {
+    platform::SceneObject& level = platform::SceneObject::Create("Level");
+    level.SetActive(false);
+    platform::SceneObject& floor = platform::SceneObject::Create("Floor");
+    floor.transform().SetParent(&level.transform());
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<platform::NavGround>().SetSize({30, 1, 30});
+    level.AddComponent<platform::NavMeshSurface>();
+    level.SetActive(true);
+    ASSERT_TRUE(world.engine.Service<platform::NavWorld>().HasNavMesh());
+
+    constexpr int count = 14;
+    constexpr float bodyRadius = 0.5f;  // the collider's radius at scale 1, as the agent's
+    std::vector<Grower*> wave;
+    for (int i = 0; i < count; ++i) {
+        Grower& g =
+            world.Spawn({-2.0f + 0.3f * static_cast<float>(i), 0, 10.0f + 0.2f * static_cast<float>(i % 3)});
+        g.sceneObject().GetComponent<platform::SphereCollider>()->radius = bodyRadius;
+        auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+        agent->SetSeparationWeight(GetParam().separationWeight);
+        agent->SetObstacleAvoidance(GetParam().avoidance);
+        if (i < GetParam().swollen) world.Hit(g, 2);
+        wave.push_back(&g);
+    }
+    world.Tick(0.02f, 2);
+    for (int i = 0; i < count; ++i)
+        wave[i]->MoveTo(
+            {-0.3f + 0.05f * static_cast<float>(i % 4), 0, 2.0f + 0.05f * static_cast<float>(i / 4)});
+    world.Tick(0.02f, 700);  // 14 s: long arrived or jostling in place
+
+    float worst = 1e9f;
+    std::string pair;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+            const Grower& a = *wave[i];
+            const Grower& b = *wave[j];
+            platform::Vector3 d = a.transform().position() - b.transform().position();
+            d.y = 0.0f;
+            const float need = bodyRadius * std::max(a.nextScale(), b.nextScale());
+            const float margin = glm::length(d) - need;
+            if (margin < worst) {
+                worst = margin;
+                pair = std::to_string(i) + " and " + std::to_string(j);
+            }
+        }
+    EXPECT_GE(worst, 0.0f) << "growers " << pair << " stand inside one another";
+    float ratio = 1e9f;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+            platform::Vector3 d = wave[i]->transform().position() - wave[j]->transform().position();
+            d.y = 0.0f;
+            ratio = std::min(ratio,
+                             glm::length(d) / (bodyRadius * (wave[i]->nextScale() + wave[j]->nextScale())));
+        }
+    // Stronger still: bodies, swollen ones at their swollen size, overlap by at most a quarter.
+    EXPECT_GE(ratio, 0.75f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, DenseWaveTest,
+                         ::testing::Values(CrowdCase{"Defaults", 2.0f, true, 0},
+                                           CrowdCase{"NoSeparation", 0.0f, true, 0},
+                                           CrowdCase{"NoAvoidance", 2.5f, false, 0},
+                                           CrowdCase{"HalfSwollen", 2.5f, true, 7}),
+                         testsupport::CaseName());
+
+}  // namespace

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "game/DelayedActivation.h"
+#include "game/FadeIn.h"
+#include "game/Pulse.h"
 #include "game/ShowFps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/WorldCanvas.h"
 #include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
 #include "tests/support/CaseName.h"
@@ -129,3 +133,38 @@ TEST_F(Feedback, DelayedActivationOnItsOwnObjectHidesItForGood) {
     EXPECT_FALSE(o.activeSelf());
     EXPECT_EQ(delayed.RunningRoutineCount(), 0);
 }
+
+namespace {
+
+// A pooled health bar fades in each time it is shown: from nothing to full over the duration.
+TEST_F(Feedback, FadeInRampsTheCanvasEachTimeItsObjectIsShown) {
+    SceneObject& bar = SceneObject::Create("Bar");
+    auto& canvas = bar.AddComponent<platform::WorldCanvas>();
+    Author(bar.AddComponent<FadeIn>(), "_duration", 0.2f);
+    EXPECT_EQ(canvas.alpha, 0.0f);
+    for (int i = 0; i < 5; ++i) engine.Tick(0.02f);
+    EXPECT_GT(canvas.alpha, 0.3f);
+    EXPECT_LT(canvas.alpha, 1.0f);
+    for (int i = 0; i < 6; ++i) engine.Tick(0.02f);
+    EXPECT_EQ(canvas.alpha, 1.0f);
+    bar.SetActive(false);
+    bar.SetActive(true);
+    EXPECT_EQ(canvas.alpha, 0.0f) << "a re-used bar fades in again";
+}
+
+// The marker's dot breathes between its scales, in step with the game time.
+TEST_F(Feedback, PulseBreathesBetweenItsScales) {
+    SceneObject& dot = SceneObject::Create("Dot");
+    Pulse& pulse = dot.AddComponent<Pulse>();
+    Author(pulse, "_minScale", 0.5f);
+    Author(pulse, "_maxScale", 1.5f);
+    Author(pulse, "_period", 0.8f);
+    EXPECT_FLOAT_EQ(pulse.ScaleAt(0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(pulse.ScaleAt(0.4f), 1.5f);
+    EXPECT_NEAR(pulse.ScaleAt(0.2f), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(pulse.ScaleAt(0.8f), 0.5f);
+    for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
+    EXPECT_NEAR(dot.transform().localScale().x, pulse.ScaleAt(platform::Time::time()), 1e-5f);
+}
+
+}  // namespace

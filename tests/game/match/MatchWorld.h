@@ -2,7 +2,9 @@
 // A small main scene for the match tests, built in code by the scene reader of build index 0:
 // the input manager, a main camera, the "Projectile" and "Particle" pools, the player with
 // its gun, muzzle, hit target and gun animator, the game manager with the test level list,
-// and the views with the player's health bar. Level templates are files under
+// and the views with the player's health bar, the indicator canvas shown with play, the
+// crosshair request on the in-game view, the match counters with their texts (MatchStats,
+// MatchHud) and the hurt feedback on the camera's view effects. Level templates are files under
 // tests/fixtures/game/levels; pooled templates ("Projectile", "HitEffect") are built in code
 // by the pool instantiator. Fields are set through their reflected declarations, as a scene
 // file would set them.
@@ -20,9 +22,12 @@
 #include "game/EnemyScript.h"
 #include "game/GameManager.h"
 #include "game/Healthbar.h"
+#include "game/HurtFeedback.h"
 #include "game/InputManager.h"
 #include "game/LevelContext.h"
 #include "game/LevelTarget.h"
+#include "game/MatchHud.h"
+#include "game/MatchStats.h"
 #include "game/Player.h"
 #include "game/Projectile.h"
 #include "game/UserInterface.h"
@@ -47,8 +52,11 @@
 #include "platform/pool/Pool.h"
 #include "platform/pool/PoolRegistry.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Crosshair.h"
+#include "platform/render/ViewEffects.h"
 #include "platform/targeting/HitTarget.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
 #include "tests/support/QuietAnalytics.h"
 
@@ -154,6 +162,15 @@ public:
     Player* player() const { return Get<Player>("Player"); }
     UserInterface* ui() const { return Get<UserInterface>("UI"); }
     Healthbar* healthBar() const { return Get<Healthbar>("PlayerBar"); }
+    MatchStats* stats() const { return Get<MatchStats>("UI"); }
+    HurtFeedback* hurt() const { return Get<HurtFeedback>("Main Camera"); }
+    platform::ViewEffects* viewEffects() const { return Get<platform::ViewEffects>("Main Camera"); }
+    platform::Camera* camera() const { return Get<platform::Camera>("Main Camera"); }
+    // A text of the views by its object's name ("" when it is not in the scene).
+    std::string TextOf(const std::string& name) const {
+        const platform::Text* t = Get<platform::Text>(name);
+        return t != nullptr ? t->text : std::string();
+    }
     platform::Pool* projectilePool() const { return platform::Pool::Find("Projectile"); }
     platform::Pool* particlePool() const { return platform::Pool::Find("Particle"); }
     platform::SceneObject* Object(const std::string& name) const { return platform::SceneObject::Find(name); }
@@ -200,6 +217,8 @@ private:
         camera.tag = "MainCamera";
         camera.transform().SetPosition({0.0f, 1.5f, -2.0f});
         camera.AddComponent<platform::Camera>();
+        camera.AddComponent<platform::ViewEffects>();
+        AuthorRef(camera.AddComponent<HurtFeedback>(), "_effects", camera);
 
         for (const char* name : {"Projectile", "Particle"}) {
             platform::SceneObject& p = Make(std::string(name) + " Pool", scene);
@@ -255,7 +274,28 @@ private:
         UserInterface& ui = canvas.AddComponent<UserInterface>();
         const char* views[] = {"_startView", "_winView", "_loseView", "_inGameUI"};
         const char* names[] = {"StartView", "WinView", "LoseView", "InGameView"};
-        for (int i = 0; i < 4; ++i) AuthorRef(ui, views[i], Make(names[i], scene, &canvas));
+        platform::SceneObject* viewObjects[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            viewObjects[i] = &Make(names[i], scene, &canvas);
+            AuthorRef(ui, views[i], *viewObjects[i]);
+        }
+        viewObjects[3]->AddComponent<platform::Crosshair>();
+        AuthorRef(ui, "_indicatorCanvas", Make("Indicators", scene));
+        MatchStats& stats = canvas.AddComponent<MatchStats>();
+        MatchHud& hud = canvas.AddComponent<MatchHud>();
+        AuthorRef(hud, "_stats", canvas);
+        auto text = [&](const char* name, platform::SceneObject& view) -> platform::SceneObject& {
+            platform::SceneObject& o = Make(name, scene, &view);
+            o.AddComponent<platform::Text>();
+            return o;
+        };
+        Author(hud, "_levelTexts", {{{"ref", 1}, {"component", "Text"}}, {{"ref", 2}, {"component", "Text"}}},
+               {&text("StartLevel", *viewObjects[0]), &text("HudLevel", *viewObjects[3])});
+        AuthorRef(hud, "_progressText", text("Progress", *viewObjects[3]));
+        Author(hud, "_resultTexts",
+               {{{"ref", 1}, {"component", "Text"}}, {{"ref", 2}, {"component", "Text"}}},
+               {&text("WinStats", *viewObjects[1]), &text("LoseStats", *viewObjects[2])});
+        (void)stats;
         platform::SceneObject& bar = Make("PlayerBar", scene, &canvas);
         platform::Image& image = bar.AddComponent<platform::Image>();
         image.type = platform::ImageType::Filled;

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/OffscreenView.h"
 #include "platform/render/gl/VideoOverlay.h"
@@ -55,6 +56,8 @@ protected:
         mesh.size = {20, 20, 1};
         player = &SceneObject::Create("Splash").AddComponent<VideoPlayer>();
         player->SetClip(redThenBlue);
+        // The crosshair is drawn only where a scene asks for it.
+        SceneObject::Create("Aim").AddComponent<Crosshair>();
     }
 
     const FrameImage& Frame() {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Crosshair.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WorldCanvas.h"
@@ -59,6 +61,8 @@ protected:
         auto& sun = SceneObject::Create("Sun");
         sun.transform().SetEulerAngles({50, 30, 0});
         light = &sun.AddComponent<Light>();
+        // The crosshair is drawn only where a scene asks for it.
+        SceneObject::Create("Aim").AddComponent<Crosshair>();
     }
 
     // Set GROWER_TEST_SHOTS to a folder to keep each test's last frame as a PNG there.
@@ -207,6 +211,66 @@ TEST_F(WindowRender, WorldCanvasFollowsItsObjectOnScreen) {
     EXPECT_EQ(Count(Frame(), IsRed), 0);
 }
 
+// A close floating canvas grows only up to its cap, stays below the top band kept for the HUD,
+// and its alpha fades it.
+TEST_F(WindowRender, WorldCanvasIsCappedKeptOutOfTheTopBandAndFaded) {
+    view->renderer().showCrosshair = false;
+    auto& anchor = SceneObject::Create("Healthbar");
+    anchor.transform().SetPosition({0, 0, -4.5f});  // 1.5 units away: four times the size
+    auto& canvas = anchor.AddComponent<WorldCanvas>();
+    canvas.referenceDistance = 6;
+    anchor.AddComponent<RectTransform>().sizeDelta = {100, 16};
+    auto& fill = SceneObject::Create("Fill");
+    fill.transform().SetParent(&anchor.transform());
+    fill.AddComponent<RectTransform>().sizeDelta = {100, 16};
+    fill.AddComponent<Image>().color = {0.95f, 0.1f, 0.1f, 1};
+
+    EXPECT_NEAR(Count(Frame(), IsRed), 200 * 32, 300) << "uncapped";
+    canvas.maxPixelsPerUnit = 1;  // half a pixel per unit on this 480-pixel-high screen
+    EXPECT_NEAR(Count(Frame(), IsRed), 50 * 8, 60) << "capped";
+
+    // High up, its middle would land 10 pixels below the top edge.
+    const float up = (H / 2.0f - 10.0f) / (H / 2.0f) * 1.5f * std::tan(glm::radians(camera->fieldOfView / 2));
+    anchor.transform().SetPosition({0, up, -4.5f});
+    EXPECT_GT(Count(Frame(), IsRed, {0, H - 10.0f, W, 10}), 0) << "without a margin it reaches the top";
+    canvas.topMargin = 100;  // 50 pixels here
+    const FrameImage& f = Frame();
+    EXPECT_EQ(Count(f, IsRed, {0, H - 50.0f, W, 50}), 0) << "in the top band";
+    EXPECT_NEAR(Count(f, IsRed), 50 * 8, 60) << "drawn just below it";
+
+    canvas.alpha = 0.0f;
+    EXPECT_EQ(Count(Frame(), IsRed), 0) << "faded out";
+    canvas.alpha = 0.5f;
+    const int half = Count(Frame(), [](Pixel p) { return p[0] > p[1] + 30 && p[0] < 230; });
+    EXPECT_GT(half, 300) << "half faded: red mixed with the background";
+}
+
+// A box over a floor casts its shadow along the light: the floor there is darker than the
+// floor beside it, and alike once the renderer's shadows are off.
+TEST_F(WindowRender, ABoxCastsItsShadowOnTheFloorAlongTheLight) {
+    camera->transform().SetPosition({0, 9, -9});
+    camera->transform().SetEulerAngles({45, 0, 0});
+    light->transform().SetEulerAngles({60, 180, 0});  // down and towards the camera (-Z)
+    light->ambient = {0.25f, 0.25f, 0.25f, 1};
+    view->renderer().showCrosshair = false;  // it would sit on the shadow
+    auto& floor = SceneObject::Create("Floor");
+    auto& plane = floor.AddComponent<MeshRenderer>();
+    plane.mesh = PrimitiveMesh::Plane;
+    plane.color = {0.8f, 0.8f, 0.8f, 1};
+    auto& box = SceneObject::Create("Box");
+    box.transform().SetPosition({0, 1.5f, 0});
+    box.AddComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
+    // The light falls at 60 degrees: the box's shadow reaches 0.6 to 1.7 units in front of it.
+    const Vector3 shaded{0, 0, -1.2f}, lit{2.5f, 0, -1.2f};
+    auto brightness = [](Pixel p) { return p[0] + p[1] + p[2]; };
+    const FrameImage& f = Frame();
+    const int inShadow = brightness(At(f, shaded)), beside = brightness(At(f, lit));
+    EXPECT_LT(inShadow, beside * 0.75) << "shadow " << inShadow << ", lit floor " << beside;
+    view->renderer().shadows = false;
+    const FrameImage& g = Frame();
+    EXPECT_NEAR(brightness(At(g, shaded)), brightness(At(g, lit)), 6) << "without shadows";
+}
+
 class WindowRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -231,6 +295,7 @@ TEST_F(WindowRunnerTest, ScreenshotAfterFramesIsAPngOfTheWindow) {
     WindowRunner runner(s);
     if (!runner.Open()) GTEST_SKIP() << "no display to open a GL window on";
     Engine engine;
+    SceneObject::Create("Aim").AddComponent<Crosshair>();
     ASSERT_EQ(runner.Run(engine), 0);
     EXPECT_EQ(runner.framesRun(), 3);
     EXPECT_EQ(Time::frameCount(), 3);

@@ -12,6 +12,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/CaseName.h"
 
@@ -140,6 +141,48 @@ TEST_F(ButtonTest, MisconfiguredCallsAreLoggedAndTheRestStillRun) {
         log.Contains("Button 'Broken': unknown component type 'NoSuchType'", platform::LogLevel::Error));
     EXPECT_TRUE(log.Contains("Button 'Broken': the target of UiTestViews.OnContinue is missing",
                              platform::LogLevel::Error));
+}
+
+// Hover and press tint the button's image from its authored colour, and let go of it after.
+TEST_F(ButtonTest, LookFollowsHoverAndPress) {
+    platform::SceneObject* button = Object("Continue");
+    auto* image = button->GetComponent<platform::Image>();
+    image->color = {0.5f, 0.4f, 0.2f, 1.0f};
+    button->SetActive(false);  // the authored colour is taken when the button is enabled
+    button->SetActive(true);
+    const platform::Color authored = image->color;
+    auto& input = platform::InputSystem::Current();
+    input.SetVirtualPointer(platform::PointerDevice::Mouse);
+    auto look = [&] {
+        engine.Tick(0.02f);
+        return image->color.r / authored.r;
+    };
+    input.QueuePointerMove(kOffButton);
+    EXPECT_FLOAT_EQ(look(), 1.0f);
+    input.QueuePointerMove(kOnButton);
+    EXPECT_FLOAT_EQ(look(), 1.15f) << "hovered";
+    input.QueuePress(kOnButton);
+    EXPECT_FLOAT_EQ(look(), 0.72f) << "pressed";
+    input.QueuePointerMove(kOffButton);
+    EXPECT_FLOAT_EQ(look(), 1.0f) << "held, but the pointer left it";
+    input.QueuePointerMove(kOnButton);
+    EXPECT_FLOAT_EQ(look(), 0.72f) << "back over it, still held";
+    input.QueueRelease();
+    EXPECT_FLOAT_EQ(look(), 1.15f) << "released over it: clicked, and hovered again";
+    EXPECT_EQ(views->calls.size(), 1u);
+    button->GetComponent<platform::Button>()->interactable = false;
+    EXPECT_FLOAT_EQ(look(), 1.0f) << "not interactable";
+    EXPECT_FLOAT_EQ(image->color.g, authored.g);
+}
+
+// A finger only hovers while it is down.
+TEST_F(ButtonTest, ALiftedFingerLeavesNoHover) {
+    auto* image = Object("Continue")->GetComponent<platform::Image>();
+    const platform::Color authored = image->color;
+    PressAndRelease(kOnButton, kOnButton);
+    engine.Tick(0.02f);
+    EXPECT_EQ(Object("Continue")->GetComponent<platform::Button>()->state(), platform::ButtonState::Normal);
+    EXPECT_EQ(image->color, authored);
 }
 
 TEST_F(ButtonTest, DrawListFollowsTheHierarchy) {

@@ -1,0 +1,62 @@
+#include "game/MatchHud.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/assets/Reflect.h"
+#include "platform/assets/TypeRegistry.h"
+
+GROWER_REGISTER_TYPE(MatchHud)
+
+void MatchHud::Reflect(platform::Fields<MatchHud>& f) {
+    f.Field("_stats", &MatchHud::_stats);
+    f.Field("_levelTexts", &MatchHud::_levelTexts);
+    f.Field("_progressText", &MatchHud::_progressText);
+    f.Field("_resultTexts", &MatchHud::_resultTexts);
+}
+
+std::string MatchHud::LevelLine(int levelNumber) { return "Level " + std::to_string(levelNumber); }
+
+std::string MatchHud::ProgressLine(int growersLeft, int wavesLeft) {
+    return "Growers left " + std::to_string(growersLeft) + "   Waves left " + std::to_string(wavesLeft);
+}
+
+std::string MatchHud::ResultLines(float seconds, std::int64_t shots, std::int64_t hits, int accuracyPercent,
+                                  int growersPopped) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", static_cast<double>(seconds));
+    return std::string("Time ") + time + " s\nShots " + std::to_string(shots) + "   Hits " +
+           std::to_string(hits) + "\nAccuracy " + std::to_string(accuracyPercent) + " %\nGrowers popped " +
+           std::to_string(growersPopped);
+}
+
+void MatchHud::OnLateFrame() {
+    const MatchStats* stats = _stats.Get();
+    if (stats == nullptr) return;
+    if (stats->levelNumber() != _shownLevel) {
+        _shownLevel = stats->levelNumber();
+        const std::string line = LevelLine(_shownLevel);
+        for (const auto& t : _levelTexts)
+            if (t) t->text = line;
+    }
+    const int left = stats->growersLeft(), waves = stats->wavesLeft();
+    if (left != _shownLeft || waves != _shownWaves) {
+        _shownLeft = left;
+        _shownWaves = waves;
+        if (_progressText) _progressText->text = ProgressLine(left, waves);
+    }
+    // The result views are up only after the end, when the numbers hold still.
+    const std::int64_t tenths = std::llround(static_cast<double>(stats->seconds()) * 10.0);
+    const std::int64_t shots = stats->shots(), hits = stats->hits();
+    const int popped = stats->growersPopped();
+    if (!stats->ended() ||
+        (tenths == _shownTenths && shots == _shownShots && hits == _shownHits && popped == _shownPopped))
+        return;
+    _shownTenths = tenths;
+    _shownShots = shots;
+    _shownHits = hits;
+    _shownPopped = popped;
+    const std::string lines = ResultLines(stats->seconds(), shots, hits, stats->accuracyPercent(), popped);
+    for (const auto& t : _resultTexts)
+        if (t) t->text = lines;
+}

@@ -1,0 +1,100 @@
+#include "game/MatchStats.h"
+
+#include <algorithm>
+
+#include "game/Enemy.h"
+#include "game/GameManager.h"
+#include "game/LevelContext.h"
+#include "game/Player.h"
+#include "platform/assets/Reflect.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Time.h"
+
+GROWER_REGISTER_TYPE(MatchStats)
+
+// Nothing authored: everything is read from the match.
+void MatchStats::Reflect(platform::Fields<MatchStats>&) {}
+
+void MatchStats::OnFirstFrame() {
+    _levelNumber = platform::Prefs::GetInt(GameManager::LVL_KEY, 0) + 1;
+    GameManager* manager = GameManager::Instance;
+    if (manager == nullptr) return;
+    platform::Ref<MatchStats> self(this);
+    manager->OnLevelStartAction.Join([self] {
+        if (self) self->Begin();
+    });
+    manager->OnLevelWinAction.Join([self] {
+        if (self) self->End();
+    });
+    manager->OnLevelFailAction.Join([self] {
+        if (self) self->End();
+    });
+}
+
+void MatchStats::Begin() {
+    if (_running || _ended) return;
+    GameManager* manager = GameManager::Instance;
+    if (manager != nullptr) {
+        _player = manager->currentPlayer;
+        _level = manager->currentLevel();
+    }
+    _running = true;
+    _startTime = platform::Time::time();
+    _shotsAtStart = _player ? _player->shotsFired() : 0;
+    _hitsAtStart = Enemy::TotalHits();
+}
+
+void MatchStats::End() {
+    if (!_running) return;
+    // Read before the flags change: the counters freeze at their values of this moment.
+    _endTime = platform::Time::time();
+    _shotsAtEnd = shots() + _shotsAtStart;
+    _hitsAtEnd = hits() + _hitsAtStart;
+    _running = false;
+    _ended = true;
+}
+
+float MatchStats::seconds() const {
+    if (_running) return platform::Time::time() - _startTime;
+    return _ended ? _endTime - _startTime : 0.0f;
+}
+
+std::int64_t MatchStats::shots() const {
+    if (_running) return _player ? _player->shotsFired() - _shotsAtStart : 0;
+    return _ended ? _shotsAtEnd - _shotsAtStart : 0;
+}
+
+std::int64_t MatchStats::hits() const {
+    if (_running) return Enemy::TotalHits() - _hitsAtStart;
+    return _ended ? _hitsAtEnd - _hitsAtStart : 0;
+}
+
+int MatchStats::accuracyPercent() const {
+    const std::int64_t s = shots();
+    if (s <= 0) return 0;
+    return static_cast<int>((hits() * 200 + s) / (2 * s));
+}
+
+int MatchStats::growersPopped() const {
+    const LevelContext* level = _level.Get();
+    return level != nullptr ? std::max(0, level->enemiesTotal() - level->enemiesLeft()) : 0;
+}
+
+int MatchStats::growersLeft() const {
+    const LevelContext* level = _level.Get();
+    if (level == nullptr) {
+        const GameManager* manager = GameManager::Instance;
+        level = manager != nullptr ? manager->currentLevel() : nullptr;
+    }
+    return level != nullptr ? std::max(0, level->enemiesLeft()) : 0;
+}
+
+int MatchStats::wavesLeft() const {
+    const LevelContext* level = _level.Get();
+    if (level == nullptr) {
+        const GameManager* manager = GameManager::Instance;
+        level = manager != nullptr ? manager->currentLevel() : nullptr;
+    }
+    return level != nullptr ? level->wavesLeft() : 0;
+}

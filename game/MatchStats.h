@@ -1,0 +1,55 @@
+#pragma once
+// Counts one match for the views: the level's number, the seconds of game time from the
+// first touch to the end, the shots the player fired, the hits enemies took, the growers
+// popped, and while the level runs the growers and waves still to come. These are the
+// numbers the autoplay report gives for a level.
+//
+// It joins the game manager's start, win and fail notifications on its first frame (through
+// GameManager::Instance); the counters run from the start to the end and then hold. The
+// level's number is the stored count of levels won plus one, read on its first frame, so the
+// win view still shows the level that was won. Without a game manager, player or level the
+// counts stay at 0.
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace platform {
+template <class T>
+class Fields;
+}
+
+class Player;
+class LevelContext;
+
+class MatchStats final : public platform::Component {
+public:
+    static void Reflect(platform::Fields<MatchStats>& f);
+
+    int levelNumber() const { return _levelNumber; }
+    bool running() const { return _running; }
+    bool ended() const { return _ended; }
+    float seconds() const;
+    std::int64_t shots() const;
+    std::int64_t hits() const;
+    // Hits per shot in whole percent, rounded half up; 0 before the first shot.
+    int accuracyPercent() const;
+    int growersPopped() const;
+    int growersLeft() const;
+    int wavesLeft() const;
+
+private:
+    void OnFirstFrame() override;
+    void Begin();
+    void End();
+
+    int _levelNumber = 1;
+    bool _running = false;
+    bool _ended = false;
+    float _startTime = 0.0f;
+    float _endTime = 0.0f;
+    std::int64_t _shotsAtStart = 0, _shotsAtEnd = 0;
+    std::int64_t _hitsAtStart = 0, _hitsAtEnd = 0;
+    platform::Ref<Player> _player;
+    platform::Ref<LevelContext> _level;
+};
