@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -567,28 +569,39 @@ TEST_F(UploadTest, AKillDuringTheUploadLosesNothingAndRepeatsAtMostOneBatch) {
         options.url = collector.Url();
         options.maxBatchEvents = 300;
 
+        // The game runs in a process of its own: this test binary started again with only
+        // the game's part (KillTrialGame). A bare fork would copy a process whose collector
+        // threads may hold locks (the allocator's among them) and could hang the child.
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
+        const std::vector<std::string> extra = {"GROWER_KILL_TRIAL_DIR=" + trialDir,
+                                                "GROWER_KILL_TRIAL_URL=" + collector.Url(),
+                                                "GROWER_KILL_TRIAL_FD=" + std::to_string(ready[1])};
+        std::vector<char*> env;
+        for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+        for (const std::string& e : extra) env.push_back(const_cast<char*>(e.c_str()));
+        env.push_back(nullptr);
+        char exe[] = "/proc/self/exe";
+        char disabled[] = "--gtest_also_run_disabled_tests";
+        char filter[] = "--gtest_filter=UploadTest.DISABLED_KillTrialGame";
+        char* argv[] = {exe, disabled, filter, nullptr};
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // The game: its events wait in memory until Initialize stores them in one go.
             ::close(ready[0]);
-            platform::Engine game;
-            for (int i = 0; i < events; ++i) GameAnalytics::NewDesignEvent("kill:e" + std::to_string(i));
-            GameAnalytics::ConfigureKeys({gameKey, secretKey, "1.0.0"});
-            options.flushOnQuitSeconds = 10.0;
-            GameAnalytics::ConfigureCollector(options);
-            GameAnalytics::Initialize();
-            GameAnalytics::Flush();  // stored: from here on nothing may be lost
-            (void)!::write(ready[1], "s", 1);
-            GameAnalytics::EndSession();
-            ::_exit(0);
+            ::execve(exe, argv, env.data());
+            ::_exit(127);
         }
         ::close(ready[1]);
         char signal = 0;
-        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        pollfd wait{ready[0], POLLIN, 0};
+        const bool stored = ::poll(&wait, 1, 60'000) == 1 && ::read(ready[0], &signal, 1) == 1;
         ::close(ready[0]);
+        if (!stored) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            FAIL() << "the game process never stored its events";
+        }
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random)));
         ::kill(child, SIGKILL);
@@ -628,6 +641,29 @@ TEST_F(UploadTest, AKillDuringTheUploadLosesNothingAndRepeatsAtMostOneBatch) {
     }
     EXPECT_GT(interrupted, 0) << "no kill fell inside an upload";
     platform::Application::SetPersistentDataPath(dataDir);
+}
+
+// The game's part of the kill test above, in the process it starts; skipped elsewhere.
+TEST_F(UploadTest, DISABLED_KillTrialGame) {
+    const char* dir = std::getenv("GROWER_KILL_TRIAL_DIR");
+    const char* url = std::getenv("GROWER_KILL_TRIAL_URL");
+    const char* fd = std::getenv("GROWER_KILL_TRIAL_FD");
+    if (dir == nullptr || url == nullptr || fd == nullptr) GTEST_SKIP() << "started by the kill test only";
+    constexpr int events = 1200;
+    platform::Application::SetPersistentDataPath(dir);
+    options.url = url;
+    options.maxBatchEvents = 300;
+    options.flushOnQuitSeconds = 10.0;
+    // Its events wait in memory until Initialize stores them in one go.
+    platform::Engine game;
+    for (int i = 0; i < events; ++i) GameAnalytics::NewDesignEvent("kill:e" + std::to_string(i));
+    GameAnalytics::ConfigureKeys({gameKey, secretKey, "1.0.0"});
+    GameAnalytics::ConfigureCollector(options);
+    GameAnalytics::Initialize();
+    GameAnalytics::Flush();  // stored: from here on nothing may be lost
+    (void)!::write(std::atoi(fd), "s", 1);
+    GameAnalytics::EndSession();
+    ::_exit(0);
 }
 
 }  // namespace
