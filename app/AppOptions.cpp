@@ -1,7 +1,6 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <iostream>
 
@@ -12,12 +11,14 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.set_version_flag("--version", platform::Application::Version());
     cli.add_flag("--headless", out.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits");
-    cli.add_option("--frame-time", out.frameTime, "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");
+    cli.add_option("--frame-time", out.frameTime,
+                   "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");
     const CLI::Validator digitsOnly(
         [](std::string& text) {
             std::uint64_t value = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool ok = !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
+            const bool ok =
+                !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
             return ok ? std::string() : "must be a whole number from 0 to 18446744073709551615, not " + text;
         },
         "UINT");
@@ -31,14 +32,40 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.add_option("--log-file", out.logFile, "Also append every log line to this file");
     cli.add_option("--screenshot", out.screenshot,
                    "Draw --frames frames (default 1) in a window at --frame-time, then write this PNG");
-    auto* autoplay = cli.add_flag("--autoplay", out.autoplay, "Let the autoplay bot play (drag to aim, hold to fire)");
-    cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")->needs(autoplay);
+    auto* autoplay =
+        cli.add_flag("--autoplay", out.autoplay, "Let the autoplay bot play (drag to aim, hold to fire)");
+    cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")
+        ->needs(autoplay);
     cli.add_option("--report", out.reportPath, "With --autoplay: also write the results as JSON to this file")
         ->needs(autoplay);
     auto* list = cli.add_flag("--list-options", out.listOptions,
                               "Boot headless, print the debug options (category | name | value), exit");
     cli.add_option("--run-option", out.runOption, "Boot headless, run this debug option action, exit")
         ->excludes(list);
+    auto* record = cli.add_option("--record", out.recordPath, "Write a replay of this run to this file");
+    auto* replay = cli.add_option("--replay", out.replayPath,
+                                  "Play this replay back (headless unless --window), check it, exit")
+                       ->excludes(record)
+                       ->excludes(autoplay)
+                       ->excludes(list);
+    cli.add_flag("--window", out.window, "With --replay: play back in a window")->needs(replay);
+
+    // grower save show|verify|export FILE [--data-dir DIR]
+    auto* save = cli.add_subcommand("save", "Inspect the save store (the hash key is never shown)");
+    save->fallthrough();
+    save->require_subcommand(1);
+    save->add_option("--file", out.saveFile, "The store's file name in the data folder (default SaveData)");
+    save->add_subcommand("show", "Print every key and value, _v, _timestamp and whether the hash validates")
+        ->fallthrough()
+        ->callback([&out] { out.saveCommand = "show"; });
+    save->add_subcommand("verify",
+                         "Exit 0 when the hash validates, 1 when it does not, 2 when the file is missing")
+        ->fallthrough()
+        ->callback([&out] { out.saveCommand = "verify"; });
+    auto* exportCommand =
+        save->add_subcommand("export", "Write a copy of the save file and its hash file (FILE_hash)");
+    exportCommand->fallthrough()->callback([&out] { out.saveCommand = "export"; });
+    exportCommand->add_option("FILE", out.exportPath, "Where the copy goes")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -51,9 +78,15 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     };
     if (out.frames < 0) return bad("--frames: must be 0 or more, not " + std::to_string(out.frames));
     if (!(out.frameTime > 0.0f && out.frameTime <= 1.0f))
-        return bad("--frame-time: must be above 0 and at most 1 second, not " + std::to_string(out.frameTime));
+        return bad("--frame-time: must be above 0 and at most 1 second, not " +
+                   std::to_string(out.frameTime));
     if (out.levels < 1) return bad("--levels: must be 1 or more, not " + std::to_string(out.levels));
     if (out.listOptions || !out.runOption.empty()) out.headless = true;
+    if (!out.replayPath.empty()) {
+        if (!out.runOption.empty()) return bad("--replay: cannot be combined with --run-option");
+        // A replay plays headless unless a window (or a screenshot) is asked for.
+        out.headless = !out.window && out.screenshot.empty();
+    }
     if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
     return std::nullopt;
 }

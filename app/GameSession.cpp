@@ -42,6 +42,7 @@ int GameSession::Start(bool windowed) {
     _engine = std::make_unique<platform::Engine>();
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();
+    _seed = seed;
     platform::Random::InitState(seed);
     platform::Log::Info("grower " + platform::Application::Version() + ", random seed " +
                         std::to_string(seed) + ", data folder " +

@@ -6,6 +6,7 @@
 //
 // Start returns 0 when the game can run, or the process exit code to end with: 1 when the
 // content could not be loaded, 2 when an option does not fit the content.
+#include <cstdint>
 #include <memory>
 
 #include "app/AppOptions.h"
@@ -19,6 +20,8 @@ public:
     int Start(bool windowed);
     platform::Engine& engine() { return *_engine; }
     const AppOptions& options() const { return _options; }
+    // The seed the shared random generator was started with (given or fresh).
+    std::uint64_t seed() const { return _seed; }
 
 private:
     void ApplyOptions();
@@ -26,4 +29,5 @@ private:
 
     const AppOptions& _options;
     std::unique_ptr<platform::Engine> _engine;
+    std::uint64_t _seed = 0;
 };
