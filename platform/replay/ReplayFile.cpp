@@ -277,13 +277,22 @@ std::optional<ReplayFile> ReplayFile::Decode(std::string_view bytes, std::string
         error = "the file is damaged (impossible size)";
         return std::nullopt;
     }
+    // The compressed stream must fill the rest of the file exactly: bytes after it are damage.
     std::string body(bodySize, '\0');
-    uLongf unpacked = bodySize;
     const std::string_view packed = bytes.substr(outerSize);
-    const int z =
-        uncompress(reinterpret_cast<Bytef*>(body.data()), &unpacked,
-                   reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size()));
-    if (z != Z_OK || unpacked != bodySize) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        error = "out of memory";
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(body.data());
+    z.avail_out = static_cast<uInt>(body.size());
+    const int status = inflate(&z, Z_FINISH);
+    const bool whole = status == Z_STREAM_END && z.avail_in == 0 && z.total_out == bodySize;
+    inflateEnd(&z);
+    if (!whole) {
         error = "the file is damaged (it does not decompress)";
         return std::nullopt;
     }
