@@ -10,14 +10,14 @@
 
 namespace {
 
-// FNV-1a over 32-bit words: cheap, and any changed bit changes the digest.
+// FNV-1a taken a 32-bit word at a time rather than a byte: a quarter of the multiplications,
+// and any changed bit still changes the digest.
 class Digest {
 public:
     void Mix(std::uint32_t word) {
-        for (int i = 0; i < 4; ++i) {
-            _h ^= (word >> (8 * i)) & 0xffu;
-            _h *= 1099511628211ull;
-        }
+        _h ^= word;
+        _h *= 1099511628211ull;
+        _h ^= _h >> 29;
     }
     void Mix(float f) { Mix(std::bit_cast<std::uint32_t>(f)); }
     void Mix64(std::uint64_t v) {
@@ -39,7 +39,12 @@ std::uint64_t StateChecksum::Compute(platform::Engine& engine) {
     for (platform::Scene* scene : engine.Scenes().LoadedScenes()) {
         d.Mix(static_cast<std::uint32_t>(scene->ObjectCount()));
         for (const auto& object : scene->Objects()) {
-            d.Mix(object->activeInHierarchy() ? 1u : 0u);
+            // Pools keep many objects parked inactive; where they wait does not matter.
+            if (!object->activeInHierarchy()) {
+                d.Mix(0u);
+                continue;
+            }
+            d.Mix(1u);
             const platform::Transform& t = object->transform();
             const platform::Vector3 p = t.localPosition();
             const platform::Quaternion r = t.localRotation();
