@@ -22,6 +22,7 @@ constexpr std::uint8_t frameHasEvents = 2;
 constexpr std::uint8_t frameHasChecksum = 4;
 constexpr std::uint8_t frameScreenChanged = 8;
 // Event flags above the kind's four bits.
+static_assert(InputEvent::kindCount <= 16, "event kinds are stored in four bits");
 constexpr std::uint8_t eventDown = 0x10;
 constexpr std::uint8_t eventHasPosition = 0x20;
 constexpr std::uint8_t eventPositionStored = 0x40;
