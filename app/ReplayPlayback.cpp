@@ -63,10 +63,14 @@ int ReplayPlayback::Load() {
     for (const platform::ReplayFrame& f : _replay.frames)
         if (!(f.frameTime > 0.0f && f.frameTime <= 1.0f))
             return Refuse("cannot be played: the file is damaged (impossible frame time)");
-    for (const auto& file : h.files)
-        if (file.name.empty() || file.name.find('/') != std::string::npos || file.name == "." ||
-            file.name == "..")
-            return Refuse("cannot be played: the file is damaged (bad start file name)");
+    // Only the files a recording takes may be written into the data folder, whatever the
+    // replay says: a made-up name could otherwise place a file anywhere.
+    for (const auto& file : h.files) {
+        bool known = false;
+        for (const char* const* name = SessionRecorder::startFiles; *name != nullptr; ++name)
+            known = known || file.name == *name;
+        if (!known) return Refuse("cannot be played: the file is damaged (bad start file name)");
+    }
 
     _runOptions.seed = h.seed;
     _runOptions.frameTime = h.frameTime;

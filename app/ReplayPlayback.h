@@ -8,7 +8,8 @@
 //   return playback.RunHeadless(std::cout);
 //
 // Load refuses, with a message on stderr and exit code 2: a file that cannot be read, one
-// that is not a replay or is damaged ("grower: run.grr cannot be played: the file is
+// that is not a replay or is damaged (impossible settings, a start file other than the
+// ones SessionRecorder takes) ("grower: run.grr cannot be played: the file is
 // damaged (checksum mismatch)"), one made by another game version or build ("... was
 // recorded by grower 0.1.0 build 3; this is grower 0.2.0 build 3"), and one recorded with
 // other content ("... was recorded with other content (checksum ..., this content ...)").

@@ -289,6 +289,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Missing",
                 [](RecordedReplay&, platform::ReplayFile&) { return std::string("/nonexistent/run.grr"); },
                 "/nonexistent/run.grr cannot be read"},
+        Refusal{"StartFileTheRecordingDoesNotTake",
+                [](RecordedReplay& t, platform::ReplayFile& r) {
+                    r.header.files.push_back({"analytics-outbox.sqlite", "x"});
+                    return static_cast<RefusedReplay&>(t).WriteFile(r, "outbox.grr");
+                },
+                "bad start file name"},
         Refusal{"StartFileOutsideTheDataFolder",
                 [](RecordedReplay& t, platform::ReplayFile& r) {
                     r.header.files.push_back({"../escape", "x"});
