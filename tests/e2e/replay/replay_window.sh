@@ -1,7 +1,7 @@
 #!/bin/sh
 # A window session is recorded by default into the data folder's replays/, at real (uneven)
 # frame times; playing that recording back headless and in a window gives the bot's same
-# level line. Needs a display (CI runs it under xvfb-run); without one it is skipped.
+# level line, and a screenshot of the playback can be taken at a frame. Needs a display (CI runs it under xvfb-run); without one it is skipped.
 set -eu
 grower="$1"
 work="$2"
@@ -25,4 +25,9 @@ test -s "$replay" || { echo "no recording"; exit 1; }
 cmp "$work/window.txt" "$work/headless.txt" || { cat "$work/headless.txt"; exit 1; }
 "$grower" --replay "$replay" --window >"$work/played.txt" 2>"$work/played.log" || { cat "$work/played.log"; exit 1; }
 cmp "$work/window.txt" "$work/played.txt" || { cat "$work/played.txt"; exit 1; }
+# A screenshot of the playback at its 60th frame.
+"$grower" --replay "$replay" --screenshot "$work/shot.png" --frames 60 >/dev/null 2>"$work/shot.log" ||
+  { cat "$work/shot.log"; exit 1; }
+grep -q "Screenshot written to $work/shot.png after 60 frames" "$work/shot.log" || { cat "$work/shot.log"; exit 1; }
+test -s "$work/shot.png"
 echo "ok: $(cat "$work/window.txt")"
