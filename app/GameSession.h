@@ -21,7 +21,7 @@ public:
     platform::Engine& engine() { return *_engine; }
     const AppOptions& options() const { return _options; }
     // The seed the shared random generator was started with (given or fresh).
-    std::uint64_t seed() const { return _seed; }
+    std::uint64_t Seed() const { return _seed; }
 
 private:
     void ApplyOptions();

@@ -148,8 +148,8 @@ int ReplayPlayback::Finish(std::ostream& out) {
         for (const LevelResult& r : _autoplay->bot().Results()) out << r.Line() << '\n';
     out.flush();
     if (_player->Diverged()) return 1;
-    platform::Log::Info("Replay: " + std::to_string(_player->framesPlayed()) + " frames played back, " +
-                        std::to_string(_player->checksums().size()) + " state checksums as recorded, " +
+    platform::Log::Info("Replay: " + std::to_string(_player->FramesPlayed()) + " frames played back, " +
+                        std::to_string(_player->Checksums().size()) + " state checksums as recorded, " +
                         std::to_string(platform::Time::time()) + " s of game time");
     return 0;
 }

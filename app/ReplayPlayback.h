@@ -54,9 +54,9 @@ public:
     // Checks the last frame, prints the bot's lines; the exit code.
     int Finish(std::ostream& out);
 
-    GameSession& session() { return *_session; }
-    const platform::ReplayFile& replay() const { return _replay; }
-    const platform::ReplayPlayer& player() const { return *_player; }
+    GameSession& Session() { return *_session; }
+    const platform::ReplayFile& Recording() const { return _replay; }
+    const platform::ReplayPlayer& InputPlayer() const { return *_player; }
     // Frames to play: the recording's, or fewer with --frames.
     std::int64_t FramesToPlay() const;
 

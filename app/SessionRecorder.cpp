@@ -28,7 +28,7 @@ platform::ReplayHeader SessionRecorder::HeaderFor(GameSession& session) {
     platform::ReplayHeader h;
     h.gameVersion = platform::Application::Version();
     h.buildNumber = Ombrevale::Lite::Utils::BuildNumberContainer::Instance()->BuildNumber();
-    h.seed = session.seed();
+    h.seed = session.Seed();
     h.frameTime = options.frameTime;
     h.firstScene = options.scene;
     h.deviceId = platform::Application::DeviceUniqueIdentifier();
@@ -105,7 +105,7 @@ bool SessionRecorder::WriteNow() {
 bool SessionRecorder::Finish() {
     const bool ok = WriteNow();
     if (ok)
-        platform::Log::Info("Replay of " + std::to_string(_recorder->frameCount()) + " frames written to " +
+        platform::Log::Info("Replay of " + std::to_string(_recorder->FrameCount()) + " frames written to " +
                             _path);
     return ok;
 }

@@ -39,8 +39,8 @@ public:
     static const char* const startFiles[];
 
     bool Finish();
-    const std::string& path() const { return _path; }
-    const platform::ReplayRecorder& recorder() const { return *_recorder; }
+    const std::string& Path() const { return _path; }
+    const platform::ReplayRecorder& Recorder() const { return *_recorder; }
 
 private:
     void AfterFrame();

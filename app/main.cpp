@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         window.SetBeforeFrame([&playback](float& dt) { return playback->BeforeFrame(dt); });
         // Without --frames a screenshot shows the end of the recording.
         if (!options.screenshot.empty() && options.frames == 0) window.SetFrames(playback->FramesToPlay());
-        const int code = window.Run(playback->session().engine());
+        const int code = window.Run(playback->Session().engine());
         const int checked = playback->Finish(std::cout);
         playback.reset();  // the game goes before its window
         return code != 0 ? code : checked;

@@ -88,7 +88,7 @@ Run PlayFiveLevels(bool record) {
             // The door's own share: the recorded frames fed through it again on their own.
             platform::Engine bare;
             platform::InputSystem& input = bare.Service<platform::InputSystem>();
-            const platform::ReplayFile& replay = recorder->replay();
+            const platform::ReplayFile& replay = recorder->Recording();
             platform::ReplayRecorder again(bare, replay.header, {});
             double withDoor = 0.0, withoutDoor = 0.0;
             for (int pass = 0; pass < 2; ++pass) {

@@ -30,7 +30,7 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 bool ReplayPlayer::NextFrameTime(float& frameTime) const {
-    if (_played >= frameCount()) return false;
+    if (_played >= FrameCount()) return false;
     frameTime = _replay.frames[static_cast<std::size_t>(_played)].frameTime;
     return true;
 }
@@ -38,7 +38,7 @@ bool ReplayPlayer::NextFrameTime(float& frameTime) const {
 void ReplayPlayer::OnEntering(std::vector<InputEvent>& entering) {
     if (_played > 0) Check(_played - 1);
     entering.clear();
-    if (_played < frameCount()) {
+    if (_played < FrameCount()) {
         const ReplayFrame& frame = _replay.frames[static_cast<std::size_t>(_played)];
         const InputEvent* events = _replay.EventsOf(frame);
         entering.assign(events, events + frame.eventCount);
@@ -54,7 +54,7 @@ void ReplayPlayer::Finish() {
 }
 
 void ReplayPlayer::Check(std::int64_t frame) {
-    if (frame < _checked || frame >= frameCount()) return;
+    if (frame < _checked || frame >= FrameCount()) return;
     _checked = frame + 1;
     const ReplayFrame& recorded = _replay.frames[static_cast<std::size_t>(frame)];
     if (!recorded.hasChecksum || !_checksum) return;

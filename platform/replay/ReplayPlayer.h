@@ -37,13 +37,13 @@ public:
     // Checks the last played frame.
     void Finish();
 
-    std::int64_t framesPlayed() const { return _played; }
-    std::int64_t frameCount() const { return static_cast<std::int64_t>(_replay.frames.size()); }
+    std::int64_t FramesPlayed() const { return _played; }
+    std::int64_t FrameCount() const { return static_cast<std::int64_t>(_replay.frames.size()); }
     bool Diverged() const { return _divergedAt > 0; }
     // The first frame (from 1) whose state differed from the recording; 0 when none did.
-    std::int64_t divergedAt() const { return _divergedAt; }
+    std::int64_t DivergedAt() const { return _divergedAt; }
     // The checksums computed so far, in frame order.
-    const std::vector<std::uint64_t>& checksums() const { return _checksums; }
+    const std::vector<std::uint64_t>& Checksums() const { return _checksums; }
 
 private:
     void OnEntering(std::vector<InputEvent>& entering);

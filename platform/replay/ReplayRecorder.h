@@ -32,8 +32,8 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-    const ReplayFile& replay() const { return _replay; }
-    std::int64_t frameCount() const { return static_cast<std::int64_t>(_replay.frames.size()); }
+    const ReplayFile& Recording() const { return _replay; }
+    std::int64_t FrameCount() const { return static_cast<std::int64_t>(_replay.frames.size()); }
     bool Write(const std::string& path, std::string* error = nullptr);
     // Called at the start of each frame but the first, once the previous frame has ended
     // and its checksum (if due) is taken: the moment to Write what was recorded so far.

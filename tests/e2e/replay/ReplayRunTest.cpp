@@ -102,7 +102,7 @@ Outcome Record(const std::string& dataDir, const std::string& path, int levels, 
     o.code = runner.Finish(lines);
     o.lines = lines.str();
     EXPECT_TRUE(recorder.Finish());
-    o.checksums = RecordedChecksums(recorder.recorder().replay());
+    o.checksums = RecordedChecksums(recorder.Recorder().Recording());
     session.engine().Quit();
     o.analytics = AnalyticsOf(dataDir);
     return o;
@@ -121,8 +121,8 @@ Outcome Replay(const std::string& dataDir, const std::string& path, std::int64_t
     std::ostringstream lines;
     o.code = playback.RunHeadless(lines);
     o.lines = lines.str();
-    o.checksums = playback.player().checksums();
-    o.frames = playback.player().framesPlayed();
+    o.checksums = playback.InputPlayer().Checksums();
+    o.frames = playback.InputPlayer().FramesPlayed();
     if (!dataDir.empty()) o.analytics = AnalyticsOf(dataDir);
     return o;
 }

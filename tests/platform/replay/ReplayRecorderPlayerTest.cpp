@@ -93,7 +93,7 @@ protected:
             state = 1000 + static_cast<std::uint64_t>(i);
         }
         EXPECT_TRUE(recorder.Write(dir + "/run.grr"));
-        return recorder.replay();
+        return recorder.Recording();
     }
 
     std::string MakeDir() {
@@ -153,7 +153,7 @@ TEST_F(ReplayRecorderPlayer, PlaybackGivesTheSameFramesAndDropsOtherInput) {
     EXPECT_EQ(played, recorded);
     EXPECT_EQ(platform::Screen::width(), 540);
     EXPECT_FALSE(player.Diverged());
-    EXPECT_EQ(player.checksums(), (std::vector<std::uint64_t>{1002, 1005, 1008, 1009}));
+    EXPECT_EQ(player.Checksums(), (std::vector<std::uint64_t>{1002, 1005, 1008, 1009}));
 }
 
 struct Tamper {
@@ -177,7 +177,7 @@ TEST_P(ReplayDivergence, NamesTheFirstCheckedFrameWhoseStateDiffers) {
         state = 1000 + static_cast<std::uint64_t>(i) + (i >= GetParam().stateDiffersFrom ? 77 : 0);
     }
     player.Finish();
-    EXPECT_EQ(player.divergedAt(), GetParam().namedFrame);
+    EXPECT_EQ(player.DivergedAt(), GetParam().namedFrame);
     EXPECT_EQ(log.CountPrefix("Replay: the state differs from the recording at frame "), 1);
     EXPECT_EQ(log.CountPrefix("Replay: the state differs from the recording at frame " +
                               std::to_string(GetParam().namedFrame) + " (checksum "),
