@@ -49,6 +49,30 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
            "Analytics collector base URL for this run (https://..., or http:// to a loopback address)")
         ->check(CLI::Validator(
             [](std::string& url) { return platform::sdk::CollectorProtocol::CheckUrl(url); }, "URL"));
+    auto* record = cli.add_option("--record", out.recordPath, "Write a replay of this run to this file");
+    auto* replay = cli.add_option("--replay", out.replayPath,
+                                  "Play this replay back (headless unless --window), check it, exit")
+                       ->excludes(record)
+                       ->excludes(autoplay)
+                       ->excludes(list);
+    cli.add_flag("--window", out.window, "With --replay: play back in a window")->needs(replay);
+
+    // grower save show|verify|export FILE [--data-dir DIR]
+    auto* save = cli.add_subcommand("save", "Inspect the save store (the hash key is never shown)");
+    save->fallthrough();
+    save->require_subcommand(1);
+    save->add_option("--file", out.saveFile, "The store's file name in the data folder (default SaveData)");
+    save->add_subcommand("show", "Print every key and value, _v, _timestamp and whether the hash validates")
+        ->fallthrough()
+        ->callback([&out] { out.saveCommand = "show"; });
+    save->add_subcommand("verify",
+                         "Exit 0 when the hash validates, 1 when it does not, 2 when the file is missing")
+        ->fallthrough()
+        ->callback([&out] { out.saveCommand = "verify"; });
+    auto* exportCommand =
+        save->add_subcommand("export", "Write a copy of the save file and its hash file (FILE_hash)");
+    exportCommand->fallthrough()->callback([&out] { out.saveCommand = "export"; });
+    exportCommand->add_option("FILE", out.exportPath, "Where the copy goes")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -65,6 +89,11 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
                    std::to_string(out.frameTime));
     if (out.levels < 1) return bad("--levels: must be 1 or more, not " + std::to_string(out.levels));
     if (out.listOptions || !out.runOption.empty()) out.headless = true;
+    if (!out.replayPath.empty()) {
+        if (!out.runOption.empty()) return bad("--replay: cannot be combined with --run-option");
+        // A replay plays headless unless a window (or a screenshot) is asked for.
+        out.headless = !out.window && out.screenshot.empty();
+    }
     if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
     return std::nullopt;
 }

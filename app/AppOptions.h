@@ -18,13 +18,19 @@ struct AppOptions {
     std::string assetsDir;  // empty: found next to the executable (see ContentLocator)
     std::string deviceId;
     std::string logFile;
-    bool autoplay = false;     // the bot plays (see game/autoplay)
-    int levels = 1;            // with autoplay: levels to play
-    std::string reportPath;    // with autoplay: JSON report file
-    std::string screenshot;    // window mode: write a PNG of the last frame
-    bool listOptions = false;  // print the debug options once the main scene is active
-    std::string runOption;     // run this debug option action once the main scene is active
-    std::string collectorUrl;  // analytics collector base URL for this run (empty: the settings')
+    bool autoplay = false;              // the bot plays (see game/autoplay)
+    int levels = 1;                     // with autoplay: levels to play
+    std::string reportPath;             // with autoplay: JSON report file
+    std::string screenshot;             // window mode: write a PNG of the last frame
+    bool listOptions = false;           // print the debug options once the main scene is active
+    std::string runOption;              // run this debug option action once the main scene is active
+    std::string collectorUrl;           // analytics collector base URL for this run (empty: the settings')
+    std::string recordPath;             // write a replay of this run here
+    std::string replayPath;             // play this replay back instead of taking input
+    bool window = false;                // with --replay: play back in a window
+    std::string saveCommand;            // "show", "verify" or "export": inspect the save store, exit
+    std::string saveFile = "SaveData";  // the store's file name in the data folder
+    std::string exportPath;             // with save export: where the copy goes
 
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
 };

@@ -23,8 +23,13 @@ bool GameSession::ApplyOptions() {
     if (!_options.deviceId.empty()) Application::SetDeviceUniqueIdentifier(_options.deviceId);
     if (!_options.collectorUrl.empty())
         platform::sdk::GameAnalytics::SetCollectorUrlOverride(_options.collectorUrl);
-    if (!_options.assetsDir.empty()) {
-        Application::SetAssetsPath(_options.assetsDir);
+    return LocateContent(_options);
+}
+
+bool GameSession::LocateContent(const AppOptions& options) {
+    using platform::Application;
+    if (!options.assetsDir.empty()) {
+        Application::SetAssetsPath(options.assetsDir);
         return true;
     }
     const std::string exe = ContentLocator::ExecutablePath();
@@ -59,6 +64,7 @@ int GameSession::Start(bool windowed) {
     _engine = std::make_unique<platform::Engine>();
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();
+    _seed = seed;
     platform::Random::InitState(seed);
     platform::Log::Info("grower " + platform::Application::Version() + ", random seed " +
                         std::to_string(seed) + ", data folder " +

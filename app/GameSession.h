@@ -7,6 +7,7 @@
 //
 // Start returns 0 when the game can run, or the process exit code to end with: 1 when the
 // content could not be found or loaded, 2 when an option does not fit the content.
+#include <cstdint>
 #include <memory>
 
 #include "app/AppOptions.h"
@@ -16,6 +17,9 @@ class GameSession {
 public:
     // The game's name: its data folder ($XDG_DATA_HOME/grower) and window title.
     static constexpr const char* applicationName = "grower";
+    // Sets the content folder: --assets when given, else the one ContentLocator finds for
+    // this executable. False (logged, with the fix) when there is none.
+    static bool LocateContent(const AppOptions& options);
 
     explicit GameSession(const AppOptions& options) : _options(options) {}
 
@@ -23,6 +27,8 @@ public:
     int Start(bool windowed);
     platform::Engine& engine() { return *_engine; }
     const AppOptions& options() const { return _options; }
+    // The seed the shared random generator was started with (given or fresh).
+    std::uint64_t Seed() const { return _seed; }
 
 private:
     // False when no content folder was given or found (logged).
@@ -31,4 +37,5 @@ private:
 
     const AppOptions& _options;
     std::unique_ptr<platform::Engine> _engine;
+    std::uint64_t _seed = 0;
 };

@@ -7,6 +7,8 @@
 
 #include "app/GameSession.h"
 #include "app/OptionCommands.h"
+#include "app/ReplayPlayback.h"
+#include "app/SessionRecorder.h"
 #include "game/autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -21,10 +23,21 @@ extern "C" void OnStopSignal(int) { stopRequested = true; }
 }  // namespace
 
 int HeadlessRunner::Run() {
+    if (!_options.replayPath.empty()) {
+        ReplayPlayback playback(_options);
+        if (int code = playback.Load(); code != 0) return code;
+        if (int code = playback.Start(false); code != 0) return code;
+        return playback.RunHeadless(std::cout);
+    }
     GameSession session(_options);
     if (int code = session.Start(false); code != 0) return code;
     if (_options.listOptions || !_options.runOption.empty()) return RunOptionCommand(session);
-    return Run(session);
+    if (_options.recordPath.empty()) return Run(session);
+    SessionRecorder recorder(session, _options.recordPath);
+    _beforeQuit = [&recorder] { return recorder.Finish(); };
+    const int code = Run(session);
+    _beforeQuit = {};
+    return code != 0 ? code : (_recordOk ? 0 : 1);
 }
 
 int HeadlessRunner::Run(GameSession& session) {
@@ -48,6 +61,8 @@ int HeadlessRunner::Run(GameSession& session) {
         if (platform::Application::QuitRequested() || stopRequested) break;
         if (_hook && !_hook()) break;
     }
+    // The recording ends with the last frame's state, before the quit steps run.
+    if (_beforeQuit) _recordOk = _beforeQuit();
     engine.Quit();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);

@@ -3,6 +3,9 @@
 // until the game (or a SIGINT/SIGTERM) asks to quit. An optional per-frame hook lets a
 // driver (the autoplay bot's runner) look at the game after each frame and stop the run.
 //
+// With --record it writes a replay of the run (exit code 1 when that fails); with --replay
+// it plays one back instead (ReplayPlayback).
+//
 // Returns the process exit code: 0 after a normal run, or the session's start code.
 #include <functional>
 
@@ -26,4 +29,6 @@ public:
 private:
     const AppOptions& _options;
     FrameHook _hook;
+    std::function<bool()> _beforeQuit;
+    bool _recordOk = true;
 };

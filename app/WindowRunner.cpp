@@ -86,6 +86,7 @@ int WindowRunner::Run(platform::Engine& engine) {
         const double now = platform::Time::realtimeSinceStartup();
         if (dt <= 0.0f) dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
         last = now;
+        if (_settings.beforeFrame && !_settings.beforeFrame(dt)) break;
         engine.Tick(dt);
         ++_framesRun;
         DrawFrame();

@@ -43,6 +43,9 @@ struct WindowRunSettings {
     bool hidden = false;
     // After each frame; false ends the run.
     std::function<bool()> afterFrame;
+    // Before each ticked frame, with the frame time about to be used; it may change it
+    // (a replay's recorded times). false ends the run before that frame.
+    std::function<bool(float& frameTime)> beforeFrame;
 };
 
 class WindowRunner {
@@ -61,6 +64,11 @@ public:
     // The open window, or nullptr before Open.
     platform::GlWindow* window() const { return _window.get(); }
 
+    // Replaces the settings' beforeFrame, and the number of frames to run.
+    void SetBeforeFrame(std::function<bool(float&)> beforeFrame) {
+        _settings.beforeFrame = std::move(beforeFrame);
+    }
+    void SetFrames(std::int64_t frames) { _settings.frames = frames; }
     // Replaces the settings' afterFrame.
     void SetAfterFrame(std::function<bool()> afterFrame) { _settings.afterFrame = std::move(afterFrame); }
 

@@ -9,6 +9,9 @@
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/ReplayPlayback.h"
+#include "app/SaveCommands.h"
+#include "app/SessionRecorder.h"
 #include "app/WindowRunner.h"
 #include "game/autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
@@ -30,11 +33,19 @@ int main(int argc, char** argv) {
     if (auto code = AppOptions::Parse(argc, argv, options)) return *code;
     // Named before the window opens, so that the window carries the game's name.
     platform::Application::SetApplicationName(GameSession::applicationName);
+    if (!options.saveCommand.empty()) return RunSaveCommand(options, std::cout, std::cerr);
 
     if (options.headless) return HeadlessRunner(options).Run();
     if (!HasDisplay() && options.screenshot.empty()) {
         std::cerr << "grower: no display found; running headless\n";
         return HeadlessRunner(options).Run();
+    }
+
+    // A replay is read and checked before any window opens.
+    std::unique_ptr<ReplayPlayback> playback;
+    if (!options.replayPath.empty()) {
+        playback = std::make_unique<ReplayPlayback>(options);
+        if (int code = playback->Load(); code != 0) return code;
     }
 
     WindowRunSettings settings;
@@ -61,8 +72,31 @@ int main(int argc, char** argv) {
                 [&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
                 [&panel] { panel->Draw(); });
     }
+    if (playback) {
+        if (int code = playback->Start(true); code != 0) return code;
+        window.SetBeforeFrame([&playback](float& dt) { return playback->BeforeFrame(dt); });
+        // Without --frames a screenshot shows the end of the recording.
+        if (!options.screenshot.empty() && options.frames == 0) window.SetFrames(playback->FramesToPlay());
+        const int code = window.Run(playback->Session().engine());
+        const int checked = playback->Finish(std::cout);
+        playback.reset();  // the game goes before its window
+        return code != 0 ? code : checked;
+    }
     GameSession session(options);
     if (int code = session.Start(true); code != 0) return code;
+    // Every window session is recorded (the newest five are kept in the data folder's
+    // replays/), so that a player can send the last one; --record names the file instead.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.recordPath.empty())
+        recorder = std::make_unique<SessionRecorder>(session, options.recordPath);
+    else if (options.screenshot.empty())
+        recorder = std::make_unique<SessionRecorder>(
+            session,
+            SessionRecorder::RotatedPath(platform::Application::PersistentDataPath() + "/replays", 5));
+    const auto finishRecording = [&](int code) {
+        if (recorder && !recorder->Finish() && !options.recordPath.empty() && code == 0) return 1;
+        return code;
+    };
     // The bot plays in the window as well: it joins the engine's frame hooks, and the window
     // closes once it has played its levels.
     if (options.autoplay) {
@@ -74,10 +108,10 @@ int main(int argc, char** argv) {
         // A screenshot run is over after its frames, whether or not the bot has finished.
         if (!options.screenshot.empty() && !autoplay.bot().Done()) {
             for (const LevelResult& r : autoplay.bot().Results()) std::cout << r.Line() << '\n';
-            return code;
+            return finishRecording(code);
         }
         const int botCode = autoplay.Finish(std::cout);
-        return code != 0 ? code : botCode;
+        return finishRecording(code != 0 ? code : botCode);
     }
-    return window.Run(session.engine());
+    return finishRecording(window.Run(session.engine()));
 }

@@ -134,6 +134,7 @@ void InputSystem::Update() {
     _inUpdate = true;
     Compact();
     _applying.swap(_queue);  // events queued from here on wait for the next update
+    if (_door) _door(_applying);
     for (InputDevice* d : _devices) d->_pressedThisUpdate = d->_releasedThisUpdate = false;
     _mouseSum = _touchSum = Vector2(0.0f);
     _mouseMoved = _touchMoved = false;

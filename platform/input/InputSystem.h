@@ -23,12 +23,18 @@
 //
 // Maps enabled from inside a callback see only the changes that follow. Destroying an
 // asset from inside one of its own callbacks is not supported (see InputActionAsset).
+//
+// The event door (SetEventDoor) sees the list of events an update is about to apply, before
+// any of them is applied, and may change it: a recorder copies it, a replay replaces it with
+// the recorded list. It runs at every update, also when nothing was queued.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Notification.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/Mouse.h"
 #include "platform/input/Touchscreen.h"
 
@@ -85,6 +91,10 @@ public:
     std::size_t EnabledMapCount() const;
     bool inUpdate() const { return _inUpdate; }
 
+    // What enters each update (see the head of this file); an empty function removes it.
+    using EventDoor = std::function<void(std::vector<InputEvent>& entering)>;
+    void SetEventDoor(EventDoor door) { _door = std::move(door); }
+
     // Raised for each pointer event during the update, before the actions see it.
     Notification<const PointerEvent&> pointerEvents;
 
@@ -93,23 +103,7 @@ public:
 
 private:
     friend class InputActionMap;
-    struct Event {
-        enum class Kind {
-            MouseMoveTo,
-            MouseMoveRaw,
-            MouseMoveBy,
-            MouseButton,
-            TouchBegin,
-            TouchMoveTo,
-            TouchMoveBy,
-            TouchEnd
-        };
-        Kind kind;
-        Vector2 position;
-        Vector2 delta;
-        bool down;         // MouseButton
-        bool hasPosition;  // TouchBegin, TouchEnd: false means "where the touch is"
-    };
+    using Event = InputEvent;
     void Register(InputActionMap& map);
     void Unregister(InputActionMap& map);
     void Queue(const Event& e);
@@ -130,6 +124,7 @@ private:
     std::vector<InputDevice*> _devices;
     std::vector<Event> _queue;
     std::vector<Event> _applying;
+    EventDoor _door;
     std::vector<InputActionMap*> _maps;  // enabled maps; nullptr marks one gone mid-update
     int _dispatchDepth = 0;
     bool _inUpdate = false;

@@ -1,0 +1,22 @@
+#pragma once
+// A 64-bit digest of the game's state at the end of a frame, for replays: two runs that
+// agree on it agree on what a player could see and on what decides the match.
+//
+// It covers, for every object of every loaded scene, in scene order: whether it is active
+// and, for an active one, its local position, rotation and scale (their exact bits) and the
+// hit points of the player or grower on it; and the engine's counters (live components,
+// physics steps). Inactive objects (parked in pools) count only as inactive. Names
+// and other authored data are left out: they cannot differ between two runs of the same
+// content without a transform or a counter differing as well.
+//
+// Reads only; allocates nothing besides the scene list the scene manager hands out.
+#include <cstdint>
+
+namespace platform {
+class Engine;
+}
+
+class StateChecksum {
+public:
+    static std::uint64_t Compute(platform::Engine& engine);
+};
