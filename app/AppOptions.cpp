@@ -1,7 +1,6 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <iostream>
 
@@ -12,12 +11,14 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.set_version_flag("--version", platform::Application::Version());
     cli.add_flag("--headless", out.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits");
-    cli.add_option("--frame-time", out.frameTime, "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");
+    cli.add_option("--frame-time", out.frameTime,
+                   "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");
     const CLI::Validator digitsOnly(
         [](std::string& text) {
             std::uint64_t value = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool ok = !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
+            const bool ok =
+                !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
             return ok ? std::string() : "must be a whole number from 0 to 18446744073709551615, not " + text;
         },
         "UINT");
@@ -31,29 +32,49 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.add_option("--log-file", out.logFile, "Also append every log line to this file");
     cli.add_option("--screenshot", out.screenshot,
                    "Draw --frames frames (default 1) in a window at --frame-time, then write this PNG");
-    auto* autoplay = cli.add_flag("--autoplay", out.autoplay, "Let the autoplay bot play (drag to aim, hold to fire)");
-    cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")->needs(autoplay);
+    auto* autoplay =
+        cli.add_flag("--autoplay", out.autoplay, "Let the autoplay bot play (drag to aim, hold to fire)");
+    cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")
+        ->needs(autoplay);
     cli.add_option("--report", out.reportPath, "With --autoplay: also write the results as JSON to this file")
         ->needs(autoplay);
     auto* list = cli.add_flag("--list-options", out.listOptions,
                               "Boot headless, print the debug options (category | name | value), exit");
     cli.add_option("--run-option", out.runOption, "Boot headless, run this debug option action, exit")
         ->excludes(list);
+    cli.add_flag("--debug-options", out.debugOptions,
+                 "Show the corner button of the debug options panel (developer tool; F1 opens it anyway)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);  // prints help, version or the error with a hint
         return code == 0 ? 0 : 2;
     }
-    const auto bad = [](const std::string& message) {
-        std::cerr << message << "\nRun with --help for more information.\n";
-        return 2;
-    };
+    const auto bad = [](const std::string& message) { return BadArgument(message, std::cerr); };
     if (out.frames < 0) return bad("--frames: must be 0 or more, not " + std::to_string(out.frames));
     if (!(out.frameTime > 0.0f && out.frameTime <= 1.0f))
-        return bad("--frame-time: must be above 0 and at most 1 second, not " + std::to_string(out.frameTime));
+        return bad("--frame-time: must be above 0 and at most 1 second, not " +
+                   std::to_string(out.frameTime));
     if (out.levels < 1) return bad("--levels: must be 1 or more, not " + std::to_string(out.levels));
     if (out.listOptions || !out.runOption.empty()) out.headless = true;
     if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
     return std::nullopt;
+}
+
+int AppOptions::BadArgument(const std::string& message, std::ostream& err) {
+    err << message << "\nRun with --help for more information.\n";
+    return 2;
+}
+
+bool AppOptions::EndsWithoutWindow() const {
+    return frames > 0 || autoplay || listOptions || !runOption.empty();
+}
+
+std::optional<int> AppOptions::RefuseHeadless(const std::string& why, std::ostream& err) const {
+    if (headless || EndsWithoutWindow()) return std::nullopt;
+    // Running on without a window would spin forever with nobody to play.
+    return BadArgument(why +
+                           "; without a window give --headless, --frames N, --autoplay, --list-options or "
+                           "--run-option NAME",
+                       err);
 }

@@ -4,7 +4,12 @@
 // Parse fills the options from argv. It returns std::nullopt when the program should go on,
 // or the exit code to end with: 0 after --help or --version, 2 after a bad argument (the
 // message has then been printed to stderr).
+//
+// Every bad argument is reported the same way, also the ones found later against the
+// content (--scene) or the machine (no display): "<what>: <why>" and the line
+// "Run with --help for more information." on stderr, exit code 2 (BadArgument).
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -18,12 +23,23 @@ struct AppOptions {
     std::string assetsDir;  // empty: the compiled-in assets folder
     std::string deviceId;
     std::string logFile;
-    bool autoplay = false;   // the bot plays (see game/autoplay)
-    int levels = 1;          // with autoplay: levels to play
-    std::string reportPath;  // with autoplay: JSON report file
-    std::string screenshot;  // window mode: write a PNG of the last frame
+    bool autoplay = false;     // the bot plays (see game/autoplay)
+    int levels = 1;            // with autoplay: levels to play
+    std::string reportPath;    // with autoplay: JSON report file
+    std::string screenshot;    // window mode: write a PNG of the last frame
     bool listOptions = false;  // print the debug options once the main scene is active
     std::string runOption;     // run this debug option action once the main scene is active
 
+    bool debugOptions = false;  // the window offers the debug panel's corner button
+
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
+    // Prints `message` in the bad-argument style to `err` and returns 2.
+    static int BadArgument(const std::string& message, std::ostream& err);
+    // Whether a run without a window ends by itself: a frame count, the bot or an option
+    // command. A headless run that would not end is refused when no window can be had.
+    bool EndsWithoutWindow() const;
+    // Without a window (no display, or none could be opened) and without an end of its own
+    // (and not asked for with --headless): the refusal, as BadArgument. std::nullopt when the
+    // run may go on headless.
+    std::optional<int> RefuseHeadless(const std::string& why, std::ostream& err) const;
 };

@@ -1,5 +1,8 @@
 #include "app/GameSession.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <string>
 
@@ -24,10 +27,10 @@ int GameSession::LoadContent() {
     platform::SceneManager& scenes = _engine->Scenes();
     const std::string settings = platform::Application::AssetsPath() + "/ProjectSettings.json";
     if (!platform::ProjectSettings::Load(settings)) return 1;  // logged by the loader
-    if (_options.scene >= scenes.sceneCountInBuildSettings()) {
-        platform::Log::Error("--scene " + std::to_string(_options.scene) + ": the build list has " +
-                             std::to_string(scenes.sceneCountInBuildSettings()) + " scene(s)");
-        return 2;
+    if (const int count = scenes.sceneCountInBuildSettings(); _options.scene >= count) {
+        return AppOptions::BadArgument("--scene: must be from 0 to " + std::to_string(count - 1) + ", not " +
+                                           std::to_string(_options.scene),
+                                       std::cerr);
     }
     // The project container must be filled before the first scene is injected.
     platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
@@ -37,8 +40,34 @@ int GameSession::LoadContent() {
     return 0;
 }
 
+std::string GameSession::CheckDataFolder() {
+    namespace fs = std::filesystem;
+    const fs::path folder = platform::Application::PersistentDataPath();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot be made (" + ec.message() + ")";
+    if (!fs::is_directory(folder, ec)) return "is not a folder";
+    // Being there is not enough: a read-only folder would lose every save without a word.
+    const fs::path probe = folder / ".grower-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!(out << "ok") || !out.flush()) {
+            fs::remove(probe, ec);
+            return "cannot be written";
+        }
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+
 int GameSession::Start(bool windowed) {
     ApplyOptions();
+    if (const std::string problem = CheckDataFolder(); !problem.empty()) {
+        const std::string folder = platform::Application::PersistentDataPath();
+        std::cerr << "grower: the data folder " << folder << ' ' << problem
+                  << "; nothing could be saved. Choose another with --data-dir DIR.\n";
+        return 1;
+    }
     _engine = std::make_unique<platform::Engine>();
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();

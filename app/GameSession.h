@@ -5,8 +5,11 @@
 // fills the project's dependency-injection container and asks for the first scene.
 //
 // Start returns 0 when the game can run, or the process exit code to end with: 1 when the
-// content could not be loaded, 2 when an option does not fit the content.
+// data folder cannot be made or written ("grower: the data folder <path> cannot be made
+// (<reason>) ..." / "... cannot be written ...") or the content could not be loaded, 2 when
+// an option does not fit the content (--scene beyond the build list).
 #include <memory>
+#include <string>
 
 #include "app/AppOptions.h"
 #include "platform/core/Engine.h"
@@ -22,6 +25,8 @@ public:
 
 private:
     void ApplyOptions();
+    // Empty when the data folder exists (made if need be) and takes a file; else the problem.
+    static std::string CheckDataFolder();
     int LoadContent();
 
     const AppOptions& _options;

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
 
     if (options.headless) return HeadlessRunner(options).Run();
     if (!HasDisplay() && options.screenshot.empty()) {
+        if (auto code = options.RefuseHeadless(
+                "grower: no display found (DISPLAY and WAYLAND_DISPLAY are unset)", std::cerr))
+            return *code;
         std::cerr << "grower: no display found; running headless\n";
         return HeadlessRunner(options).Run();
     }
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
             std::cerr << "grower: --screenshot needs a display, and none could be opened\n";
             return 1;
         }
+        if (auto code = options.RefuseHeadless("grower: the window could not be opened", std::cerr))
+            return *code;
         std::cerr << "grower: the window could not be opened; running headless\n";
         return HeadlessRunner(options).Run();
     }
