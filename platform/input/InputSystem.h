@@ -21,9 +21,12 @@
 // A window that gets mouse events made up from touches should drop them (or feed only the
 // touch screen): both devices moving in one update move an action bound to both twice.
 //
-// Maps enabled from inside a callback see only the changes that follow. Destroying an
+// Maps enabled from inside a callback see only the changes that follow; the mouse's movement
+// of that update is not one of them (it was made before, e.g. on the way to the click that
+// enabled the map), so such a map first sees the mouse move in the next update. Destroying an
 // asset from inside one of its own callbacks is not supported (see InputActionAsset).
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -81,6 +84,14 @@ public:
     void QueuePointerMoveBy(Vector2 delta);
     void QueueRelease();
 
+    // The mouse's movement (its delta control) is the window's movement times this, per axis:
+    // the player's sensitivity, y negated for an inverted aim. (1, 1) by default; touch and
+    // the mouse position are not scaled.
+    void SetMouseDeltaScale(Vector2 scale) { _mouseDeltaScale = scale; }
+    Vector2 mouseDeltaScale() const { return _mouseDeltaScale; }
+    // Forgets the mouse movement queued so far (motion from before a capture or a pause).
+    void DiscardQueuedMouseMotion();
+
     std::size_t QueuedEventCount() const { return _queue.size(); }
     std::size_t EnabledMapCount() const;
     bool inUpdate() const { return _inUpdate; }
@@ -107,7 +118,7 @@ private:
         Kind kind;
         Vector2 position;
         Vector2 delta;
-        bool down;         // MouseButton
+        bool down;         // MouseButton; on mouse moves: the movement was discarded
         bool hasPosition;  // TouchBegin, TouchEnd: false means "where the touch is"
     };
     void Register(InputActionMap& map);
@@ -135,6 +146,8 @@ private:
     bool _inUpdate = false;
     PointerDevice _pointer = PointerDevice::Touchscreen;
     Vector2 _mouseSum{0.0f, 0.0f};
+    Vector2 _mouseDeltaScale{1.0f, 1.0f};
+    std::uint64_t _updateSerial = 0;
     Vector2 _touchSum{0.0f, 0.0f};
     bool _mouseMoved = false;
     bool _touchMoved = false;
