@@ -7,12 +7,15 @@
 #include <string>
 
 #include "game/debug/SROptions.h"
+#include "native/HapticManager.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/di/ProjectContext.h"
+#include "platform/input/InputSystem.h"
 #include "platform/java/desktop/DesktopJavaClasses.h"
 
 void GameSession::ApplyOptions() {
@@ -34,6 +37,10 @@ int GameSession::LoadContent() {
     }
     // The project container must be filled before the first scene is injected.
     platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
+    _haptics = platform::ProjectContext::Current().Container().TryResolve<Ombrevale::Native::HapticManager>();
+    ApplyToEngine();
+    // The frame-rate text comes with the main scene, made anew at every load.
+    scenes.sceneLoaded.Join([this](platform::Scene&, platform::LoadSceneMode) { _settings.ApplyShowFps(); });
     // The debug options come up once the first scene has loaded (its services exist then).
     SROptions::RunOnStartupAfterFirstScene(*_engine);
     scenes.LoadScene(_options.scene);
@@ -60,6 +67,19 @@ std::string GameSession::CheckDataFolder() {
     return {};
 }
 
+void GameSession::ApplyToEngine() {
+    _settings.ApplyAudio(_engine->Service<platform::Audio>());
+    if (_haptics) _settings.ApplyHaptics(*_haptics);
+    _settings.ApplyMouse(_engine->Service<platform::InputSystem>());
+    _settings.ApplyShowFps();
+}
+
+void GameSession::ApplySettings(const GameSettings& settings) {
+    _settings = settings;
+    _settings.Save();
+    ApplyToEngine();
+}
+
 int GameSession::Start(bool windowed) {
     ApplyOptions();
     if (const std::string problem = CheckDataFolder(); !problem.empty()) {
@@ -80,5 +100,6 @@ int GameSession::Start(bool windowed) {
     platform::java::RegisterDesktopJavaClasses(windowed);
     platform::Audio::SetOutput(windowed ? platform::Audio::Output::Device
                                         : platform::Audio::Output::Recorder);
+    _settings = GameSettings::Load();
     return LoadContent();
 }

@@ -12,7 +12,12 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "game/menus/GameSettings.h"
 #include "platform/core/Engine.h"
+
+namespace Ombrevale::Native {
+class HapticManager;
+}
 
 class GameSession {
 public:
@@ -23,6 +28,15 @@ public:
     platform::Engine& engine() { return *_engine; }
     const AppOptions& options() const { return _options; }
 
+    // The player's settings as loaded at the start (bad stored values already replaced).
+    const GameSettings& settings() const { return _settings; }
+    // Stores the settings and applies what the engine side steers: volumes, the haptic switch,
+    // the mouse scale and the frame-rate text (also in every scene loaded later). Fullscreen is
+    // the window's.
+    void ApplySettings(const GameSettings& settings);
+    // The game's haptic manager (the project container's), or nullptr.
+    std::shared_ptr<Ombrevale::Native::HapticManager> hapticManager() const { return _haptics; }
+
 private:
     void ApplyOptions();
     // Empty when the data folder exists (made if need be) and takes a file; else the problem.
@@ -30,5 +44,9 @@ private:
     int LoadContent();
 
     const AppOptions& _options;
+    void ApplyToEngine();
+
     std::unique_ptr<platform::Engine> _engine;
+    GameSettings _settings;
+    std::shared_ptr<Ombrevale::Native::HapticManager> _haptics;
 };

@@ -104,6 +104,11 @@ void PauseMenu::Close() {
     Show(Page::Closed);
 }
 
+void PauseMenu::SetSettings(const GameSettings& settings) {
+    _settings = settings;
+    if (_page == Page::Settings) _settingsScreen->Update(settings);
+}
+
 void PauseMenu::SetStartButtonShown(bool shown) {
     if (_startButton.object) _startButton.object->SetActive(shown && !IsOpen());
 }

@@ -65,6 +65,8 @@ public:
     bool OnKey(MenuKey key);
 
     const GameSettings& settings() const { return _settings; }
+    // Settings changed elsewhere (the fullscreen key); an open settings page shows them.
+    void SetSettings(const GameSettings& settings);
     SettingsScreen& settingsScreen() { return *_settingsScreen; }
     // The root of the menus' canvas (tests look at what is shown).
     platform::SceneObject* root() const { return _root.Get(); }

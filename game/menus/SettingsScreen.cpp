@@ -98,6 +98,11 @@ void SettingsScreen::Show(const GameSettings& settings) {
     Refresh();
 }
 
+void SettingsScreen::Update(const GameSettings& settings) {
+    _settings = settings;
+    Refresh();
+}
+
 void SettingsScreen::Hide() {
     if (_page) _page->SetActive(false);
 }

@@ -34,6 +34,8 @@ public:
 
     void Show(const GameSettings& settings);
     void Hide();
+    // New values from elsewhere; the keyboard stays on its row.
+    void Update(const GameSettings& settings);
     bool shown() const;
 
     void OnKey(MenuKey key);

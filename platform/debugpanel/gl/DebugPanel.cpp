@@ -42,13 +42,37 @@ DebugPanel::~DebugPanel() {
 }
 
 bool DebugPanel::ProcessEvent(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-        (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_BACKQUOTE)) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F1) {
         Toggle();
         return true;
     }
+    if (_open && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        _open = false;
+        return true;
+    }
+    // ImGui learns where the pointer is only at its next frame, so a press made right after
+    // a jump of the pointer would not count as over the button yet: test the rect here.
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        _pressOnButton =
+            _buttonShown && OnButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    }
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
+    if (_open) {
+        // The game is paused while the panel is open; nothing goes past it.
+        switch (event.type) {
+            case SDL_WINDOWEVENT:
+            case SDL_QUIT:
+                return false;
+            default:
+                return true;
+        }
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && _pressOnButton) return true;
+    if (event.type == SDL_MOUSEBUTTONUP && _pressOnButton) {
+        _pressOnButton = false;
+        return true;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -80,10 +104,18 @@ void DebugPanel::Draw() {
     constexpr ImGuiWindowFlags cornerFlags =
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
-    if (ImGui::Begin("##OptionsButton", nullptr, cornerFlags)) {
-        if (ImGui::SmallButton(_open ? "Close" : "Options")) Toggle();
+    if (_buttonShown || _open) {
+        if (ImGui::Begin("##OptionsButton", nullptr, cornerFlags)) {
+            if (ImGui::SmallButton(_open ? "Close" : "Options")) Toggle();
+            const ImVec2 pos = ImGui::GetWindowPos();
+            const ImVec2 size = ImGui::GetWindowSize();
+            _buttonRect[0] = pos.x;
+            _buttonRect[1] = pos.y;
+            _buttonRect[2] = size.x;
+            _buttonRect[3] = size.y;
+        }
+        ImGui::End();
     }
-    ImGui::End();
 
     if (_open) BuildPanel();
 
@@ -122,6 +154,15 @@ void DebugPanel::BuildPanel() {
     ImGui::End();
     // Run after the panel is built: an action may change the registry it was drawn from.
     if (!clicked.empty()) OptionRegistry::Instance().Invoke(clicked);
+}
+
+}  // namespace platform::debugpanel
+
+namespace platform::debugpanel {
+
+bool DebugPanel::OnButton(float x, float y) const {
+    return _buttonRect[2] > 0.0f && x >= _buttonRect[0] && y >= _buttonRect[1] &&
+           x < _buttonRect[0] + _buttonRect[2] && y < _buttonRect[1] + _buttonRect[3];
 }
 
 }  // namespace platform::debugpanel

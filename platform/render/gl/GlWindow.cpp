@@ -43,7 +43,8 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSettings& settings) {
     }
     SDL_GL_MakeCurrent(window->_window, static_cast<SDL_GLContext>(window->_context));
     if (epoxy_gl_version() < 33) {
-        Log::Error("No OpenGL 3.3 core context: the driver offers version " + std::to_string(epoxy_gl_version()));
+        Log::Error("No OpenGL 3.3 core context: the driver offers version " +
+                   std::to_string(epoxy_gl_version()));
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync && settings.visible ? 1 : 0);
@@ -81,27 +82,30 @@ void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
             Application::Quit();
             return;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) {
-                _closeRequested = true;
-                Application::Quit();
-            }
+        case SDL_KEYUP:
             return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateSize();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: _focused = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    _focused = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // Let go of what was held, so that nothing stays pressed while away.
                     if (_focused && input != nullptr) {
                         if (input->mouse().leftButtonPressed()) input->QueueMouseButton(false);
-                        if (input->touchscreen().pressed()) input->QueueTouch(TouchPhase::Ended, input->touchscreen().position());
+                        if (input->touchscreen().pressed())
+                            input->QueueTouch(TouchPhase::Ended, input->touchscreen().position());
                     }
                     _focused = false;
                     break;
-                default: break;
+                default:
+                    break;
             }
             return;
         default:
@@ -122,5 +126,35 @@ void GlWindow::WaitEvents(InputSystem* input, int timeoutMs) {
 }
 
 void GlWindow::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+
+void GlWindow::SetFullscreen(bool fullscreen) {
+    if (fullscreen == this->fullscreen()) return;
+    if (fullscreen) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Fullscreen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    // Without a window manager nothing gives the window its old size back.
+    if (!fullscreen && _windowedWidth > 0) SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    UpdateSize();
+}
+
+bool GlWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void GlWindow::SetRelativeMouse(bool relative) {
+    if (relative == relativeMouse()) return;
+    if (SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE) != 0) {
+        Log::Warning(std::string("The pointer could not be captured: ") + SDL_GetError());
+        return;
+    }
+    // Motion from before the switch (and the warp SDL makes for it) is not the player's aim.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+}
+
+bool GlWindow::relativeMouse() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
 }  // namespace platform
