@@ -50,11 +50,18 @@ bool DebugPanel::ProcessEvent(const SDL_Event& event) {
         _open = false;
         return true;
     }
-    // ImGui learns where the pointer is only at its next frame, so a press made right after
-    // a jump of the pointer would not count as over the button yet: test the rect here.
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
-        _pressOnButton =
-            _buttonShown && OnButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    // The corner button is clicked here, not by ImGui, which learns where the pointer is
+    // only at its next frame (a press right after a jump of the pointer would miss): a press
+    // and a release on the button's last drawn rect toggle the panel, and ImGui never sees them.
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        _pressOnButton = (_buttonShown || _open) &&
+                         OnButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        if (_pressOnButton) return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && _pressOnButton) {
+        _pressOnButton = false;
+        if (OnButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) Toggle();
+        return true;
     }
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
@@ -67,11 +74,6 @@ bool DebugPanel::ProcessEvent(const SDL_Event& event) {
             default:
                 return true;
         }
-    }
-    if (event.type == SDL_MOUSEBUTTONDOWN && _pressOnButton) return true;
-    if (event.type == SDL_MOUSEBUTTONUP && _pressOnButton) {
-        _pressOnButton = false;
-        return true;
     }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:

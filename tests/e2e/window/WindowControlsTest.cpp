@@ -26,6 +26,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/debugpanel/gl/DebugPanel.h"
 #include "platform/render/gl/FrameImage.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/ui/Text.h"
@@ -104,6 +105,7 @@ protected:
     }
     void TearDown() override {
         controls.reset();
+        panel.reset();
         if (session) session->engine().Quit();
         session.reset();
         runner.reset();
@@ -138,6 +140,7 @@ protected:
     std::unique_ptr<GameSession> session;
     std::unique_ptr<GamePause> pause;
     std::unique_ptr<WindowControls> controls;
+    std::unique_ptr<platform::debugpanel::DebugPanel> panel;
     FrameImage frame;
     int frames = 0;
     int frameBudget = 0;
@@ -223,6 +226,48 @@ TEST_F(WindowControlsTest, ThePointerIsCapturedExactlyWhileALevelIsPlayed) {
     RunFor(3);
     EXPECT_FALSE(controls->menu().IsOpen());
     EXPECT_TRUE(runner->window()->relativeMouse()) << "not captured again after resuming";
+}
+
+TEST_F(WindowControlsTest, ClicksOnTheDebugPanelNeverReachTheGameAndTheGamePausesWhileItIsOpen) {
+    Open(false);
+    panel = platform::debugpanel::DebugPanel::Create(runner->window()->sdlWindow(),
+                                                     runner->window()->glContext());
+    ASSERT_NE(panel, nullptr);
+    panel->SetButtonShown(true);
+    controls->SetDebugOverlay(
+        {[this](const SDL_Event& e) { return panel->ProcessEvent(e); }, [this] { return panel->isOpen(); }});
+    runner->SetOverlay(nullptr, [this] { panel->Draw(); });
+    ToStartView();
+
+    // The corner button where it was drawn; a click on it lands there straight away, with no
+    // hover first (as a fast hand or a touch does).
+    int bx = -1, by = -1;
+    for (int y = 0; y < 80 && bx < 0; ++y)
+        for (int x = 539; x > 300 && bx < 0; --x)
+            if (panel->OnButton(static_cast<float>(x), static_cast<float>(y))) {
+                bx = x - 4;
+                by = y + 4;
+            }
+    ASSERT_GE(bx, 0) << "the corner button was not drawn";
+    PushClick(bx, by);
+    RunFor(10);
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_EQ(GameManager::Instance->currentState(), GameState::Start)
+        << "the click on the button started the level";
+    EXPECT_TRUE(pause->heldFor(GamePause::DEBUG_PANEL));
+    const float openedAt = platform::Time::time();
+
+    // While it is open, a click anywhere is the panel's, and the game stands still.
+    PushClick(270, 600);
+    RunFor(10);
+    EXPECT_EQ(GameManager::Instance->currentState(), GameState::Start);
+    EXPECT_EQ(platform::Time::time(), openedAt);
+
+    PushKey(SDLK_F1);
+    RunFor(3);
+    EXPECT_FALSE(panel->isOpen());
+    PushClick(270, 600);
+    EXPECT_TRUE(RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, 10));
 }
 
 }  // namespace windowcontrols
