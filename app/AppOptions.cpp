@@ -7,9 +7,13 @@
 #include "platform/core/Application.h"
 
 std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptions& out) {
-    CLI::App cli{"grower: an arcade shooter. Drag to aim, hold to fire, tap to start or continue.", "grower"};
+    CLI::App cli{
+        "grower: an arcade shooter. Move the mouse to aim, hold to fire, click to start or continue; Escape "
+        "pauses.",
+        "grower"};
     cli.set_version_flag("--version", platform::Application::Version());
-    cli.add_flag("--headless", out.headless, "Run without a window, at a fixed frame time");
+    cli.add_flag("--headless", out.headless,
+                 "Run without a window, at a fixed frame time (until --frames or the game ends)");
     cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits");
     cli.add_option("--frame-time", out.frameTime,
                    "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");

@@ -82,7 +82,11 @@ void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
             Application::Quit();
             return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
+            // Only when no filter took it: the game's controls turn Escape into the pause menu.
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                _closeRequested = true;
+                Application::Quit();
+            }
             return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

@@ -6,9 +6,9 @@
 // (pixels); a hidden window serves offscreen rendering. One window at a time is expected.
 //
 // PumpEvents() handles the queued SDL events: pointer events go to the input system (see
-// SdlInput), closing the window asks the application to quit, and focus changes set
-// `focused()` (a loop that loses focus stops ticking the engine). Keys are left to the event
-// filter (the game's menus answer Escape).
+// SdlInput), closing the window or an Escape that the event filter did not take asks the
+// application to quit (the game's controls take Escape for the pause menu), and focus changes
+// set `focused()` (a loop that loses focus stops ticking the engine).
 //
 // SetFullscreen switches between the window and desktop fullscreen (the display's own mode,
 // no mode change); the size follows through the resize events. SetRelativeMouse captures and
@@ -61,7 +61,7 @@ public:
     int drawableHeight() const { return _drawableHeight; }
     bool focused() const { return _focused; }
     bool visible() const { return _visible; }
-    // True once the window was closed.
+    // True once Escape reached the window or it was closed.
     bool closeRequested() const { return _closeRequested; }
 
 private:
