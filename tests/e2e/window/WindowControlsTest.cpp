@@ -182,6 +182,24 @@ TEST_F(WindowControlsTest, EscapeOpensThePauseOverlayAndTheGameStandsStillUnderI
         }
     EXPECT_GT(white, 300) << "no \"Paused\" on the overlay";
 
+    // Down and Enter lead to the settings, Right turns the master volume up at once.
+    PushKey(SDLK_DOWN);
+    PushKey(SDLK_RETURN);
+    RunFor(3);
+    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Settings);
+    PushKey(SDLK_RIGHT);
+    RunFor(3);
+    EXPECT_EQ(session->engine().Service<platform::Audio>().Volume(platform::AudioGroup::Master), 90);
+    EXPECT_EQ(platform::Prefs::GetInt("MasterVolume"), 90);
+    platform::SceneObject* value = platform::SceneObject::Find("SettingsRow0Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetComponent<platform::Text>()->text, "90 %");
+    Shot("settings");
+    EXPECT_EQ(platform::Time::time(), before) << "the settings page let the game run";
+    PushKey(SDLK_ESCAPE);  // back to the pause page
+    RunFor(3);
+    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Pause);
+
     // Escape again resumes: the game moves on from where it stood.
     PushKey(SDLK_ESCAPE);
     RunFor(Seconds(0.5f));
