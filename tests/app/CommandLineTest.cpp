@@ -84,8 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                         "--headless --frames 1 --scene -1 --data-dir {data}",
                         2,
                         {"--scene: must be 0 or more, not -1", helpLine}},
-        CommandLineCase{"FramesNotANumber", "--headless --frames ten", 2, {"--frames", helpLine}},
-        CommandLineCase{"UnknownFlag", "--headless --fly", 2, {"--fly", helpLine}},
+        // Whatever finds the fault, the message reads "<option>: <why>".
+        CommandLineCase{"FramesNotANumber",
+                        "--headless --frames ten",
+                        2,
+                        {"--frames: must be a whole number, not ten", helpLine}},
+        CommandLineCase{
+            "FramesNegative", "--headless --frames -4", 2, {"--frames: must be 0 or more, not -4", helpLine}},
+        CommandLineCase{"FrameTimeNotANumber",
+                        "--headless --frame-time fast",
+                        2,
+                        {"--frame-time: must be a number, not fast", helpLine}},
+        CommandLineCase{"SceneNotANumber",
+                        "--headless --scene main",
+                        2,
+                        {"--scene: must be a whole number, not main", helpLine}},
+        CommandLineCase{
+            "LevelsWithoutAutoplay", "--headless --levels 2", 2, {"--levels: needs --autoplay", helpLine}},
+        CommandLineCase{"UnknownFlag", "--headless --fly", 2, {"--fly: not an option of grower", helpLine}},
         // A data folder that cannot hold the saves stops the run before anything is played.
         CommandLineCase{"DataFolderCannotBeMade",
                         "--headless --frames 1 --data-dir /proc/grower-nowhere",
