@@ -77,6 +77,8 @@ int WindowRunner::Run(platform::Engine& engine) {
         pause.Hold(GamePause::FOCUS, !_window->focused() && !neverPause);
         if (_controls != nullptr) _controls->Update();
         if (platform::Application::QuitRequested()) break;
+        // The aim mark would sit on the menu's buttons.
+        _renderer->showCrosshair = !pause.heldFor(GamePause::MENU);
         if (pause.paused()) {
             // Still drawn: the menus change while the game stands still.
             DrawFrame();
