@@ -52,8 +52,11 @@ void WindowControls::Update() {
     _pause.Hold(GamePause::DEBUG_PANEL, _overlay.isOpen && _overlay.isOpen());
     const GameManager* manager = GameManager::Instance;
     _menu->SetStartButtonShown(manager != nullptr && manager->currentState() == GameState::Start);
+    // Switched when the wish changes, not whenever the window differs: a platform that refuses
+    // the capture is asked (and logs) once per level, not every frame.
     const bool capture = Playing();
-    if (capture != _window.relativeMouse()) {
+    if (capture != _captureWanted) {
+        _captureWanted = capture;
         _window.SetRelativeMouse(capture);
         if (capture) _session.engine().Service<platform::InputSystem>().DiscardQueuedMouseMotion();
     }
@@ -89,6 +92,7 @@ bool WindowControls::OnEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             // Away from the window means away from the game: come back to the pause menu.
             _window.SetRelativeMouse(false);
+            _captureWanted = false;
             _menu->Open();
         }
         if (_overlay.processEvent) _overlay.processEvent(e);

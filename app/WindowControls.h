@@ -64,4 +64,5 @@ private:
     GamePause& _pause;
     std::unique_ptr<PauseMenu> _menu;
     DebugOverlay _overlay;
+    bool _captureWanted = false;
 };
