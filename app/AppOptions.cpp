@@ -2,18 +2,65 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <exception>
 #include <iostream>
+#include <string>
 
 #include "platform/core/Application.h"
 #include "platform/sdk/CollectorProtocol.h"
 
+namespace {
+
+// CLI11's own texts in the "<option>: <why>" form of the other messages.
+std::string ParseErrorText(const CLI::ParseError& e) {
+    std::string text = e.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        const std::string lead = "The following argument was not expected: ";
+        const std::string lead2 = "The following arguments were not expected: ";
+        for (const std::string& l : {lead, lead2})
+            if (text.rfind(l, 0) == 0) return text.substr(l.size()) + ": not an option of grower";
+    }
+    if (const auto sp = text.find(" requires "); text.rfind("--", 0) == 0 && sp != std::string::npos)
+        return text.substr(0, sp) + ": needs " + text.substr(sp + 10);
+    return text;
+}
+
+}  // namespace
+
 std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptions& out) {
-    CLI::App cli{"grower: an arcade shooter. Drag to aim, hold to fire, tap to start or continue.", "grower"};
+    CLI::App cli{
+        "grower: an arcade shooter. Move the mouse to aim, hold to fire, click to start or continue; Escape "
+        "pauses.",
+        "grower"};
     cli.set_version_flag("--version", platform::Application::Version());
-    cli.add_flag("--headless", out.headless, "Run without a window, at a fixed frame time");
-    cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits");
+    cli.add_flag("--headless", out.headless,
+                 "Run without a window, at a fixed frame time (until --frames or the game ends)");
+    // Checked as text before CLI11 converts, so that a word where a number belongs is reported
+    // like every other bad value.
+    const CLI::Validator wholeNumber(
+        [](std::string& text) {
+            long long value = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool ok = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+            return ok ? std::string() : "must be a whole number, not " + text;
+        },
+        "INT");
+    const CLI::Validator number(
+        [](std::string& text) {
+            std::size_t used = 0;
+            bool ok = !text.empty();
+            try {
+                (void)std::stof(text, &used);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+            return ok && used == text.size() ? std::string() : "must be a number, not " + text;
+        },
+        "NUMBER");
+    cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits")->check(wholeNumber);
     cli.add_option("--frame-time", out.frameTime,
-                   "Seconds of game time per frame, above 0 and at most 1 (default 1/60)");
+                   "Seconds of game time per frame, above 0 and at most 1 (default 1/60)")
+        ->check(number);
     const CLI::Validator digitsOnly(
         [](std::string& text) {
             std::uint64_t value = 0;
@@ -26,7 +73,7 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.add_option("--seed", out.seed, "Seed of the shared random generator (default: a fresh one, logged)")
         ->check(digitsOnly);
     cli.add_option("--data-dir", out.dataDir, "Folder for saved files (default $XDG_DATA_HOME/grower)");
-    cli.add_option("--scene", out.scene, "Build index of the first scene (default 0)");
+    cli.add_option("--scene", out.scene, "Build index of the first scene (default 0)")->check(wholeNumber);
     cli.add_option("--assets", out.assetsDir,
                    "Folder of the game's content (default: ../share/grower beside the executable)")
         ->check(CLI::ExistingDirectory);
@@ -73,16 +120,15 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
         save->add_subcommand("export", "Write a copy of the save file and its hash file (FILE_hash)");
     exportCommand->fallthrough()->callback([&out] { out.saveCommand = "export"; });
     exportCommand->add_option("FILE", out.exportPath, "Where the copy goes")->required();
+    cli.add_flag("--debug-options", out.debugOptions,
+                 "Show the corner button of the debug options panel (developer tool; F1 opens it anyway)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = cli.exit(e);  // prints help, version or the error with a hint
-        return code == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return cli.exit(e);  // --help, --version
+        return BadArgument(ParseErrorText(e), std::cerr);
     }
-    const auto bad = [](const std::string& message) {
-        std::cerr << message << "\nRun with --help for more information.\n";
-        return 2;
-    };
+    const auto bad = [](const std::string& message) { return BadArgument(message, std::cerr); };
     if (out.frames < 0) return bad("--frames: must be 0 or more, not " + std::to_string(out.frames));
     if (!(out.frameTime > 0.0f && out.frameTime <= 1.0f))
         return bad("--frame-time: must be above 0 and at most 1 second, not " +
@@ -96,4 +142,22 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     }
     if (out.scene < 0) return bad("--scene: must be 0 or more, not " + std::to_string(out.scene));
     return std::nullopt;
+}
+
+int AppOptions::BadArgument(const std::string& message, std::ostream& err) {
+    err << message << "\nRun with --help for more information.\n";
+    return 2;
+}
+
+bool AppOptions::EndsWithoutWindow() const {
+    return frames > 0 || autoplay || listOptions || !runOption.empty();
+}
+
+std::optional<int> AppOptions::RefuseHeadless(const std::string& why, std::ostream& err) const {
+    if (headless || EndsWithoutWindow()) return std::nullopt;
+    // Running on without a window would spin forever with nobody to play.
+    return BadArgument(why +
+                           "; without a window give --headless, --frames N, --autoplay, --list-options or "
+                           "--run-option NAME",
+                       err);
 }

@@ -4,7 +4,12 @@
 // Parse fills the options from argv. It returns std::nullopt when the program should go on,
 // or the exit code to end with: 0 after --help or --version, 2 after a bad argument (the
 // message has then been printed to stderr).
+//
+// Every bad argument is reported the same way, also the ones found later against the
+// content (--scene) or the machine (no display): "<what>: <why>" and the line
+// "Run with --help for more information." on stderr, exit code 2 (BadArgument).
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -32,5 +37,16 @@ struct AppOptions {
     std::string saveFile = "SaveData";  // the store's file name in the data folder
     std::string exportPath;             // with save export: where the copy goes
 
+    bool debugOptions = false;  // the window offers the debug panel's corner button
+
     static std::optional<int> Parse(int argc, const char* const* argv, AppOptions& out);
+    // Prints `message` in the bad-argument style to `err` and returns 2.
+    static int BadArgument(const std::string& message, std::ostream& err);
+    // Whether a run without a window ends by itself: a frame count, the bot or an option
+    // command. A headless run that would not end is refused when no window can be had.
+    bool EndsWithoutWindow() const;
+    // Without a window (no display, or none could be opened) and without an end of its own
+    // (and not asked for with --headless): the refusal, as BadArgument. std::nullopt when the
+    // run may go on headless.
+    std::optional<int> RefuseHeadless(const std::string& why, std::ostream& err) const;
 };

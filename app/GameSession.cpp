@@ -1,16 +1,22 @@
 #include "app/GameSession.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <string>
 
 #include "app/ContentLocator.h"
 #include "game/debug/SROptions.h"
+#include "native/HapticManager.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/di/ProjectContext.h"
+#include "platform/input/InputSystem.h"
 #include "platform/java/desktop/DesktopJavaClasses.h"
 #include "platform/sdk/GameAnalytics.h"
 
@@ -46,21 +52,64 @@ int GameSession::LoadContent() {
     platform::SceneManager& scenes = _engine->Scenes();
     const std::string settings = platform::Application::AssetsPath() + "/ProjectSettings.json";
     if (!platform::ProjectSettings::Load(settings)) return 1;  // logged by the loader
-    if (_options.scene >= scenes.sceneCountInBuildSettings()) {
-        platform::Log::Error("--scene " + std::to_string(_options.scene) + ": the build list has " +
-                             std::to_string(scenes.sceneCountInBuildSettings()) + " scene(s)");
-        return 2;
+    if (const int count = scenes.sceneCountInBuildSettings(); _options.scene >= count) {
+        return AppOptions::BadArgument("--scene: must be from 0 to " + std::to_string(count - 1) + ", not " +
+                                           std::to_string(_options.scene),
+                                       std::cerr);
     }
     // The project container must be filled before the first scene is injected.
     platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
+    _haptics = platform::ProjectContext::Current().Container().TryResolve<Ombrevale::Native::HapticManager>();
+    ApplyToEngine();
+    // The frame-rate text comes with the main scene, made anew at every load.
+    scenes.sceneLoaded.Join([this](platform::Scene&, platform::LoadSceneMode) { _settings.ApplyShowFps(); });
     // The debug options come up once the first scene has loaded (its services exist then).
     SROptions::RunOnStartupAfterFirstScene(*_engine);
     scenes.LoadScene(_options.scene);
     return 0;
 }
 
+std::string GameSession::CheckDataFolder() {
+    namespace fs = std::filesystem;
+    const fs::path folder = platform::Application::PersistentDataPath();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot be made (" + ec.message() + ")";
+    if (!fs::is_directory(folder, ec)) return "is not a folder";
+    // Being there is not enough: a read-only folder would lose every save without a word.
+    const fs::path probe = folder / ".grower-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!(out << "ok") || !out.flush()) {
+            fs::remove(probe, ec);
+            return "cannot be written";
+        }
+    }
+    fs::remove(probe, ec);
+    return {};
+}
+
+void GameSession::ApplyToEngine() {
+    _settings.ApplyAudio(_engine->Service<platform::Audio>());
+    if (_haptics) _settings.ApplyHaptics(*_haptics);
+    _settings.ApplyMouse(_engine->Service<platform::InputSystem>());
+    _settings.ApplyShowFps();
+}
+
+void GameSession::ApplySettings(const GameSettings& settings) {
+    _settings = settings;
+    _settings.Save();
+    ApplyToEngine();
+}
+
 int GameSession::Start(bool windowed) {
     if (!ApplyOptions()) return 1;
+    if (const std::string problem = CheckDataFolder(); !problem.empty()) {
+        const std::string folder = platform::Application::PersistentDataPath();
+        std::cerr << "grower: the data folder " << folder << ' ' << problem
+                  << "; nothing could be saved. Choose another with --data-dir DIR.\n";
+        return 1;
+    }
     _engine = std::make_unique<platform::Engine>();
 
     const std::uint64_t seed = _options.seed ? *_options.seed : std::random_device{}();
@@ -74,5 +123,6 @@ int GameSession::Start(bool windowed) {
     platform::java::RegisterDesktopJavaClasses(windowed);
     platform::Audio::SetOutput(windowed ? platform::Audio::Output::Device
                                         : platform::Audio::Output::Recorder);
+    _settings = GameSettings::Load();
     return LoadContent();
 }

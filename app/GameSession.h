@@ -6,12 +6,20 @@
 // project's dependency-injection container and asks for the first scene.
 //
 // Start returns 0 when the game can run, or the process exit code to end with: 1 when the
-// content could not be found or loaded, 2 when an option does not fit the content.
+// content could not be found or loaded or the data folder cannot be made or written
+// ("grower: the data folder <path> cannot be made (<reason>) ..." / "... cannot be
+// written ..."), 2 when an option does not fit the content (--scene beyond the build list).
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/AppOptions.h"
+#include "game/menus/GameSettings.h"
 #include "platform/core/Engine.h"
+
+namespace Ombrevale::Native {
+class HapticManager;
+}
 
 class GameSession {
 public:
@@ -30,12 +38,27 @@ public:
     // The seed the shared random generator was started with (given or fresh).
     std::uint64_t Seed() const { return _seed; }
 
+    // The player's settings as loaded at the start (bad stored values already replaced).
+    const GameSettings& settings() const { return _settings; }
+    // Stores the settings and applies what the engine side steers: volumes, the haptic switch,
+    // the mouse scale and the frame-rate text (also in every scene loaded later). Fullscreen is
+    // the window's.
+    void ApplySettings(const GameSettings& settings);
+    // The game's haptic manager (the project container's), or nullptr.
+    std::shared_ptr<Ombrevale::Native::HapticManager> hapticManager() const { return _haptics; }
+
 private:
     // False when no content folder was given or found (logged).
     bool ApplyOptions();
+    // Empty when the data folder exists (made if need be) and takes a file; else the problem.
+    static std::string CheckDataFolder();
     int LoadContent();
 
     const AppOptions& _options;
+    void ApplyToEngine();
+
     std::unique_ptr<platform::Engine> _engine;
     std::uint64_t _seed = 0;
+    GameSettings _settings;
+    std::shared_ptr<Ombrevale::Native::HapticManager> _haptics;
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/audio/Audio.h"
+#include "app/WindowControls.h"
+#include "game/menus/GamePause.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -42,7 +43,7 @@ void WindowRunner::DrawFrame() {
 }
 
 void WindowRunner::SetOverlay(std::function<bool(const void*)> onEvent, std::function<void()> draw) {
-    if (_window) _window->SetEventFilter(std::move(onEvent));
+    if (_window && onEvent) _window->SetEventFilter(std::move(onEvent));
     _drawOverlay = std::move(draw);
 }
 
@@ -62,32 +63,36 @@ int WindowRunner::Run(platform::Engine& engine) {
     // still redrawn (and the hook stays free for others).
     double last = platform::Time::realtimeSinceStartup();
     _framesRun = 0;
+    GamePause ownPause(engine);
+    GamePause& pause = _pause != nullptr ? *_pause : ownPause;
     while (frames == 0 || _framesRun < frames) {
         platform::InputSystem& input = engine.Service<platform::InputSystem>();
         // A screenshot run or a hidden window does not pause: it still makes its frames.
         if (_window->focused() || neverPause) {
-            _window->PumpEvents(&input);
+            _window->PumpEvents(pause.paused() ? nullptr : &input);
         } else {
-            // The game's sound holds with the game while the window is away.
-            platform::Audio& audio = engine.Service<platform::Audio>();
-            audio.SetPaused(true);
-            _window->WaitEvents(&input, 100);
+            _window->WaitEvents(pause.paused() ? nullptr : &input, 100);
             last = platform::Time::realtimeSinceStartup();
-            audio.SetPaused(!_window->focused());
-            if (!_window->focused()) {
-                DrawFrame();
-                if (platform::Application::QuitRequested()) break;
-                continue;
-            }
         }
+        pause.Hold(GamePause::FOCUS, !_window->focused() && !neverPause);
+        if (_controls != nullptr) _controls->Update();
         if (platform::Application::QuitRequested()) break;
+        // The aim mark would sit on the menu's buttons.
+        _renderer->showCrosshair = !pause.heldFor(GamePause::MENU);
+        if (pause.paused()) {
+            // Still drawn: the menus change while the game stands still.
+            DrawFrame();
+            last = platform::Time::realtimeSinceStartup();
+            if (_settings.afterFrame && !_settings.afterFrame()) break;
+            continue;
+        }
 
         float dt = _settings.frameTime;
         const double now = platform::Time::realtimeSinceStartup();
         if (dt <= 0.0f) dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
         last = now;
         if (_settings.beforeFrame && !_settings.beforeFrame(dt)) break;
-        engine.Tick(dt);
+        pause.Step(dt);
         ++_framesRun;
         DrawFrame();
         if (platform::Application::QuitRequested()) break;

@@ -14,8 +14,11 @@
 // Open() must come before the content loads, so that Screen has the window's size when the
 // scene's first frame runs. While the window has lost focus the engine is not ticked (the
 // game and its sound pause) and the loop waits for events; screenshot runs and hidden windows
-// never pause.
-// `afterFrame`, when set, runs after each ticked and drawn frame; returning false ends the run
+// never pause for focus. With controls (SetControls) the loop also stops ticking while their
+// pause holds (menus, debug panel), keeps drawing, and hands events to the game only while the
+// game runs.
+// `afterFrame`, when set, runs after each drawn frame (also one drawn while the game is
+// paused, which does not count as a frame run); returning false ends the run
 // there (a bot that has finished, a test that has seen enough). Run() returns 0, or 1 when
 // the screenshot could not be written; it may be called again to go on with the same engine.
 #include <cstdint>
@@ -30,6 +33,8 @@ class GlWindow;
 class GlRenderer;
 struct FrameImage;
 }  // namespace platform
+class GamePause;
+class WindowControls;
 
 struct WindowRunSettings {
     int width = 540;
@@ -69,6 +74,12 @@ public:
         _settings.beforeFrame = std::move(beforeFrame);
     }
     void SetFrames(std::int64_t frames) { _settings.frames = frames; }
+    // The player's controls over the game and the pause they hold (both outlive the runs).
+    void SetControls(WindowControls* controls, GamePause* pause) {
+        _controls = controls;
+        _pause = pause;
+    }
+
     // Replaces the settings' afterFrame.
     void SetAfterFrame(std::function<bool()> afterFrame) { _settings.afterFrame = std::move(afterFrame); }
 
@@ -86,4 +97,6 @@ private:
     std::unique_ptr<platform::GlWindow> _window;
     std::unique_ptr<platform::GlRenderer> _renderer;
     std::int64_t _framesRun = 0;
+    WindowControls* _controls = nullptr;
+    GamePause* _pause = nullptr;
 };

@@ -12,13 +12,21 @@
 #include "app/ReplayPlayback.h"
 #include "app/SaveCommands.h"
 #include "app/SessionRecorder.h"
+#include "app/WindowControls.h"
 #include "app/WindowRunner.h"
 #include "game/autoplay/AutoplayRunner.h"
+#include "game/menus/GamePause.h"
 #include "platform/core/Application.h"
 #include "platform/debugpanel/gl/DebugPanel.h"
 #include "platform/render/gl/GlWindow.h"
 
 namespace {
+
+#ifdef GROWER_DEBUG_OPTIONS_BUTTON
+constexpr bool DEBUG_OPTIONS_BUTTON = true;
+#else
+constexpr bool DEBUG_OPTIONS_BUTTON = false;
+#endif
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -37,6 +45,9 @@ int main(int argc, char** argv) {
 
     if (options.headless) return HeadlessRunner(options).Run();
     if (!HasDisplay() && options.screenshot.empty()) {
+        if (auto code = options.RefuseHeadless(
+                "grower: no display found (DISPLAY and WAYLAND_DISPLAY are unset)", std::cerr))
+            return *code;
         std::cerr << "grower: no display found; running headless\n";
         return HeadlessRunner(options).Run();
     }
@@ -59,18 +70,10 @@ int main(int argc, char** argv) {
             std::cerr << "grower: --screenshot needs a display, and none could be opened\n";
             return 1;
         }
+        if (auto code = options.RefuseHeadless("grower: the window could not be opened", std::cerr))
+            return *code;
         std::cerr << "grower: the window could not be opened; running headless\n";
         return HeadlessRunner(options).Run();
-    }
-    // The options panel (F1 or its corner button) draws over every frame in the window.
-    std::unique_ptr<platform::debugpanel::DebugPanel> panel;
-    if (options.screenshot.empty()) {
-        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(),
-                                                         window.window()->glContext());
-        if (panel)
-            window.SetOverlay(
-                [&panel](const void* e) { return panel->ProcessEvent(*static_cast<const SDL_Event*>(e)); },
-                [&panel] { panel->Draw(); });
     }
     if (playback) {
         if (int code = playback->Start(true); code != 0) return code;
@@ -97,6 +100,26 @@ int main(int argc, char** argv) {
         if (recorder && !recorder->Finish() && !options.recordPath.empty() && code == 0) return 1;
         return code;
     };
+    // The player's controls (menus, fullscreen, pointer capture) and the debug panel, a
+    // developer tool opened with F1; its corner button only with --debug-options or in a dev
+    // build. A screenshot run shows neither.
+    std::unique_ptr<platform::debugpanel::DebugPanel> panel;
+    std::unique_ptr<GamePause> pause;
+    std::unique_ptr<WindowControls> controls;
+    if (options.screenshot.empty()) {
+        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(),
+                                                         window.window()->glContext());
+        pause = std::make_unique<GamePause>(session.engine());
+        controls = std::make_unique<WindowControls>(session, *window.window(), *pause);
+        if (panel) {
+            panel->SetButtonShown(options.debugOptions || DEBUG_OPTIONS_BUTTON);
+            controls->SetDebugOverlay({[&panel](const SDL_Event& e) { return panel->ProcessEvent(e); },
+                                       [&panel] { return panel->isOpen(); }});
+            window.SetOverlay(nullptr, [&panel] { panel->Draw(); });
+        }
+        controls->Install();
+        window.SetControls(controls.get(), pause.get());
+    }
     // The bot plays in the window as well: it joins the engine's frame hooks, and the window
     // closes once it has played its levels.
     if (options.autoplay) {

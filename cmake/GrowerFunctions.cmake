@@ -13,7 +13,7 @@ function(grower_whole_archive target)
 endfunction()
 
 # Adds a GoogleTest executable and registers each of its tests with CTest:
-#   grower_add_test(<name> SOURCES <file>... LIBS <target>... [WINDOW | SDL] [TIMEOUT <seconds>])
+#   grower_add_test(<name> SOURCES <file>... LIBS <target>... [WINDOW | SDL] [SERIAL] [TIMEOUT <seconds>])
 # LIBS names every library the test sources use; GoogleTest and its main are added here.
 # WINDOW labels the tests "window" (they open a hidden window and skip without a display)
 # and gives them the leak suppressions of the system libraries behind SDL.
@@ -21,11 +21,13 @@ endfunction()
 # Every other test is headless: tests/cmake checks that its executable links no SDL, GL,
 # libepoxy or ImGui (the names are kept in the global properties GROWER_HEADLESS_TESTS and
 # GROWER_SDL_TESTS).
+# SERIAL runs each of its tests alone (visible windows that a parallel test's window would take
+# the focus from).
 # TIMEOUT is each test's limit in seconds (300 unless given).
 # The sources get GROWER_ASSETS_DIR (the shipped content) and GROWER_FIXTURES_DIR
 # (tests/fixtures) as string macros, and the source root on their include path.
 function(grower_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 T "WINDOW;SDL" "TIMEOUT" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 T "WINDOW;SDL;SERIAL" "TIMEOUT" "SOURCES;LIBS")
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "grower_add_test(${name}): unexpected arguments: ${T_UNPARSED_ARGUMENTS}")
   endif()
@@ -46,12 +48,17 @@ function(grower_add_test name)
     GROWER_ASSETS_DIR="${GROWER_ASSETS_DIR}"
     GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   if(T_WINDOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window
+      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window RUN_SERIAL ${serial}
                  ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/render/lsan.supp")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT ${T_TIMEOUT})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+      PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial})
   endif()
 
   if(T_SDL)

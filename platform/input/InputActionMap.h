@@ -100,6 +100,8 @@ private:
     std::optional<std::vector<const InputDevice*>> _devices;
     InputSystem* _system = nullptr;
     std::uint64_t _epoch = 0;
+    // The input update it was enabled in (0: outside any update).
+    std::uint64_t _enabledInUpdate = 0;
 };
 
 }  // namespace platform

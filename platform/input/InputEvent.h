@@ -17,7 +17,7 @@ struct InputEvent {
         MouseMoveTo,   // position
         MouseMoveRaw,  // position, delta (the window's own relative movement)
         MouseMoveBy,   // delta
-        MouseButton,   // down
+        MouseButton,   // down (on mouse moves, down marks a movement that was discarded)
         TouchBegin,    // position when hasPosition, else where the touch is
         TouchMoveTo,   // position
         TouchMoveBy,   // delta

@@ -109,7 +109,18 @@ void InputSystem::QueueRelease() {
 
 // ---- maps ----
 
-void InputSystem::Register(InputActionMap& map) { _maps.push_back(&map); }
+void InputSystem::Register(InputActionMap& map) {
+    map._enabledInUpdate = _inUpdate ? _updateSerial : 0;
+    _maps.push_back(&map);
+}
+
+void InputSystem::DiscardQueuedMouseMotion() {
+    // The moves still place the pointer; they just no longer count as movement.
+    for (Event& e : _queue)
+        if (e.kind == Event::Kind::MouseMoveTo || e.kind == Event::Kind::MouseMoveRaw ||
+            e.kind == Event::Kind::MouseMoveBy)
+            e.down = true;
+}
 
 void InputSystem::Unregister(InputActionMap& map) {
     auto it = std::find(_maps.begin(), _maps.end(), &map);
@@ -132,6 +143,7 @@ std::size_t InputSystem::EnabledMapCount() const {
 void InputSystem::Update() {
     if (_inUpdate) return;
     _inUpdate = true;
+    ++_updateSerial;
     Compact();
     _applying.swap(_queue);  // events queued from here on wait for the next update
     if (_door) _door(_applying);
@@ -159,13 +171,13 @@ void InputSystem::Update() {
 void InputSystem::Apply(const Event& e) {
     switch (e.kind) {
         case Event::Kind::MouseMoveTo:
-            MoveMouse(e.position, e.position - _mouse.position());
+            MoveMouse(e.position, e.down ? Vector2(0.0f) : e.position - _mouse.position());
             break;
         case Event::Kind::MouseMoveRaw:
-            MoveMouse(e.position, e.delta);
+            MoveMouse(e.position, e.down ? Vector2(0.0f) : e.delta);
             break;
         case Event::Kind::MouseMoveBy:
-            MoveMouse(_mouse.position() + e.delta, e.delta);
+            MoveMouse(_mouse.position() + e.delta, e.down ? Vector2(0.0f) : e.delta);
             break;
         case Event::Kind::MouseButton:
             SetButton(_mouse, _mouse.leftButtonControl(), e.down, _mouse.position());
@@ -203,7 +215,7 @@ void InputSystem::MoveMouse(Vector2 position, Vector2 delta) {
         NotifyChanged(_mouse.positionControl());
     }
     if (delta != Vector2(0.0f)) {
-        _mouseSum += delta;
+        _mouseSum += Vector2(delta.x * _mouseDeltaScale.x, delta.y * _mouseDeltaScale.y);
         _mouseMoved = true;
     }
 }
@@ -241,9 +253,13 @@ void InputSystem::RaisePointer(PointerEvent::Kind kind, const InputDevice& devic
 }
 
 void InputSystem::NotifyChanged(const InputControl& control) {
+    const bool mouseDelta = _inUpdate && &control == &_mouse.deltaControl();
     ++_dispatchDepth;
     for (std::size_t i = 0, n = _maps.size(); i < n; ++i)
-        if (InputActionMap* m = _maps[i]) m->OnControlChanged(control);
+        if (InputActionMap* m = _maps[i]) {
+            if (mouseDelta && m->_enabledInUpdate == _updateSerial) continue;
+            m->OnControlChanged(control);
+        }
     --_dispatchDepth;
 }
 

@@ -21,13 +21,16 @@
 // A window that gets mouse events made up from touches should drop them (or feed only the
 // touch screen): both devices moving in one update move an action bound to both twice.
 //
-// Maps enabled from inside a callback see only the changes that follow. Destroying an
+// Maps enabled from inside a callback see only the changes that follow; the mouse's movement
+// of that update is not one of them (it was made before, e.g. on the way to the click that
+// enabled the map), so such a map first sees the mouse move in the next update. Destroying an
 // asset from inside one of its own callbacks is not supported (see InputActionAsset).
 //
 // The event door (SetEventDoor) sees the list of events an update is about to apply, before
 // any of them is applied, and may change it: a recorder copies it, a replay replaces it with
 // the recorded list. It runs at every update, also when nothing was queued.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -87,6 +90,14 @@ public:
     void QueuePointerMoveBy(Vector2 delta);
     void QueueRelease();
 
+    // The mouse's movement (its delta control) is the window's movement times this, per axis:
+    // the player's sensitivity, y negated for an inverted aim. (1, 1) by default; touch and
+    // the mouse position are not scaled.
+    void SetMouseDeltaScale(Vector2 scale) { _mouseDeltaScale = scale; }
+    Vector2 mouseDeltaScale() const { return _mouseDeltaScale; }
+    // Forgets the mouse movement queued so far (motion from before a capture or a pause).
+    void DiscardQueuedMouseMotion();
+
     std::size_t QueuedEventCount() const { return _queue.size(); }
     std::size_t EnabledMapCount() const;
     bool inUpdate() const { return _inUpdate; }
@@ -130,6 +141,8 @@ private:
     bool _inUpdate = false;
     PointerDevice _pointer = PointerDevice::Touchscreen;
     Vector2 _mouseSum{0.0f, 0.0f};
+    Vector2 _mouseDeltaScale{1.0f, 1.0f};
+    std::uint64_t _updateSerial = 0;
     Vector2 _touchSum{0.0f, 0.0f};
     bool _mouseMoved = false;
     bool _touchMoved = false;

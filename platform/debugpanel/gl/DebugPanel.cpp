@@ -42,13 +42,39 @@ DebugPanel::~DebugPanel() {
 }
 
 bool DebugPanel::ProcessEvent(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-        (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_BACKQUOTE)) {
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F1) {
         Toggle();
+        return true;
+    }
+    if (_open && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        _open = false;
+        return true;
+    }
+    // The corner button is clicked here, not by ImGui, which learns where the pointer is
+    // only at its next frame (a press right after a jump of the pointer would miss): a press
+    // and a release on the button's last drawn rect toggle the panel, and ImGui never sees them.
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        _pressOnButton = (_buttonShown || _open) &&
+                         OnButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        if (_pressOnButton) return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && _pressOnButton) {
+        _pressOnButton = false;
+        if (OnButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) Toggle();
         return true;
     }
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
+    if (_open) {
+        // The game is paused while the panel is open; nothing goes past it.
+        switch (event.type) {
+            case SDL_WINDOWEVENT:
+            case SDL_QUIT:
+                return false;
+            default:
+                return true;
+        }
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -80,10 +106,18 @@ void DebugPanel::Draw() {
     constexpr ImGuiWindowFlags cornerFlags =
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
-    if (ImGui::Begin("##OptionsButton", nullptr, cornerFlags)) {
-        if (ImGui::SmallButton(_open ? "Close" : "Options")) Toggle();
+    if (_buttonShown || _open) {
+        if (ImGui::Begin("##OptionsButton", nullptr, cornerFlags)) {
+            if (ImGui::SmallButton(_open ? "Close" : "Options")) Toggle();
+            const ImVec2 pos = ImGui::GetWindowPos();
+            const ImVec2 size = ImGui::GetWindowSize();
+            _buttonRect[0] = pos.x;
+            _buttonRect[1] = pos.y;
+            _buttonRect[2] = size.x;
+            _buttonRect[3] = size.y;
+        }
+        ImGui::End();
     }
-    ImGui::End();
 
     if (_open) BuildPanel();
 
@@ -122,6 +156,15 @@ void DebugPanel::BuildPanel() {
     ImGui::End();
     // Run after the panel is built: an action may change the registry it was drawn from.
     if (!clicked.empty()) OptionRegistry::Instance().Invoke(clicked);
+}
+
+}  // namespace platform::debugpanel
+
+namespace platform::debugpanel {
+
+bool DebugPanel::OnButton(float x, float y) const {
+    return _buttonRect[2] > 0.0f && x >= _buttonRect[0] && y >= _buttonRect[1] &&
+           x < _buttonRect[0] + _buttonRect[2] && y < _buttonRect[1] + _buttonRect[3];
 }
 
 }  // namespace platform::debugpanel

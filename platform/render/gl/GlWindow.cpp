@@ -84,6 +84,7 @@ void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
             Application::Quit();
             return;
         case SDL_KEYDOWN:
+            // Only when no filter took it: the game's controls turn Escape into the pause menu.
             if (e.key.keysym.sym == SDLK_ESCAPE) {
                 _closeRequested = true;
                 Application::Quit();
@@ -131,5 +132,35 @@ void GlWindow::WaitEvents(InputSystem* input, int timeoutMs) {
 }
 
 void GlWindow::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+
+void GlWindow::SetFullscreen(bool fullscreen) {
+    if (fullscreen == this->fullscreen()) return;
+    if (fullscreen) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Fullscreen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    // Without a window manager nothing gives the window its old size back.
+    if (!fullscreen && _windowedWidth > 0) SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    UpdateSize();
+}
+
+bool GlWindow::fullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void GlWindow::SetRelativeMouse(bool relative) {
+    if (relative == relativeMouse()) return;
+    if (SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE) != 0) {
+        Log::Warning(std::string("The pointer could not be captured: ") + SDL_GetError());
+        return;
+    }
+    // Motion from before the switch (and the warp SDL makes for it) is not the player's aim.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+}
+
+bool GlWindow::relativeMouse() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
 }  // namespace platform

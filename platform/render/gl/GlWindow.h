@@ -6,8 +6,14 @@
 // (pixels); a hidden window serves offscreen rendering. One window at a time is expected.
 //
 // PumpEvents() handles the queued SDL events: pointer events go to the input system (see
-// SdlInput), Escape or closing the window asks the application to quit, and focus changes
+// SdlInput), closing the window or an Escape that the event filter did not take asks the
+// application to quit (the game's controls take Escape for the pause menu), and focus changes
 // set `focused()` (a loop that loses focus stops ticking the engine).
+//
+// SetFullscreen switches between the window and desktop fullscreen (the display's own mode,
+// no mode change); the size follows through the resize events. SetRelativeMouse captures and
+// hides the pointer, after which the mouse reports only movement; motion SDL queued before
+// the switch is dropped. Both log SDL's reason when the platform refuses.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +46,11 @@ public:
     void WaitEvents(InputSystem* input, int timeoutMs);
     void SwapBuffers();
 
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    void SetRelativeMouse(bool relative);
+    bool relativeMouse() const;
+
     // Sees every event (an SDL_Event) before the game; returning true keeps it from the game.
     // Overlays such as the options panel use it. Closing the window always quits.
     void SetEventFilter(std::function<bool(const void* sdlEvent)> filter) { _filter = std::move(filter); }
@@ -50,7 +61,7 @@ public:
     int drawableHeight() const { return _drawableHeight; }
     bool focused() const { return _focused; }
     bool visible() const { return _visible; }
-    // True once Escape was pressed or the window was closed.
+    // True once Escape reached the window or it was closed.
     bool closeRequested() const { return _closeRequested; }
 
 private:
@@ -65,6 +76,8 @@ private:
     bool _focused = true;
     bool _visible = true;
     bool _closeRequested = false;
+    int _windowedWidth = 0;
+    int _windowedHeight = 0;
     std::function<bool(const void*)> _filter;
 };
 

@@ -1,0 +1,291 @@
+// The player's controls in a real window, driven through SDL's own event queue as a player's
+// keys and clicks arrive: Escape opens the pause menu (seen on the pixels) and the game stands
+// still under it, F11 switches fullscreen, and the pointer is captured exactly while a level
+// is played. Without a display every test skips.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/WindowControls.h"
+#include "app/WindowRunner.h"
+#include "game/GameManager.h"
+#include "game/menus/GamePause.h"
+#include "game/menus/PauseMenu.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/debugpanel/gl/DebugPanel.h"
+#include "platform/render/gl/FrameImage.h"
+#include "platform/render/gl/GlWindow.h"
+#include "platform/ui/Text.h"
+
+// Named, not anonymous: the folder builds as one unity source with the other window tests.
+namespace windowcontrols {
+
+using platform::FrameImage;
+
+constexpr float frameTime = 1.0f / 60.0f;
+constexpr int Seconds(float s) { return static_cast<int>(s * 60.0f); }
+
+void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void PushClick(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+// Mean brightness (0..255) of the frame's pixels in a band of rows.
+double MeanBrightness(const FrameImage& f, int y0, int y1) {
+    double sum = 0.0;
+    long n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < f.width; x += 2) {
+            const auto p = f.Pixel(x, y);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++n;
+        }
+    return n == 0 ? 0.0 : sum / static_cast<double>(n);
+}
+
+class WindowControlsTest : public ::testing::Test {
+protected:
+    void Open(bool hidden) {
+        platform::Log::SetConsoleEnabled(false);
+        platform::Application::ResetQuit();
+        char dir[] = "/tmp/e2e-controls-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        dataDir = dir;
+        options.dataDir = dataDir;
+        options.seed = 11;
+        options.deviceId = "e2e-controls";
+        options.assetsDir = GROWER_ASSETS_DIR;
+
+        WindowRunSettings settings;
+        settings.hidden = hidden;
+        settings.frameTime = frameTime;
+        settings.afterFrame = [this] { return ++frames < frameBudget && !(until && until()); };
+        runner = std::make_unique<WindowRunner>(settings);
+        if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
+        session = std::make_unique<GameSession>(options);
+        ASSERT_EQ(session->Start(true), 0);
+        pause = std::make_unique<GamePause>(session->engine());
+        controls = std::make_unique<WindowControls>(*session, *runner->window(), *pause);
+        controls->Install();
+        runner->SetControls(controls.get(), pause.get());
+    }
+    void TearDown() override {
+        controls.reset();
+        panel.reset();
+        if (session) session->engine().Quit();
+        session.reset();
+        runner.reset();
+        platform::Application::ResetQuit();
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+        frames = 0;
+        frameBudget = maxFrames;
+        until = done;
+        EXPECT_EQ(runner->Run(session->engine()), 0);
+        until = nullptr;
+        return done && done();
+    }
+    void RunFor(int count) { RunUntil(nullptr, count); }
+    const FrameImage& Shot(const char* name) {
+        runner->ReadFrame(frame);
+        const char* shots = std::getenv("GROWER_TEST_SHOTS");
+        if (shots != nullptr && *shots != '\0')
+            frame.WritePng(std::string(shots) + "/window-controls-" + name + ".png");
+        return frame;
+    }
+    void ToStartView() {
+        ASSERT_TRUE(RunUntil([] { return GameManager::Instance != nullptr; }, Seconds(20)));
+        RunFor(Seconds(0.3f));
+        ASSERT_EQ(GameManager::Instance->currentState(), GameState::Start);
+    }
+
+    AppOptions options;
+    std::string dataDir;
+    std::unique_ptr<WindowRunner> runner;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<GamePause> pause;
+    std::unique_ptr<WindowControls> controls;
+    std::unique_ptr<platform::debugpanel::DebugPanel> panel;
+    FrameImage frame;
+    int frames = 0;
+    int frameBudget = 0;
+    std::function<bool()> until;
+};
+
+TEST_F(WindowControlsTest, EscapeOpensThePauseOverlayAndTheGameStandsStillUnderIt) {
+    Open(true);
+    ToStartView();
+    // A click in the middle of the window starts the level, as a player's would.
+    PushClick(270, 600);
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, Seconds(2)));
+    RunFor(Seconds(1));
+    const double playing = MeanBrightness(Shot("playing"), 0, 960);
+    const float before = platform::Time::time();
+    const std::int64_t steps = session->engine().PhysicsStepCount();
+
+    PushKey(SDLK_ESCAPE);
+    RunFor(Seconds(0.5f));
+    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Pause);
+    EXPECT_TRUE(pause->paused());
+    EXPECT_TRUE(session->engine().Service<platform::Audio>().paused());
+    // Nothing of the game moved while the menu was drawn.
+    EXPECT_EQ(platform::Time::time(), before);
+    EXPECT_EQ(session->engine().PhysicsStepCount(), steps);
+    const FrameImage& paused = Shot("paused");
+    // The whole screen is dimmed ...
+    EXPECT_LT(MeanBrightness(paused, 0, 960), playing * 0.6);
+    // ... and "Paused" is written in white where its text lies.
+    platform::SceneObject* title = platform::SceneObject::Find("PausedTitle");
+    ASSERT_NE(title, nullptr);
+    const platform::Rect r = title->GetComponent<platform::Text>()->ScreenRect();
+    int white = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const auto p = paused.Pixel(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+        }
+    EXPECT_GT(white, 300) << "no \"Paused\" on the overlay";
+
+    // Down and Enter lead to the settings, Right turns the master volume up at once.
+    PushKey(SDLK_DOWN);
+    PushKey(SDLK_RETURN);
+    RunFor(3);
+    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Settings);
+    PushKey(SDLK_RIGHT);
+    RunFor(3);
+    EXPECT_EQ(session->engine().Service<platform::Audio>().Volume(platform::AudioGroup::Master), 90);
+    EXPECT_EQ(platform::Prefs::GetInt("MasterVolume"), 90);
+    platform::SceneObject* value = platform::SceneObject::Find("SettingsRow0Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetComponent<platform::Text>()->text, "90 %");
+    Shot("settings");
+    EXPECT_EQ(platform::Time::time(), before) << "the settings page let the game run";
+    PushKey(SDLK_ESCAPE);  // back to the pause page
+    RunFor(3);
+    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Pause);
+
+    // Escape again resumes: the game moves on from where it stood.
+    PushKey(SDLK_ESCAPE);
+    RunFor(Seconds(0.5f));
+    EXPECT_FALSE(controls->menu().IsOpen());
+    EXPECT_FALSE(pause->paused());
+    EXPECT_GT(platform::Time::time(), before);
+    EXPECT_FALSE(session->engine().Service<platform::Audio>().paused());
+}
+
+TEST_F(WindowControlsTest, F11AndAltEnterSwitchDesktopFullscreenAndTheChoiceIsKept) {
+    Open(false);
+    ToStartView();
+    ASSERT_FALSE(runner->window()->fullscreen());
+    PushKey(SDLK_F11);
+    RunFor(Seconds(0.5f));
+    EXPECT_TRUE(runner->window()->fullscreen());
+    EXPECT_GT(platform::Screen::width(), 540) << "the screen did not take the display's size";
+    EXPECT_EQ(platform::Prefs::GetInt("Fullscreen"), 1);
+    Shot("fullscreen");
+
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    RunFor(Seconds(0.5f));
+    EXPECT_FALSE(runner->window()->fullscreen());
+    EXPECT_EQ(platform::Screen::width(), 540);
+    EXPECT_EQ(platform::Prefs::GetInt("Fullscreen", 1), 0);
+}
+
+TEST_F(WindowControlsTest, ThePointerIsCapturedExactlyWhileALevelIsPlayed) {
+    Open(false);
+    ToStartView();
+    EXPECT_FALSE(runner->window()->relativeMouse()) << "captured on the start view";
+    PushClick(270, 600);
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, Seconds(2)));
+    RunFor(3);
+    EXPECT_TRUE(runner->window()->relativeMouse()) << "not captured while playing";
+    PushKey(SDLK_p);
+    RunFor(3);
+    EXPECT_TRUE(controls->menu().IsOpen());
+    EXPECT_FALSE(runner->window()->relativeMouse()) << "still captured in the pause menu";
+    PushKey(SDLK_p);
+    RunFor(3);
+    EXPECT_FALSE(controls->menu().IsOpen());
+    EXPECT_TRUE(runner->window()->relativeMouse()) << "not captured again after resuming";
+}
+
+TEST_F(WindowControlsTest, ClicksOnTheDebugPanelNeverReachTheGameAndTheGamePausesWhileItIsOpen) {
+    Open(false);
+    panel = platform::debugpanel::DebugPanel::Create(runner->window()->sdlWindow(),
+                                                     runner->window()->glContext());
+    ASSERT_NE(panel, nullptr);
+    panel->SetButtonShown(true);
+    controls->SetDebugOverlay(
+        {[this](const SDL_Event& e) { return panel->ProcessEvent(e); }, [this] { return panel->isOpen(); }});
+    runner->SetOverlay(nullptr, [this] { panel->Draw(); });
+    ToStartView();
+
+    // The corner button where it was drawn; a click on it lands there straight away, with no
+    // hover first (as a fast hand or a touch does).
+    int bx = -1, by = -1;
+    for (int y = 0; y < 80 && bx < 0; ++y)
+        for (int x = 539; x > 300 && bx < 0; --x)
+            if (panel->OnButton(static_cast<float>(x), static_cast<float>(y))) {
+                bx = x - 4;
+                by = y + 4;
+            }
+    ASSERT_GE(bx, 0) << "the corner button was not drawn";
+    PushClick(bx, by);
+    RunFor(10);
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_EQ(GameManager::Instance->currentState(), GameState::Start)
+        << "the click on the button started the level";
+    EXPECT_TRUE(pause->heldFor(GamePause::DEBUG_PANEL));
+    const float openedAt = platform::Time::time();
+
+    // While it is open, a click anywhere is the panel's, and the game stands still.
+    PushClick(270, 600);
+    RunFor(10);
+    EXPECT_EQ(GameManager::Instance->currentState(), GameState::Start);
+    EXPECT_EQ(platform::Time::time(), openedAt);
+
+    PushKey(SDLK_F1);
+    RunFor(3);
+    EXPECT_FALSE(panel->isOpen());
+    PushClick(270, 600);
+    EXPECT_TRUE(RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, 10));
+}
+
+}  // namespace windowcontrols
