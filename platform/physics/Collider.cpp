@@ -17,8 +17,13 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (Transform* t = &transform(); t != nullptr; t = t->parent())
-        if (Rigidbody* rb = t->sceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive()) return rb;
+        if (Rigidbody* rb = t->sceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive())
+            return rb;
     return nullptr;
+}
+
+void Collider::OnTransformChanged(Transform&) {
+    if (_world != nullptr) _world->NoteMoved(*this);
 }
 
 void Collider::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }

@@ -13,6 +13,10 @@ Rigidbody::~Rigidbody() {
     if (_world != nullptr) _world->Remove(*this);
 }
 
+void Rigidbody::OnTransformChanged(Transform&) {
+    if (_world != nullptr) _world->NoteMoved(*this);
+}
+
 void Rigidbody::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }
 
 void Rigidbody::OnDisable() {
