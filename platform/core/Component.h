@@ -70,6 +70,7 @@ private:
     bool _firstFrameQueued = false;
     bool _destroyed = false;
     int _liveIndex = -1;
+    int _typeId = -1;  // ComponentTypes id of the dynamic type, set when attached
 };
 
 }  // namespace platform

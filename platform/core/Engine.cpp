@@ -69,8 +69,10 @@ void Engine::StopRoutines(Component& owner) {
     for (auto& r : _routines)
         if (r.owner == &owner) {
             r.owner = nullptr;
-            if (r.handle != _running) r.handle.destroy();
-            else _runningStopped = true;
+            if (r.handle != _running)
+                r.handle.destroy();
+            else
+                _runningStopped = true;
         }
 }
 
@@ -135,7 +137,8 @@ void Engine::RunRoutines() {
                 if (r.handle == h) r.owner = nullptr;
         }
     }
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const RoutineEntry& r) { return r.owner == nullptr; }),
+    _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
+                                   [](const RoutineEntry& r) { return r.owner == nullptr; }),
                     _routines.end());
 }
 
@@ -155,8 +158,10 @@ void Engine::RunDestruction() {
             }
             if (c->_created) c->OnDestroy();
             c->_destroyed = true;
+            o.ForgetLookups();
             auto& list = o._components;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();
