@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/video/VideoPlayer.h"
 
 #if GROWER_HAS_AUTOPLAY
 #include <iostream>
@@ -25,6 +26,8 @@ extern "C" void OnStopSignal(int) { stopRequested = true; }
 }  // namespace
 
 int HeadlessRunner::Run() {
+    // Nothing is shown: the splash is timed from its file, never decoded.
+    platform::VideoPlayer::SetDecodePictures(false);
     GameSession session(_options);
     if (int code = session.Start(false); code != 0) return code;
     if (_options.listOptions || !_options.runOption.empty()) return RunOptionCommand(session);
@@ -63,7 +66,7 @@ int HeadlessRunner::Run(GameSession& session) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 
-    platform::Log::Info("Ran " + std::to_string(frames) + " frames, " + std::to_string(platform::Time::time()) +
-                        " s of game time");
+    platform::Log::Info("Ran " + std::to_string(frames) + " frames, " +
+                        std::to_string(platform::Time::time()) + " s of game time");
     return exitCode;
 }
