@@ -38,63 +38,86 @@ std::string LocalTimestamp() {
     return text;
 }
 
-// Appends text as a JSON string literal with the standard escapes (as nlohmann's dump
-// writes it: UTF-8 kept as is, control characters escaped).
-void AppendJsonString(std::string& out, const std::string& text) {
+// JSON string literals with the standard escapes (as nlohmann's dump writes them: UTF-8
+// kept as is, control characters escaped). Saves are written whole on every change, so the
+// text is sized first and then filled in place, without growing a string piece by piece.
+// Bytes each input byte takes in a JSON string literal.
+struct EscapedSizes {
+    std::uint8_t of[256];
+    constexpr EscapedSizes() : of{} {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= 0x20 ? (c == '"' || c == '\\' ? 2 : 1)
+                              : (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' ? 2 : 6);
+    }
+};
+constexpr EscapedSizes kEscapedSizes;
+
+std::size_t JsonStringSize(const std::string& text) {
+    std::size_t n = 2;
+    for (const char ch : text) n += kEscapedSizes.of[static_cast<unsigned char>(ch)];
+    return n;
+}
+
+char* PutJsonString(char* out, const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
-        out.append(run, p);
-        if (p == end) break;
-        const auto c = static_cast<unsigned char>(*p++);
+    *out++ = '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (kEscapedSizes.of[c] == 1) {
+            *out++ = ch;
+            continue;
+        }
+        *out++ = '\\';
         switch (c) {
             case '"':
-                out += "\\\"";
+                *out++ = '"';
                 break;
             case '\\':
-                out += "\\\\";
+                *out++ = '\\';
                 break;
             case '\b':
-                out += "\\b";
+                *out++ = 'b';
                 break;
             case '\f':
-                out += "\\f";
+                *out++ = 'f';
                 break;
             case '\n':
-                out += "\\n";
+                *out++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *out++ = 'r';
                 break;
             case '\t':
-                out += "\\t";
+                *out++ = 't';
                 break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 15];
         }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
 
 // The whole map as one compact JSON object of strings, members in key order.
 void WriteFileText(const std::map<std::string, std::string>& data, std::string& out) {
-    out.clear();
-    out += '{';
+    std::size_t size = 2 + (data.empty() ? 0 : data.size() - 1);  // braces and commas
+    for (const auto& [key, value] : data) size += JsonStringSize(key) + 1 + JsonStringSize(value);
+    out.resize(size);
+    char* p = out.data();
+    *p++ = '{';
     bool first = true;
     for (const auto& [key, value] : data) {
-        if (!first) out += ',';
+        if (!first) *p++ = ',';
         first = false;
-        AppendJsonString(out, key);
-        out += ':';
-        AppendJsonString(out, value);
+        p = PutJsonString(p, key);
+        *p++ = ':';
+        p = PutJsonString(p, value);
     }
-    out += '}';
+    *p++ = '}';
 }
 
 // Keys become member names of the file: text that is not UTF-8 would make it unreadable.
