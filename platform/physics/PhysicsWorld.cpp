@@ -612,50 +612,40 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     const float distance = std::min(maxDistance, MaxRayDistance);
     const Vector3 to = origin + direction * (distance / len);
     // Shapes resized in place since the last step are rebuilt when the ray passes their bounds
-    // (the step picks up the others), instead of polling every collider on every ray.
-    struct Resized final : btBroadphaseRayCallback {
-        PhysicsWorld* world = nullptr;
-        bool any = false;
-        bool process(const btBroadphaseProxy* proxy) override {
-            Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (c != nullptr &&
-                (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
-                c->ShapeParams() != c->_builtParams) {
-                world->NoteMoved(*c);
-                any = true;
-            }
-            return true;
-        }
-    } resized;
-    resized.world = this;
-    {
-        const btVector3 span = ToBt(to - origin);
-        const btVector3 dir = span.normalized();
-        for (int i = 0; i < 3; ++i) {
-            resized.m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            resized.m_signs[i] = resized.m_rayDirectionInverse[i] < 0.0f;
-        }
-        resized.m_lambda_max = dir.dot(span);
-    }
-    _broadphase->rayTest(ToBt(origin), ToBt(to), resized);
-    if (resized.any) SyncMoved();
-
+    // (the step picks up the others), instead of polling every collider on every ray: the
+    // ray's own broadphase walk notes them, and the ray is cast again after the rebuild.
     struct Closest final : btCollisionWorld::ClosestRayResultCallback {
         Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+        PhysicsWorld* world = nullptr;
+        mutable bool resized = false;
         std::uint32_t mask = 0;
         bool hitTriggers = true;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
             if (c == nullptr) return false;
+            if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
+                c->ShapeParams() != c->_builtParams) {
+                world->NoteMoved(*c);
+                resized = true;
+            }
             if (c->isTrigger && !hitTriggers) return false;
             const int layer = c->sceneObject().layer;
             return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
         }
-    } cb(ToBt(origin), ToBt(to));
-    cb.mask = layerMask;
-    cb.hitTriggers = triggers == TriggerQuery::Collide;
-    _world->rayTest(ToBt(origin), ToBt(to), cb);
+    };
+    const auto cast = [&](Closest& cb) {
+        cb.world = this;
+        cb.mask = layerMask;
+        cb.hitTriggers = triggers == TriggerQuery::Collide;
+        _world->rayTest(ToBt(origin), ToBt(to), cb);
+    };
+    Closest cb(ToBt(origin), ToBt(to));
+    cast(cb);
+    if (cb.resized) {
+        SyncMoved();
+        cb = Closest(ToBt(origin), ToBt(to));
+        cast(cb);
+    }
     if (!cb.hasHit()) return false;
     hit.collider = ColliderOf(cb.m_collisionObject);
     hit.point = FromBt(cb.m_hitPointWorld);
