@@ -26,7 +26,7 @@ void Pool::OnDestroy() {
 Pool::Entry& Pool::EntryFor(const TemplateRef& templateRef) {
     for (Entry& e : _entries)
         if (e.templateRef == templateRef) return e;
-    _entries.push_back(Entry{templateRef, {}, {}});
+    _entries.push_back(Entry{templateRef, {}, {}, 0});
     return _entries.back();
 }
 
@@ -47,12 +47,17 @@ SceneObject* Pool::MakeInstance(Entry& entry) {
         return nullptr;
     }
     made->SetActive(false);
-    if (std::erase_if(entry.instances, [](const Ref<SceneObject>& r) { return !r; }) > 0) {
-        // Handles of destroyed instances are let go: their keys must go first.
-        _entryOf.clear();
-        for (std::size_t i = 0; i < _entries.size(); ++i)
-            for (const auto& r : _entries[i].instances)
-                if (r) _entryOf[r->Handle().get()] = i;
+    // Destroyed instances are dropped when the list has doubled since the last sweep, so that
+    // making instances stays linear overall.
+    if (entry.instances.size() >= entry.sweepAt) {
+        if (std::erase_if(entry.instances, [](const Ref<SceneObject>& r) { return !r; }) > 0) {
+            // Handles of destroyed instances are let go: their keys must go first.
+            _entryOf.clear();
+            for (std::size_t i = 0; i < _entries.size(); ++i)
+                for (const auto& r : _entries[i].instances)
+                    if (r) _entryOf[r->Handle().get()] = i;
+        }
+        entry.sweepAt = 2 * entry.instances.size() + 16;
     }
     if (made->transform().parent() != &transform()) made->transform().SetParent(&transform(), true);
     entry.instances.emplace_back(made);

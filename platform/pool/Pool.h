@@ -67,6 +67,7 @@ private:
         TemplateRef templateRef;
         std::vector<Ref<SceneObject>> instances;
         std::vector<Ref<SceneObject>> available;
+        std::size_t sweepAt = 0;  // instance count at which destroyed ones are next dropped
     };
     void OnCreate() override;
     void OnFirstFrame() override;
