@@ -23,7 +23,10 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnTransformChanged(Transform&) {
-    if (_world != nullptr) _world->NoteMoved(*this);
+    // Swept spheres and body shapes take their pose from the step itself; only colliders
+    // that are broadphase objects of their own follow their transform. (A collider whose
+    // mode changes is rebuilt, and the rebuild reads its pose.)
+    if (_world != nullptr && (_mode == Mode::Static || _mode == Mode::Kinematic)) _world->NoteMoved(*this);
 }
 
 void Collider::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }

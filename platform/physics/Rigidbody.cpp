@@ -14,7 +14,8 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnTransformChanged(Transform&) {
-    if (_world != nullptr) _world->NoteMoved(*this);
+    // Only simulated bodies have a pose of their own to teleport; building one reads the pose.
+    if (_world != nullptr && _body != nullptr) _world->NoteMoved(*this);
 }
 
 void Rigidbody::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }
