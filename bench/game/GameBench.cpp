@@ -10,12 +10,14 @@
 //    them (they hit: hit growers lose health and die, dead ones come back, spent
 //    projectiles are fired again, all between frames with the clock paused); one iteration
 //    is one full frame of 0.02 s (one physics step, the frame and the late work). Counters:
-//    the median frame in milliseconds and the median cost per grower in microseconds. Goal:
+//    the median frame in milliseconds of the thread's CPU time and the cost per grower in
+//    microseconds. Goal:
 //    per grower at 3,000 within 1.5x of that at 100; 3,000 growers under 8 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,6 +183,14 @@ void ShippedAutoplayFiveLevels(benchmark::State& state) {
 }
 BENCHMARK(ShippedAutoplayFiveLevels)->Iterations(3)->Unit(benchmark::kSecond);
 
+// The thread's CPU time: frames are timed by the work they do, not by what else the
+// machine is running meanwhile.
+double ThreadMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -243,10 +253,9 @@ void StressFrame(benchmark::State& state) {
         std::int64_t hits = 0, deaths = 0;
         std::vector<std::size_t> deadGrowers, spent;
         for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMilliseconds();
             engine.Tick(0.02f);
-            frames.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(ThreadMilliseconds() - start);
             state.PauseTiming();
             // Dead growers come back, walkers that arrived get a new goal, spent shots fly again.
             // The dead are all found first: a spawn may re-use another dead one's object.
