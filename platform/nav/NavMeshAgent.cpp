@@ -2,6 +2,7 @@
 
 #include <recastnavigation/DetourCrowd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -69,6 +70,10 @@ void NavMeshAgent::SetStopped(bool stopped) {
         Halt();
     else if (_hasDestination && !_arrived)
         RequestMove();
+}
+
+NavMeshAgent::AvoidanceQuality NavMeshAgent::avoidanceQuality() const {
+    return static_cast<AvoidanceQuality>(std::clamp(_avoidanceQuality, 0, 3));
 }
 
 bool NavMeshAgent::ReachedDestination() const { return _hasDestination && _arrived; }

@@ -11,6 +11,10 @@
 // halts and ReachedDestination() is true until a new destination is set. The stopped flag
 // halts the agent at once and keeps its destination; clearing it walks on. Leaving the
 // crowd (disable, despawn) forgets the destination.
+//
+// Avoidance quality (`avoidanceQuality`, per kind of agent: 0 high, the default, 1 medium,
+// 2 low, 3 none) picks how hard the agent steers round the others; with none it only keeps
+// its distance (separation). NavWorld may lower it further for far agents of a large crowd.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
@@ -60,6 +64,10 @@ public:
     float angularSpeed() const { return _angularSpeed; }
     void SetAngularSpeed(float v) { _angularSpeed = v; }
 
+    enum class AvoidanceQuality { High = 0, Medium = 1, Low = 2, None = 3 };
+    AvoidanceQuality avoidanceQuality() const;
+    void SetAvoidanceQuality(AvoidanceQuality q) { _avoidanceQuality = static_cast<int>(q); }
+
     static void Reflect(Fields<NavMeshAgent>& f);
 
 private:
@@ -77,6 +85,8 @@ private:
     float _height = 2.0f;
     bool _updateRotation = false;
     float _angularSpeed = 360.0f;
+    int _avoidanceQuality = 0;
+    int _costTier = -1;  // the avoidance and path settings last given to the crowd (NavWorld)
 
     Vector3 _requested{0, 0, 0};
     Vector3 _destination{0, 0, 0};

@@ -32,6 +32,7 @@ void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
     f.Field("height", &NavMeshAgent::_height);
     f.Field("updateRotation", &NavMeshAgent::_updateRotation);
     f.Field("angularSpeed", &NavMeshAgent::_angularSpeed);
+    f.Field("avoidanceQuality", &NavMeshAgent::_avoidanceQuality);
 }
 
 }  // namespace platform
