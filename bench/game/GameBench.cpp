@@ -6,13 +6,14 @@
 //    memory. Goals: at least 1,000x real time, under 80 MB.
 //  - AutoplayFiveLevels: the same five levels inside this process from the main scene (no
 //    boot, no splash): the game loop's own speed.
-//  - StressFrame/N: level 1 with N growers walking the arena and 5 N projectiles fired at
+//  - StressFrame/N/F: level 1 with N growers walking the arena and 5 N projectiles fired at
 //    them (they hit: hit growers lose health and die, dead ones come back, spent
 //    projectiles are fired again, all between frames with the clock paused); one iteration
 //    is one full frame of 0.02 s (one physics step, the frame and the late work). Counters:
 //    the median frame in milliseconds of the thread's CPU time and the cost per grower in
 //    microseconds. Goal:
-//    per grower at 3,000 within 1.5x of that at 100; 3,000 growers under 8 ms.
+//    per grower at 3,000 within 1.5x of that at 100; 3,000 growers under 8 ms. F = 1 turns on
+//    the crowd's cost control around the player.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -50,6 +51,7 @@
 #include "platform/core/Time.h"
 #include "platform/di/ProjectContext.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/pool/Pool.h"
 
 namespace {
@@ -230,6 +232,11 @@ void StressFrame(benchmark::State& state) {
             if (g != nullptr) g->MoveTo(somewhere());
             return g;
         };
+        if (state.range(1) != 0) {  // crowd cost control around the player, room for the wave
+            platform::NavWorld& nav = engine.Service<platform::NavWorld>();
+            nav.SetFocus(player->transform().position());
+            nav.Reserve(growers);
+        }
         for (int i = 0; i < growers; ++i)
             if (Grower* g = spawnGrower()) walking.push_back(g);
         // Each projectile is fired from in front of the player at one of the growers.
@@ -299,9 +306,12 @@ void StressFrame(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(StressFrame)->Arg(100)->Arg(300)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(StressFrame)->Arg(1000)->Arg(3000)->Iterations(150)->Unit(benchmark::kMillisecond);
-BENCHMARK(StressFrame)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+// Second argument: 1 with crowd cost control (a focus on the player), 0 without.
+BENCHMARK(StressFrame)->Args({100, 0})->Args({300, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({1000, 0})->Args({3000, 0})->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({10000, 0})->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({1000, 1})->Args({3000, 1})->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({10000, 1})->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
