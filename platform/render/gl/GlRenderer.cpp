@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -78,6 +79,61 @@ void main() {
 }
 )";
 
+// The same lighting for many copies of one mesh in one draw: what the single-draw shader
+// takes as uniforms comes per copy as vertex attributes.
+const char* InstancedVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aSwell;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMatrix;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmissionBlend;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vEmission;
+void main() {
+    float lump = sin(aSwell.x * 7.0 + 1.3) * sin(aSwell.y * 6.0 + 0.7) * sin(aSwell.z * 7.0 + 2.1);
+    lump = clamp(0.35 + lump * 1.3, 0.0, 1.0);
+    vec2 blend = iEmissionBlend.yz;
+    vec3 p = aPos + aSwell * (blend.x + blend.y * lump);
+    vec3 n = normalize(aNormal + aSwell * blend.y * (lump - 0.5));
+    vec4 world = iModel * vec4(p, 1.0);
+    vWorld = world.xyz;
+    vNormal = iNormalMatrix * n;
+    vColor = iColor;
+    vEmission = iEmissionBlend.x;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* InstancedFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+flat in vec4 vColor;
+flat in float vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCameraPos;
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float sky = 0.7 + 0.3 * n.y;
+    vec3 c = vColor.rgb * (uAmbient * sky + uLightColor * diffuse + vec3(vEmission));
+    if (uFogDensity > 0.0) {
+        float d = length(vWorld - uCameraPos) * uFogDensity;
+        c = mix(uFogColor, c, exp(-d * d));
+    }
+    outColor = vec4(c, vColor.a);
+}
+)";
+
 const char* LineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -96,6 +152,21 @@ void main() { outColor = vColor; }
 )";
 
 float Fract(float x) { return x - std::floor(x); }
+
+MeshInstance MakeInstance(const glm::mat4& model, const glm::mat3& normalMatrix, const Color& color,
+                          float emission, float blend0, float blend1) {
+    MeshInstance m{};
+    std::memcpy(m.model, glm::value_ptr(model), sizeof m.model);
+    std::memcpy(m.normalMatrix, glm::value_ptr(normalMatrix), sizeof m.normalMatrix);
+    m.color[0] = color.r;
+    m.color[1] = color.g;
+    m.color[2] = color.b;
+    m.color[3] = color.a;
+    m.emission = emission;
+    m.blend[0] = blend0;
+    m.blend[1] = blend1;
+    return m;
+}
 
 // The pose offset an animator gives, in its object's local axes.
 Vector3 PoseOffset(const Animator& a) {
@@ -135,9 +206,16 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 bool GlRenderer::Init() {
     _meshProgram = GlShader::Build("mesh", MeshVertexSource, MeshFragment);
     _lineProgram = GlShader::Build("line", LineVertex, LineFragment);
+    _instancedProgram = GlShader::Build("instanced mesh", InstancedVertexSource, InstancedFragment);
     _ui = std::make_unique<UiPainter>();
     _video = std::make_unique<VideoOverlay>();
-    if (_meshProgram == 0 || _lineProgram == 0 || !_ui->ready()) return false;
+    if (_meshProgram == 0 || _lineProgram == 0 || _instancedProgram == 0 || !_ui->ready()) return false;
+    {
+        const char* names[7] = {"uViewProjection", "uLightDir",   "uLightColor", "uAmbient",
+                                "uFogColor",       "uFogDensity", "uCameraPos"};
+        for (int i = 0; i < 7; ++i) _instancedUniforms[i] = glGetUniformLocation(_instancedProgram, names[i]);
+    }
+    glGenBuffers(1, &_instanceVbo);
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
     _u = {u("uModel"),    u("uNormalMatrix"), u("uViewProjection"), u("uColor"),
           u("uEmission"), u("uBlend"),        u("uLightDir"),       u("uLightColor"),
@@ -167,6 +245,8 @@ GlRenderer::~GlRenderer() {
     if (_lineVao != 0) glDeleteVertexArrays(1, &_lineVao);
     if (_meshProgram != 0) glDeleteProgram(_meshProgram);
     if (_lineProgram != 0) glDeleteProgram(_lineProgram);
+    if (_instancedProgram != 0) glDeleteProgram(_instancedProgram);
+    if (_instanceVbo != 0) glDeleteBuffers(1, &_instanceVbo);
     if (_fbo != 0) glDeleteFramebuffers(1, &_fbo);
     if (_colorRb != 0) glDeleteRenderbuffers(1, &_colorRb);
     if (_depthRb != 0) glDeleteRenderbuffers(1, &_depthRb);
@@ -233,28 +313,76 @@ void GlRenderer::Render(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawMeshes(const Camera& camera) {
+void GlRenderer::SetSceneUniforms(const Camera& camera, const int* loc) {
     const Light* light = Light::Main();
     const Light fallback;
     const Light& l = light != nullptr ? *light : fallback;
     const Vector3 lightDir = light != nullptr ? glm::normalize(light->transform().forward())
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
-
-    glUseProgram(_meshProgram);
     const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(_u.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(_u.lightColor, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
-    glUniform3f(_u.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-    glUniform3f(_u.fogColor, l.background.r, l.background.g, l.background.b);
-    glUniform1f(_u.fogDensity, std::max(0.0f, l.fogDensity));
+    glUniformMatrix4fv(loc[0], 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(loc[1], lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(loc[2], l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
+    glUniform3f(loc[3], l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform3f(loc[4], l.background.r, l.background.g, l.background.b);
+    glUniform1f(loc[5], std::max(0.0f, l.fogDensity));
     const Vector3 eye = camera.transform().position();
-    glUniform3f(_u.cameraPos, eye.x, eye.y, eye.z);
+    glUniform3f(loc[6], eye.x, eye.y, eye.z);
+}
 
+void GlRenderer::FlushInstances() {
+    glUseProgram(_instancedProgram);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    for (int i = 0; i < PrimitiveMeshes::Count; ++i) {
+        std::vector<MeshInstance>& list = _instances[i];
+        if (list.empty()) continue;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(MeshInstance)),
+                     list.data(), GL_STREAM_DRAW);
+        _meshes->DrawInstanced(static_cast<PrimitiveMesh>(i), _instanceVbo, static_cast<int>(list.size()));
+        list.clear();
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const Camera& camera) {
+    // Opaque meshes go in one instanced draw per primitive mesh; translucent ones follow one
+    // by one in their own order, over everything opaque.
+    _translucent.clear();
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (r == nullptr || r->color.a <= 0.0f) continue;
-        const Transform& t = r->transform();
-        glm::mat4 model = t.localToWorldMatrix();
+        if (r->color.a < 1.0f) {
+            _translucent.push_back(r);
+            continue;
+        }
+        const int mesh = static_cast<int>(r->mesh);
+        if (mesh < 0 || mesh >= PrimitiveMeshes::Count) continue;
+        glm::mat4 model = r->transform().localToWorldMatrix();
+        if (const Animator* a = r->sceneObject().GetComponentInParent<Animator>()) {
+            const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
+            model = glm::translate(glm::mat4(1.0f), offset) * model;
+        }
+        model = glm::scale(glm::translate(model, r->offset), r->size);
+        float w0 = 0, w1 = 0;
+        if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+            w0 = std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * SwellDistance;
+            w1 = std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * LumpDistance;
+        }
+        _instances[mesh].push_back(MakeInstance(model, glm::transpose(glm::inverse(glm::mat3(model))),
+                                                r->color, r->emission, w0, w1));
+    }
+    glUseProgram(_instancedProgram);
+    SetSceneUniforms(camera, _instancedUniforms);
+    FlushInstances();
+    if (_translucent.empty()) return;
+
+    glUseProgram(_meshProgram);
+    const int sceneLocations[7] = {_u.viewProjection, _u.lightDir,   _u.lightColor, _u.ambient,
+                                   _u.fogColor,       _u.fogDensity, _u.cameraPos};
+    SetSceneUniforms(camera, sceneLocations);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const MeshRenderer* r : _translucent) {
+        glm::mat4 model = r->transform().localToWorldMatrix();
         if (const Animator* a = r->sceneObject().GetComponentInParent<Animator>()) {
             const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
             model = glm::translate(glm::mat4(1.0f), offset) * model;
@@ -271,30 +399,23 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
             w1 = std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * LumpDistance;
         }
         glUniform2f(_u.blend, w0, w1);
-        const bool translucent = r->color.a < 1.0f;
-        if (translucent) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
         _meshes->Draw(r->mesh);
-        if (translucent) glDisable(GL_BLEND);
     }
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 
 void GlRenderer::DrawParticles() {
     if (ParticleBurst::All().empty()) return;
-    glUseProgram(_meshProgram);
-    glUniform2f(_u.blend, 0.0f, 0.0f);
+    // Every particle is a small box: all of them in one instanced draw.
     const glm::mat3 identity(1.0f);
-    glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1f(_u.emission, 0.6f);
+    std::vector<MeshInstance>& boxes = _instances[static_cast<int>(PrimitiveMesh::Box)];
     for (const ParticleBurst* b : ParticleBurst::All()) {
         if (b == nullptr || b->finished() || b->duration <= 0.0f) continue;
         const float age = b->age(), life = age / b->duration;
         const float size = b->particleSize * (1.0f - life * 0.7f);
         const Vector3 origin = b->transform().position();
-        glUniform4f(_u.color, b->color.r, b->color.g, b->color.b, 1.0f);
+        const Color color{b->color.r, b->color.g, b->color.b, 1.0f};
         for (int i = 0; i < b->count; ++i) {
             const unsigned h = Hash(b->seed() ^ (static_cast<unsigned>(i) * 0x9e3779b9u));
             // A direction on the upper part of the sphere, and a speed of 60..100 %.
@@ -304,11 +425,10 @@ void GlRenderer::DrawParticles() {
             const float speed = b->speed * (0.6f + 0.4f * Unit(Hash(h + 2)));
             const Vector3 p = origin + dir * speed * age - Vector3{0.0f, 0.5f * b->gravity * age * age, 0.0f};
             const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p), Vector3(size));
-            glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-            _meshes->Draw(PrimitiveMesh::Box);
+            boxes.push_back(MakeInstance(model, identity, color, 0.6f, 0.0f, 0.0f));
         }
     }
-    glBindVertexArray(0);
+    FlushInstances();
 }
 
 void GlRenderer::DrawDebugLines(const glm::mat4& viewProjection) {

@@ -19,6 +19,7 @@
 
 #include "platform/core/MathUtil.h"
 #include "platform/render/gl/FrameImage.h"
+#include "platform/render/gl/PrimitiveMeshes.h"
 #include "platform/ui/Rect.h"
 
 namespace platform {
@@ -60,6 +61,10 @@ private:
     void EnsureTarget(int width, int height);
     void DrawMeshes(const Camera& camera);
     void DrawParticles();
+    // Sets the light, fog and camera uniforms of a mesh program.
+    void SetSceneUniforms(const Camera& camera, const int* locations);
+    // Draws the copies collected per mesh with the instanced program, and forgets them.
+    void FlushInstances();
     void DrawDebugLines(const glm::mat4& viewProjection);
     void DrawWorldUi(const Camera* camera);
     void DrawScreenUi();
@@ -67,7 +72,14 @@ private:
 
     unsigned _fbo = 0, _colorRb = 0, _depthRb = 0;
     int _width = 0, _height = 0;
-    unsigned _meshProgram = 0, _lineProgram = 0;
+    unsigned _meshProgram = 0, _lineProgram = 0, _instancedProgram = 0;
+    unsigned _instanceVbo = 0;
+    // Scene uniforms of the instanced program, in SetSceneUniforms' order.
+    int _instancedUniforms[7] = {-1, -1, -1, -1, -1, -1, -1};
+    // Copies of each primitive mesh to draw at once, and the translucent meshes drawn one by
+    // one after them (their storage is kept from frame to frame).
+    std::vector<MeshInstance> _instances[PrimitiveMeshes::Count];
+    std::vector<const MeshRenderer*> _translucent;
     unsigned _lineVao = 0, _lineVbo = 0;
     struct MeshUniforms {
         int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient,

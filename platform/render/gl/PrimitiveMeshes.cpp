@@ -56,7 +56,8 @@ MeshData RoundBody(bool capsule) {
     for (const auto& [theta, yOffset] : rings)
         for (int j = 0; j <= slices; ++j) {
             const float phi = 2.0f * Pi * static_cast<float>(j) / static_cast<float>(slices);
-            const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                            std::sin(theta) * std::sin(phi)};
             m.vertices.push_back({n * 0.5f + Vector3{0, yOffset, 0}, n, n});
         }
     const auto row = static_cast<std::uint32_t>(slices + 1);
@@ -109,11 +110,16 @@ MeshData Plane() {
 
 MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Box: return Box();
-        case PrimitiveMesh::Sphere: return RoundBody(false);
-        case PrimitiveMesh::Capsule: return RoundBody(true);
-        case PrimitiveMesh::Cylinder: return Cylinder();
-        case PrimitiveMesh::Plane: return Plane();
+        case PrimitiveMesh::Box:
+            return Box();
+        case PrimitiveMesh::Sphere:
+            return RoundBody(false);
+        case PrimitiveMesh::Capsule:
+            return RoundBody(true);
+        case PrimitiveMesh::Cylinder:
+            return Cylinder();
+        case PrimitiveMesh::Plane:
+            return Plane();
     }
     return Box();
 }
@@ -134,19 +140,23 @@ void PrimitiveMeshes::Upload() {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
         g.indexCount = static_cast<int>(data.indices.size());
     }
     glBindVertexArray(0);
@@ -157,6 +167,39 @@ void PrimitiveMeshes::Draw(PrimitiveMesh mesh) const {
     if (i < 0 || i >= Count || _gpu[i].vao == 0) return;
     glBindVertexArray(_gpu[i].vao);
     glDrawElements(GL_TRIANGLES, _gpu[i].indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void PrimitiveMeshes::DrawInstanced(PrimitiveMesh mesh, unsigned instanceBuffer, int count) const {
+    const int i = static_cast<int>(mesh);
+    if (i < 0 || i >= Count || _gpu[i].vao == 0 || count <= 0) return;
+    glBindVertexArray(_gpu[i].vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    for (int c = 0; c < 4; ++c) {  // the model matrix, one column per attribute
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, model) + 4 * c * sizeof(float)));
+        glVertexAttribDivisor(3 + c, 1);
+    }
+    for (int c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(7 + c);
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, normalMatrix) + 3 * c * sizeof(float)));
+        glVertexAttribDivisor(7 + c, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
+    glVertexAttribDivisor(11, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, _gpu[i].indexCount, GL_UNSIGNED_INT, nullptr, count);
+    // The same vertex arrays serve single draws, whose shader has no per-copy attributes.
+    for (int a = 3; a <= 11; ++a) {
+        glVertexAttribDivisor(a, 0);
+        glDisableVertexAttribArray(a);
+    }
 }
 
 }  // namespace platform

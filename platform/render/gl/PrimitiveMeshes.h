@@ -17,6 +17,16 @@ struct MeshVertex {
     Vector3 swell;
 };
 
+// What differs between the copies of one mesh in an instanced draw (vertex attributes 3 to
+// 11 of the instanced mesh shader).
+struct MeshInstance {
+    float model[16];        // column-major
+    float normalMatrix[9];  // column-major
+    float color[4];
+    float emission;
+    float blend[2];  // push of shape 0 and shape 1, in mesh units
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles
@@ -34,6 +44,8 @@ public:
     PrimitiveMeshes& operator=(const PrimitiveMeshes&) = delete;
     void Upload();
     void Draw(PrimitiveMesh mesh) const;
+    // Draws `count` copies at once; `instanceBuffer` holds one MeshInstance per copy.
+    void DrawInstanced(PrimitiveMesh mesh, unsigned instanceBuffer, int count) const;
 
 private:
     struct Gpu {
