@@ -13,6 +13,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ extern "C" void OnStopSignal(int) { stopRequested = true; }
 }  // namespace
 
 int HeadlessRunner::Run() {
+    // Nothing is shown: the splash is timed from its file, never decoded.
+    platform::VideoPlayer::SetDecodePictures(false);
     if (!_options.replayPath.empty()) {
         ReplayPlayback playback(_options);
         if (int code = playback.Load(); code != 0) return code;

@@ -1,20 +1,34 @@
 // Benchmarks of the shipped game, headless on one thread:
-//  - AutoplayFiveLevels: the autoplay bot plays five levels from an empty data folder (the main
-//    scene, no splash); counters: game seconds simulated per wall-clock second, and the
-//    process's peak resident memory (getrusage) after the run. Goals: at least 200x real time,
-//    under 150 MB.
-//  - StressFrame: level 1 with 300 growers walking towards the player and 1,500 projectiles in
-//    flight (relaunched as they expire); one iteration is one full frame of 0.02 s (one physics
-//    step, the frame and the late work). Counter: the median frame in milliseconds. Goal: under
-//    4 ms.
+//  - ShippedAutoplayFiveLevels: the shipped `grower` binary, started as a process, plays five
+//    levels with the autoplay bot from an empty data folder (boot, splash and main scene,
+//    exactly the start path a player gets). Counters: game seconds simulated per wall-clock
+//    second of the whole process (start and boot included) and the process's peak resident
+//    memory. Goals: at least 1,000x real time, under 80 MB.
+//  - AutoplayFiveLevels: the same five levels inside this process from the main scene (no
+//    boot, no splash): the game loop's own speed.
+//  - StressFrame/N/F: level 1 with N growers walking the arena and 5 N projectiles fired at
+//    them (they hit: hit growers lose health and die, dead ones come back, spent
+//    projectiles are fired again, all between frames with the clock paused); one iteration
+//    is one full frame of 0.02 s (one physics step, the frame and the late work). Counters:
+//    the median frame in milliseconds of the thread's CPU time and the cost per grower in
+//    microseconds. Goal:
+//    per grower at 3,000 within 1.5x of that at 100; 3,000 growers under 8 ms. F = 1 turns on
+//    the crowd's cost control around the player.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "analytics/AnalyticsSettings.h"
@@ -36,6 +50,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/di/ProjectContext.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/pool/Pool.h"
 
 namespace {
@@ -60,7 +76,8 @@ void LoadMain(platform::Engine& engine) {
     platform::ProjectSettings::Load("ProjectSettings.json");
     platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
     const auto& scenes = platform::ProjectSettings::Current().scenes;
-    const int main = static_cast<int>(std::find(scenes.begin(), scenes.end(), "scenes/Main.json") - scenes.begin());
+    const int main =
+        static_cast<int>(std::find(scenes.begin(), scenes.end(), "scenes/Main.json") - scenes.begin());
     engine.Scenes().LoadScene(main);
 }
 
@@ -97,7 +114,94 @@ void AutoplayFiveLevels(benchmark::State& state) {
 }
 BENCHMARK(AutoplayFiveLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Runs the shipped binary once; false when it could not run or failed.
+bool RunShipped(const std::string& dataDir, double& wallSeconds, double& gameSeconds, double& peakMegabytes,
+                std::string& error) {
+    const std::string log = dataDir + "/run.log";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        error = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        std::FILE* out = std::freopen(log.c_str(), "w", stdout);
+        if (out == nullptr || ::dup2(::fileno(stdout), 2) < 0) ::_exit(126);
+        ::execl(GROWER_BINARY, GROWER_BINARY, "--headless", "--autoplay", "--levels", "5", "--seed", "5",
+                "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid) {
+        error = "wait failed";
+        return false;
+    }
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = "the shipped binary failed (see " + log + ")";
+        return false;
+    }
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(R"(Ran \d+ frames, ([0-9.]+) s of game time)"))) {
+        error = "no game time in " + log;
+        return false;
+    }
+    gameSeconds = std::stod(m[1].str());
+    const std::regex won(R"(level \d+ .* won )");
+    const auto wins =
+        std::distance(std::sregex_iterator(text.begin(), text.end(), won), std::sregex_iterator());
+    if (wins != 5) {
+        error = "the bot did not win five levels (see " + log + ")";
+        return false;
+    }
+    return true;
+}
+
+void ShippedAutoplayFiveLevels(benchmark::State& state) {
+    double gameSeconds = 0.0, wallSeconds = 0.0, peak = 0.0;
+    for (auto _ : state) {
+        char dir[] = "/tmp/bench-shipped-XXXXXX";
+        if (::mkdtemp(dir) == nullptr) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        double wall = 0, game = 0, mb = 0;
+        std::string error;
+        if (!RunShipped(dir, wall, game, mb, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        wallSeconds += wall;
+        gameSeconds += game;
+        peak = std::max(peak, mb);
+        std::filesystem::remove_all(dir);
+    }
+    state.counters["x_realtime"] = gameSeconds / wallSeconds;
+    state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(ShippedAutoplayFiveLevels)->Iterations(3)->Unit(benchmark::kSecond);
+
+// The thread's CPU time: frames are timed by the work they do, not by what else the
+// machine is running meanwhile.
+double ThreadMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void StressFrame(benchmark::State& state) {
+    const int growers = static_cast<int>(state.range(0));
+    const int shots = 5 * growers;
     const std::string dir = PrepareRun();
     {
         platform::Engine engine;
@@ -106,7 +210,8 @@ void StressFrame(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) engine.Tick(0.02f);  // loaded, created, first frames: level 1 in place
         platform::Pool* enemies = platform::Pool::Find(EnemyDirector::ENEMY_POOL_NAME);
         platform::Pool* projectiles = platform::Pool::Find("Projectile");
-        Player* player = GameManager::Instance != nullptr ? GameManager::Instance->currentPlayer.Get() : nullptr;
+        Player* player =
+            GameManager::Instance != nullptr ? GameManager::Instance->currentPlayer.Get() : nullptr;
         if (enemies == nullptr || projectiles == nullptr || player == nullptr) {
             state.SkipWithError("the main scene did not load");
             return;
@@ -114,20 +219,37 @@ void StressFrame(benchmark::State& state) {
         const platform::TemplateRef growerTemplate("templates/Grower.json");
         const platform::TemplateRef projectileTemplate("templates/Projectile.json");
         const platform::Quaternion facePlayer = platform::math::LookRotation({0, 0, -1}, {0, 1, 0});
-        for (int i = 0; i < 300; ++i) {
-            const platform::Vector3 at(-13.0f + 26.0f * platform::Random::Value(), 0.0f,
-                                       20.0f + 20.0f * platform::Random::Value());
-            platform::SceneObject* o = enemies->Spawn(growerTemplate, at, facePlayer);
-            if (Grower* g = o != nullptr ? o->GetComponent<Grower>() : nullptr)
-                g->MoveTo({-3.0f + 6.0f * platform::Random::Value(), 0.0f, 3.6f});
+        // Growers walk between random points of the far half of the arena, never reaching the
+        // player (whose death would end the level).
+        const auto somewhere = [] {
+            return platform::Vector3(-13.0f + 26.0f * platform::Random::Value(), 0.0f,
+                                     16.0f + 24.0f * platform::Random::Value());
+        };
+        std::vector<Grower*> walking;
+        const auto spawnGrower = [&]() -> Grower* {
+            platform::SceneObject* o = enemies->Spawn(growerTemplate, somewhere(), facePlayer);
+            Grower* g = o != nullptr ? o->GetComponent<Grower>() : nullptr;
+            if (g != nullptr) g->MoveTo(somewhere());
+            return g;
+        };
+        if (state.range(1) != 0) {  // crowd cost control around the player, room for the wave
+            platform::NavWorld& nav = engine.Service<platform::NavWorld>();
+            nav.SetFocus(player->transform().position());
+            nav.Reserve(growers);
         }
-        // Projectiles fly up and away over the arena, so the growers keep walking.
+        for (int i = 0; i < growers; ++i)
+            if (Grower* g = spawnGrower()) walking.push_back(g);
+        // Each projectile is fired from in front of the player at one of the growers.
         std::vector<Projectile*> flying;
         const auto launch = [&](Projectile& p) {
-            const platform::Vector3 from(-14.0f + 28.0f * platform::Random::Value(), 4.0f, 2.0f);
-            p.OnFired(from, {0.2f * (platform::Random::Value() - 0.5f), 0.6f, 1.0f}, 40.0f);
+            const platform::Vector3 from(-3.0f + 6.0f * platform::Random::Value(), 1.0f, 5.0f);
+            const Grower* target = walking[static_cast<std::size_t>(
+                platform::Random::Range(0, static_cast<int>(walking.size())))];
+            const platform::Vector3 at = target->transform().position() + platform::Vector3(0, 1.0f, 0);
+            const platform::Vector3 d = at - from;
+            p.OnFired(from, glm::length(d) > 1e-3f ? glm::normalize(d) : platform::Vector3(0, 0, 1), 40.0f);
         };
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < shots && !walking.empty(); ++i) {
             platform::SceneObject* o = projectiles->Spawn(projectileTemplate);
             if (Projectile* p = o != nullptr ? o->GetComponent<Projectile>() : nullptr) {
                 launch(*p);
@@ -135,33 +257,61 @@ void StressFrame(benchmark::State& state) {
             }
         }
         std::vector<double> frames;
+        std::int64_t hits = 0, deaths = 0;
+        std::vector<std::size_t> deadGrowers, spent;
         for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMilliseconds();
             engine.Tick(0.02f);
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(ThreadMilliseconds() - start);
             state.PauseTiming();
-            // Keep 1,500 in flight: relaunch the ones that went back to the pool.
-            for (Projectile*& p : flying) {
-                if (!p->sceneObject().activeInHierarchy()) {
-                    platform::SceneObject* o = projectiles->Spawn(projectileTemplate);
-                    p = o->GetComponent<Projectile>();
-                    launch(*p);
+            // Dead growers come back, walkers that arrived get a new goal, spent shots fly again.
+            // The dead are all found first: a spawn may re-use another dead one's object.
+            deadGrowers.clear();
+            for (std::size_t i = 0; i < walking.size(); ++i) {
+                if (!walking[i]->sceneObject().activeInHierarchy()) {
+                    deadGrowers.push_back(i);
+                } else if (auto* agent = walking[i]->sceneObject().GetComponent<platform::NavMeshAgent>();
+                           agent != nullptr && agent->ReachedDestination()) {
+                    walking[i]->MoveTo(somewhere());
                 }
+            }
+            deaths += static_cast<std::int64_t>(deadGrowers.size());
+            for (std::size_t i : deadGrowers)
+                if (Grower* fresh = spawnGrower()) walking[i] = fresh;
+            spent.clear();
+            for (std::size_t i = 0; i < flying.size(); ++i)
+                if (!flying[i]->sceneObject().activeInHierarchy()) {
+                    if (flying[i]->lifeTime() > 0.0f) ++hits;  // gone before its time ran out: it hit
+                    spent.push_back(i);
+                }
+            for (std::size_t i : spent) {
+                platform::SceneObject* o = projectiles->Spawn(projectileTemplate);
+                flying[i] = o->GetComponent<Projectile>();
+                launch(*flying[i]);
             }
             state.ResumeTiming();
         }
-        std::sort(frames.begin(), frames.end());
-        int walking = 0;
+        int active = 0;
         for (platform::Transform* t : enemies->sceneObject().transform().children())
-            walking += t->sceneObject().activeInHierarchy() ? 1 : 0;
-        state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
-        state.counters["growers"] = walking;
+            active += t->sceneObject().activeInHierarchy() ? 1 : 0;
+        const double median = Median(frames);
+        state.counters["median_ms"] = median;
+        state.counters["us_per_grower"] = median * 1000.0 / std::max(growers, 1);
+        state.counters["growers"] = active;
         state.counters["projectiles"] = static_cast<double>(flying.size());
+        state.counters["hits_per_frame"] = frames.empty() ? 0.0 : static_cast<double>(hits) / frames.size();
+        state.counters["deaths_per_frame"] =
+            frames.empty() ? 0.0 : static_cast<double>(deaths) / frames.size();
         engine.Quit();
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(StressFrame)->Iterations(500)->Unit(benchmark::kMillisecond);
+// Second argument: 1 with crowd cost control (a focus on the player), 0 without.
+BENCHMARK(StressFrame)->Args({100, 0})->Args({300, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({1000, 0})->Args({3000, 0})->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({10000, 0})->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({1000, 1})->Args({3000, 1})->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({10000, 1})->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

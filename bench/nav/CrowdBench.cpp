@@ -1,11 +1,16 @@
 // One crowd update of 300 walking agents: through NavWorld (agents as components that
 // move their transforms) beside a bare dtCrowd::update on an identical navmesh.
 // Agents walk back and forth between two points on opposite sides of a field with
-// obstacles, so they keep walking for any number of iterations.
+// obstacles, so they keep walking for any number of iterations. Both sides do the same work:
+// the bare crowd walks to the very goals NavWorld picks (the standing points its agents
+// are sent to) and turns round by NavWorld's arrival rule (remaining path length within the
+// arrival tolerance, then a halt).
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -30,9 +35,9 @@ struct Box {
 };
 const std::vector<Box>& Level() {
     static const std::vector<Box> boxes = {
-        {{0, -0.5f, 0}, {60, 1, 60}, false},     {{0, 1.5f, 0}, {4, 3, 20}, true},
-        {{-12, 1.5f, 12}, {6, 3, 3}, true},      {{12, 1.5f, -12}, {6, 3, 3}, true},
-        {{-12, 1.5f, -12}, {3, 3, 6}, true},     {{12, 1.5f, 12}, {3, 3, 6}, true},
+        {{0, -0.5f, 0}, {60, 1, 60}, false}, {{0, 1.5f, 0}, {4, 3, 20}, true},
+        {{-12, 1.5f, 12}, {6, 3, 3}, true},  {{12, 1.5f, -12}, {6, 3, 3}, true},
+        {{-12, 1.5f, -12}, {3, 3, 6}, true}, {{12, 1.5f, 12}, {3, 3, 6}, true},
     };
     return boxes;
 }
@@ -54,6 +59,59 @@ dtCrowdAgentParams Params() {
     return p;
 }
 
+// The level as scene objects under one parent, navmesh surface included.
+void BuildLevel() {
+    SceneObject& level = SceneObject::Create("Level");
+    level.SetActive(false);
+    for (const Box& b : Level()) {
+        SceneObject& o = SceneObject::Create("Box");
+        o.transform().SetParent(&level.transform());
+        o.transform().SetPosition(b.pos);
+        NavBox& box = b.blocking ? static_cast<NavBox&>(o.AddComponent<NavMeshObstacleVolume>())
+                                 : static_cast<NavBox&>(o.AddComponent<NavGround>());
+        box.SetSize(b.size);
+    }
+    level.AddComponent<NavMeshSurface>();
+    level.SetActive(true);
+}
+
+// Where NavWorld sends agent i for each leg (0: back to the start, 1: to the end).
+std::vector<std::pair<Vector3, Vector3>> NavWorldGoals() {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildLevel();
+    std::vector<std::pair<Vector3, Vector3>> goals;
+    for (int i = 0; i < AgentCount; ++i) {
+        SceneObject& o = SceneObject::Create("Agent");
+        o.transform().SetPosition(Start(i));
+        NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
+        a.SetDestination(Start(i));
+        const Vector3 back = a.destination();
+        a.SetDestination(End(i));
+        goals.emplace_back(back, a.destination());
+    }
+    return goals;
+}
+
+float Distance(const float* a, const float* b) {
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// NavWorld's arrival test: the path length left along the known corners.
+float RemainingDistance(const dtCrowdAgent& ag) {
+    const float* target = ag.corridor.getTarget();
+    if (ag.ncorners == 0) return Distance(ag.npos, target);
+    float d = 0.0f;
+    const float* prev = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        d += Distance(prev, &ag.cornerVerts[i * 3]);
+        prev = &ag.cornerVerts[i * 3];
+    }
+    if ((ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) == 0) d += Distance(prev, target);
+    return d;
+}
+
 void BM_BareCrowdUpdate(benchmark::State& state) {
     NavMeshBuilder builder;
     for (const Box& b : Level()) builder.AddBox(glm::mat4(1.0f), b.pos, b.size, b.blocking);
@@ -73,25 +131,35 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
         int leg = 1;
     };
     std::vector<Goal> goals(AgentCount);
+    const auto standing = NavWorldGoals();
     for (int i = 0; i < AgentCount; ++i) {
-        const Vector3 s = Start(i), e = End(i);
+        const Vector3 s = standing[i].first, e = standing[i].second;
         const float sp[3] = {s.x, s.y, s.z}, ep[3] = {e.x, e.y, e.z};
         query->findNearestPoly(sp, ext, &filter, &goals[i].ref[0], goals[i].pos[0]);
         query->findNearestPoly(ep, ext, &filter, &goals[i].ref[1], goals[i].pos[1]);
-        const int idx = crowd->addAgent(goals[i].pos[0], &params);
+        const Vector3 from = Start(i);
+        const float fp[3] = {from.x, from.y, from.z};
+        dtPolyRef fromRef = 0;
+        float at[3];
+        query->findNearestPoly(fp, ext, &filter, &fromRef, at);
+        const int idx = crowd->addAgent(at, &params);
         crowd->requestMoveTarget(idx, goals[i].ref[1], goals[i].pos[1]);
     }
     for (auto _ : state) {
         crowd->update(Dt, nullptr);
         for (int i = 0; i < AgentCount; ++i) {
             const dtCrowdAgent* ag = crowd->getAgent(i);
+            if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING ||
+                ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+                continue;
+            if (RemainingDistance(*ag) > NavMeshAgent::ArrivalTolerance) continue;
+            // Halt as NavWorld does, then head for the other goal.
+            crowd->resetMoveTarget(i);
+            dtCrowdAgent* edit = crowd->getEditableAgent(i);
+            for (int k = 0; k < 3; ++k) edit->vel[k] = edit->dvel[k] = edit->nvel[k] = 0.0f;
             Goal& g = goals[i];
-            const float* t = g.pos[g.leg];
-            const float dx = ag->npos[0] - t[0], dz = ag->npos[2] - t[2];
-            if (dx * dx + dz * dz < 0.25f) {
-                g.leg = 1 - g.leg;
-                crowd->requestMoveTarget(i, g.ref[g.leg], g.pos[g.leg]);
-            }
+            g.leg = 1 - g.leg;
+            crowd->requestMoveTarget(i, g.ref[g.leg], g.pos[g.leg]);
         }
     }
     dtFreeCrowd(crowd);
@@ -101,18 +169,7 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
 void BM_NavWorldUpdate(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     Engine engine;
-    SceneObject& level = SceneObject::Create("Level");
-    level.SetActive(false);
-    for (const Box& b : Level()) {
-        SceneObject& o = SceneObject::Create("Box");
-        o.transform().SetParent(&level.transform());
-        o.transform().SetPosition(b.pos);
-        NavBox& box = b.blocking ? static_cast<NavBox&>(o.AddComponent<NavMeshObstacleVolume>())
-                                 : static_cast<NavBox&>(o.AddComponent<NavGround>());
-        box.SetSize(b.size);
-    }
-    level.AddComponent<NavMeshSurface>();
-    level.SetActive(true);
+    BuildLevel();
     NavWorld& world = engine.Service<NavWorld>();
     std::vector<NavMeshAgent*> agents;
     std::vector<int> legs(AgentCount, 1);
@@ -135,6 +192,14 @@ void BM_NavWorldUpdate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BareCrowdUpdate)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NavWorldUpdate)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareCrowdUpdate)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NavWorldUpdate)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -2,7 +2,10 @@
 //  - Engine: the engine's PhysicsWorld (projectiles are swept trigger spheres, kept out of
 //    the broadphase);
 //  - Naive: raw Bullet, every projectile a rigid body without contact response, enter events
-//    read from the manifolds.
+//    read from the manifolds; projectiles and enemies in collision filter groups, so that
+//    projectiles never pair with one another;
+//  - RawRays: the competent raw-Bullet design: enemies alone in a collision world, each
+//    projectile casts one ray along its step (a hit is an enter event).
 // Projectiles stream from one muzzle into a cone and wrap back to the muzzle after 40 units,
 // so both setups see the same dense traffic near the muzzle and the same enemy contacts.
 // The wrap runs with the clock paused; only the step (and the enter events) is timed.
@@ -32,6 +35,9 @@ constexpr float Speed = 40.0f;
 constexpr float Range = 40.0f;
 constexpr float Dt = 0.02f;
 const Vector3 Muzzle{0, 1, 0};
+// Collision filter groups of the raw-Bullet baselines.
+constexpr int EnemyGroup = 1 << 6;
+constexpr int ProjectileGroup = 1 << 7;
 
 struct Shot {
     Vector3 dir;
@@ -119,9 +125,10 @@ void NaiveStep(benchmark::State& state) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(&capsule);
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->setActivationState(DISABLE_DEACTIVATION);
-        world.addCollisionObject(o.get());
+        world.addCollisionObject(o.get(), EnemyGroup, ProjectileGroup);
         enemyObjects.push_back(std::move(o));
     }
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -135,7 +142,7 @@ void NaiveStep(benchmark::State& state) {
         b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         b->setActivationState(DISABLE_DEACTIVATION);
         b->setLinearVelocity(btVector3(s.dir.x, s.dir.y, s.dir.z) * Speed);
-        world.addRigidBody(b.get());
+        world.addRigidBody(b.get(), ProjectileGroup, EnemyGroup);
         bodies.push_back(std::move(b));
     }
     std::vector<std::uint64_t> pairs, next;
@@ -146,9 +153,11 @@ void NaiveStep(benchmark::State& state) {
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             bool touching = false;
-            for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+                touching = m->getContactPoint(k).getDistance() <= 0;
             if (!touching) continue;
-            auto a = reinterpret_cast<std::uintptr_t>(m->getBody0()), b = reinterpret_cast<std::uintptr_t>(m->getBody1());
+            auto a = reinterpret_cast<std::uintptr_t>(m->getBody0()),
+                 b = reinterpret_cast<std::uintptr_t>(m->getBody1());
             const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) ^ std::max(a, b);
             next.push_back(key);
             if (!std::binary_search(pairs.begin(), pairs.end(), key)) ++enters;
@@ -165,7 +174,8 @@ void NaiveStep(benchmark::State& state) {
             if (l.shots[i].dist > Range) {
                 l.shots[i].dist -= Range;
                 const Vector3 p = Muzzle + l.shots[i].dir * l.shots[i].dist;
-                bodies[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+                bodies[i]->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             }
         }
         state.ResumeTiming();
@@ -175,9 +185,68 @@ void NaiveStep(benchmark::State& state) {
     for (auto& o : enemyObjects) world.removeCollisionObject(o.get());
 }
 
+// Raw Bullet the way a careful hand would do it: no projectile bodies at all; the enemies
+// sit in a collision world of their own and each projectile casts one ray per step.
+void RawRayStep(benchmark::State& state) {
+    const int projectiles = static_cast<int>(state.range(0)), enemies = static_cast<int>(state.range(1));
+    Layout l = MakeLayout(projectiles, enemies);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btCapsuleShape capsule(0.4f, 1.2f);
+    std::vector<std::unique_ptr<btCollisionObject>> enemyObjects;
+    for (const Vector3& p : l.enemies) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&capsule);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        world.addCollisionObject(o.get(), EnemyGroup, ProjectileGroup);
+        enemyObjects.push_back(std::move(o));
+    }
+    world.updateAabbs();
+    std::vector<const btCollisionObject*> touching(l.shots.size(), nullptr);
+    std::int64_t enters = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < l.shots.size(); ++i) {
+            const Vector3 a = Muzzle + l.shots[i].dir * l.shots[i].dist;
+            const Vector3 b = a + l.shots[i].dir * (Speed * Dt);
+            btCollisionWorld::ClosestRayResultCallback cb(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z));
+            cb.m_collisionFilterGroup = ProjectileGroup;
+            cb.m_collisionFilterMask = EnemyGroup;
+            world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+            if (cb.hasHit() && cb.m_collisionObject != touching[i]) ++enters;
+            touching[i] = cb.hasHit() ? cb.m_collisionObject : nullptr;
+        }
+        state.PauseTiming();
+        for (Shot& s : l.shots) {
+            s.dist += Speed * Dt;
+            if (s.dist > Range) s.dist -= Range;
+        }
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(enters);
+    for (auto& o : enemyObjects) world.removeCollisionObject(o.get());
+}
+
 }  // namespace
 
-BENCHMARK(EngineStep)->Args({2000, 300})->Args({1000, 200})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(NaiveStep)->Args({2000, 300})->Args({1000, 200})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(EngineStep)
+    ->Args({2000, 300})
+    ->Args({1000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(NaiveStep)
+    ->Args({2000, 300})
+    ->Args({1000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RawRayStep)
+    ->Args({2000, 300})
+    ->Args({1000, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -1,12 +1,13 @@
 #include "lite/utils/SaveSystemJson.h"
 
+#include "lite/utils/ValueJson.h"
+
 #include <charconv>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
@@ -17,7 +18,8 @@ namespace Ombrevale::Lite::Utils {
 namespace {
 
 constexpr const char* kPrefix = "OMBREVALE LITE: ";
-constexpr const char* kNoHashLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+constexpr const char* kNoHashLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 int& DefaultHashKey() {
     static int number = SaveSystemJson::defaultHashKeyNumber;
@@ -38,49 +40,86 @@ std::string LocalTimestamp() {
     return text;
 }
 
-// Appends text as a JSON string literal with the standard escapes (as nlohmann's dump
-// writes it: UTF-8 kept as is, control characters escaped).
-void AppendJsonString(std::string& out, const std::string& text) {
+// JSON string literals with the standard escapes (as nlohmann's dump writes them: UTF-8
+// kept as is, control characters escaped). Saves are written whole on every change, so the
+// text is sized first and then filled in place, without growing a string piece by piece.
+// Bytes each input byte takes in a JSON string literal.
+struct EscapedSizes {
+    std::uint8_t of[256];
+    constexpr EscapedSizes() : of{} {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= 0x20 ? (c == '"' || c == '\\' ? 2 : 1)
+                              : (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' ? 2 : 6);
+    }
+};
+constexpr EscapedSizes kEscapedSizes;
+
+std::size_t JsonStringSize(const std::string& text) {
+    std::size_t n = 2;
+    for (const char ch : text) n += kEscapedSizes.of[static_cast<unsigned char>(ch)];
+    return n;
+}
+
+char* PutJsonString(char* out, const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
-        out.append(run, p);
-        if (p == end) break;
-        const auto c = static_cast<unsigned char>(*p++);
+    *out++ = '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (kEscapedSizes.of[c] == 1) {
+            *out++ = ch;
+            continue;
+        }
+        *out++ = '\\';
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                *out++ = '"';
+                break;
+            case '\\':
+                *out++ = '\\';
+                break;
+            case '\b':
+                *out++ = 'b';
+                break;
+            case '\f':
+                *out++ = 'f';
+                break;
+            case '\n':
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = 'r';
+                break;
+            case '\t':
+                *out++ = 't';
+                break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 15];
         }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
 
 // The whole map as one compact JSON object of strings, members in key order.
 void WriteFileText(const std::map<std::string, std::string>& data, std::string& out) {
-    out.clear();
-    out += '{';
+    std::size_t size = 2 + (data.empty() ? 0 : data.size() - 1);  // braces and commas
+    for (const auto& [key, value] : data) size += JsonStringSize(key) + 1 + JsonStringSize(value);
+    out.resize(size);
+    char* p = out.data();
+    *p++ = '{';
     bool first = true;
     for (const auto& [key, value] : data) {
-        if (!first) out += ',';
+        if (!first) *p++ = ',';
         first = false;
-        AppendJsonString(out, key);
-        out += ':';
-        AppendJsonString(out, value);
+        p = PutJsonString(p, key);
+        *p++ = ':';
+        p = PutJsonString(p, value);
     }
-    out += '}';
+    *p++ = '}';
 }
 
 // Keys become member names of the file: text that is not UTF-8 would make it unreadable.
@@ -89,7 +128,8 @@ bool IsUtf8(const std::string& text) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4) || (extra > 0 && i + extra >= text.size()))
+        if (extra < 0 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4) ||
+            (extra > 0 && i + extra >= text.size()))
             return false;
         std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -97,7 +137,8 @@ bool IsUtf8(const std::string& text) {
             if ((d & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += extra + 1;
     }
@@ -112,12 +153,14 @@ void Notify(const SavedToFileCallback& callback, bool saved) {
 
 SaveSystemJson::SaveSystemJson() : _hashKeyNumber(DefaultHashKey()) {}
 
-SaveSystemJson::SaveSystemJson(std::string fileName) : _fileName(std::move(fileName)), _hashKeyNumber(DefaultHashKey()) {}
+SaveSystemJson::SaveSystemJson(std::string fileName)
+    : _fileName(std::move(fileName)), _hashKeyNumber(DefaultHashKey()) {}
 
 SaveSystemJson::SaveSystemJson(std::string fileName, bool useHash)
     : _fileName(std::move(fileName)), _useHash(useHash), _hashKeyNumber(DefaultHashKey()) {}
 
-SaveSystemJson::SaveSystemJson(std::string fileName, bool saveCooldown, float saveCooldownFrequency, bool useHash)
+SaveSystemJson::SaveSystemJson(std::string fileName, bool saveCooldown, float saveCooldownFrequency,
+                               bool useHash)
     : _fileName(std::move(fileName)),
       _saveCooldown(saveCooldown),
       _saveCooldownFrequency(saveCooldownFrequency),
@@ -136,7 +179,9 @@ void SaveSystemJson::SetHashKeyNumber(int number) {
     _hashKeyNumber = number;
 }
 
-std::string SaveSystemJson::Path() const { return platform::Application::PersistentDataPath() + "/" + _fileName; }
+std::string SaveSystemJson::Path() const {
+    return platform::Application::PersistentDataPath() + "/" + _fileName;
+}
 
 void SaveSystemJson::InitSaveData(bool& saveDataValid) { _savedData = LoadData(saveDataValid, true); }
 
@@ -148,6 +193,7 @@ void SaveSystemJson::HashInit() {
 std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid, bool log) {
     namespace fs = std::filesystem;
     saveDataValid = false;
+    _hashData.reset();  // the hash file is read again, as it is now, when next needed
     const std::string path = Path();
     std::error_code ec;
     bool valid = true;
@@ -201,22 +247,45 @@ bool SaveSystemJson::IsSaveDataValid() {
     // without "hash") is not vouched for.
     const std::vector<std::uint8_t> saved = GetSavedHash();
     const HmacMd5::Digest current = CreateAndGetHash(bytes);
-    return HmacMd5::ToUpperHex(saved.data(), saved.size()) == HmacMd5::ToUpperHex(current.data(), current.size());
+    return HmacMd5::ToUpperHex(saved.data(), saved.size()) ==
+           HmacMd5::ToUpperHex(current.data(), current.size());
+}
+
+std::map<std::string, std::string>& SaveSystemJson::HashData() {
+    // Read once, through a store of its own (which also creates a missing file); from then on
+    // the hash file's content lives here, as the save file's lives in _savedData.
+    if (!_hashData) {
+        SaveSystemJson hashStore(_fileName + "_hash", false);
+        hashStore._hashKeyNumber = _hashKeyNumber;
+        hashStore.HashInit();
+        _hashData = std::move(*hashStore._savedData);
+    }
+    return *_hashData;
 }
 
 std::vector<std::uint8_t> SaveSystemJson::GetSavedHash() {
-    SaveSystemJson hashStore(_fileName + "_hash", false);
-    hashStore._hashKeyNumber = _hashKeyNumber;
-    hashStore.HashInit();
-    return hashStore.GetValue<std::vector<std::uint8_t>>("hash", {});
+    const auto& data = HashData();
+    const auto it = data.find("hash");
+    if (it == data.end()) return {};
+    try {
+        return ValueJson::Read<std::vector<std::uint8_t>>(it->second).value_or(std::vector<std::uint8_t>{});
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void SaveSystemJson::SetHash(const std::string& saveFileBytes) {
-    SaveSystemJson hashStore(_fileName + "_hash", false);
-    hashStore._hashKeyNumber = _hashKeyNumber;
-    hashStore.HashInit();
+    // The digest of the bytes just written, into the hash file's content kept in memory: the
+    // same members and write counter the hash file's own store would write.
+    auto& data = HashData();
     const HmacMd5::Digest digest = CreateAndGetHash(saveFileBytes);
-    hashStore.SetValue("hash", std::vector<std::uint8_t>(digest.begin(), digest.end()), SaveMode::Normal);
+    data["hash"] = ValueJson::Write(std::vector<std::uint8_t>(digest.begin(), digest.end()));
+    data[timeStampSaveKey] = LocalTimestamp();
+    NextVersion(data, _fileName + "_hash");
+    WriteFileText(data, _hashText);
+    std::string error;
+    if (!platform::AtomicFile::Write(Path() + "_hash", _hashText, &error))
+        platform::Log::Error(kPrefix + error);
 }
 
 HmacMd5::Digest SaveSystemJson::CreateAndGetHash(const std::string& bytes) const {
@@ -243,7 +312,8 @@ std::optional<std::string> SaveSystemJson::GetValueText(const std::string& key) 
     return it->second;
 }
 
-void SaveSystemJson::CheckSetKey(const std::string& key, const SavedToFileCallback& savedToFileCallback) const {
+void SaveSystemJson::CheckSetKey(const std::string& key,
+                                 const SavedToFileCallback& savedToFileCallback) const {
     if (key.empty()) {
         Notify(savedToFileCallback, false);
         throw std::invalid_argument("Key must have a value");
@@ -268,7 +338,8 @@ void SaveSystemJson::SetValueText(const std::string& key, std::string text, Save
     SaveData(saveMode, std::move(savedToFileCallback));
 }
 
-void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode, SavedToFileCallback savedToFileCallback) {
+void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode,
+                               SavedToFileCallback savedToFileCallback) {
     if (IsReservedKey(key)) {
         Notify(savedToFileCallback, false);
         throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be removed by user");
@@ -313,8 +384,7 @@ bool SaveSystemJson::HasKey(const std::string& key) const {
     return _savedData && _savedData->count(key) > 0;
 }
 
-void SaveSystemJson::NextVersion() {
-    auto& data = *_savedData;
+void SaveSystemJson::NextVersion(std::map<std::string, std::string>& data, const std::string& fileName) {
     auto it = data.find(versionSaveKey);
     if (it == data.end()) {
         data[versionSaveKey] = "0";
@@ -324,7 +394,7 @@ void SaveSystemJson::NextVersion() {
     std::int32_t version = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), version);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
-        platform::Log::Warning(kPrefix + ("The save version \"" + text + "\" of \"" + _fileName +
+        platform::Log::Warning(kPrefix + ("The save version \"" + text + "\" of \"" + fileName +
                                           "\" is not a whole number; counting starts again at 0"));
         it->second = "0";
         return;
@@ -339,11 +409,12 @@ void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFile
         return;
     }
     const float now = static_cast<float>(platform::Time::realtimeSinceStartup());
-    const bool cooldownActive = _lastSaveTime > 0.0f && _saveCooldown && _lastSaveTime + _saveCooldownFrequency > now;
+    const bool cooldownActive =
+        _lastSaveTime > 0.0f && _saveCooldown && _lastSaveTime + _saveCooldownFrequency > now;
     if (cooldownActive ? saveMode != SaveMode::Force : saveMode == SaveMode::Skip) return;
 
     (*_savedData)[timeStampSaveKey] = LocalTimestamp();
-    NextVersion();
+    NextVersion(*_savedData, _fileName);
     _isEmptySave = false;
 
     std::string& bytes = _fileText;

@@ -64,7 +64,8 @@ public:
                     SavedToFileCallback savedToFileCallback = {}) override;
     void RemoveAllData(SavedToFileCallback savedToFileCallback = {}) override;
     bool HasKey(const std::string& key) const override;
-    void SaveData(SaveMode saveMode = SaveMode::Normal, SavedToFileCallback savedToFileCallback = {}) override;
+    void SaveData(SaveMode saveMode = SaveMode::Normal,
+                  SavedToFileCallback savedToFileCallback = {}) override;
 
     // True when the last load had to create the save file, until the next write.
     bool IsEmptySave() const { return _isEmptySave; }
@@ -83,10 +84,11 @@ private:
     bool IsSaveDataValid();
     bool IsReservedKey(const std::string& key) const;
     std::vector<std::uint8_t> GetSavedHash();
+    std::map<std::string, std::string>& HashData();
     void SetHash(const std::string& saveFileBytes);
     HmacMd5::Digest CreateAndGetHash(const std::string& bytes) const;
     bool RequireInitialised(const char* operation) const;
-    void NextVersion();
+    static void NextVersion(std::map<std::string, std::string>& data, const std::string& fileName);
 
     std::optional<std::map<std::string, std::string>> _savedData;
     std::string _fileName = "SaveData";
@@ -98,6 +100,9 @@ private:
     bool _isEmptySave = false;
     int _hashKeyNumber;
     std::string _fileText;  // reused for every write
+    // The hash file's members, read once and then kept (written from here on every write).
+    std::optional<std::map<std::string, std::string>> _hashData;
+    std::string _hashText;
 };
 
 }  // namespace Ombrevale::Lite::Utils

@@ -70,6 +70,9 @@ private:
     bool _firstFrameQueued = false;
     bool _destroyed = false;
     int _liveIndex = -1;
+    int _typeId = -1;
+    int _routineCount = 0;  // entries of the engine's routine list owned by this component  // ComponentTypes
+                            // id of the dynamic type, set when attached
 };
 
 }  // namespace platform

@@ -72,9 +72,15 @@ void Engine::QueueFirstFrame(Component& c) {
 void Engine::QueueDestroy(SceneObject& o) { _destroyObjects.emplace_back(&o); }
 void Engine::QueueDestroy(Component& c) { _destroyComponents.emplace_back(&c); }
 
-void Engine::AddRoutine(Component& owner, Routine::Handle h) { _routines.push_back({&owner, h}); }
+void Engine::AddRoutine(Component& owner, Routine::Handle h) {
+    _routines.push_back({&owner, h});
+    ++owner._routineCount;
+}
 
 void Engine::StopRoutines(Component& owner) {
+    // Every disable step stops its component's routines: most components have none.
+    if (owner._routineCount == 0) return;
+    owner._routineCount = 0;
     for (auto& r : _routines)
         if (r.owner == &owner) {
             r.owner = nullptr;
@@ -85,13 +91,7 @@ void Engine::StopRoutines(Component& owner) {
         }
 }
 
-int Component::RunningRoutineCount() const {
-    int n = 0;
-    if (!Engine::HasCurrent()) return 0;
-    for (const auto& r : Engine::Current()._routines)
-        if (r.owner == this) ++n;
-    return n;
-}
+int Component::RunningRoutineCount() const { return Engine::HasCurrent() ? _routineCount : 0; }
 
 template <class F>
 void Engine::ForEachLive(F&& f) {
@@ -141,9 +141,12 @@ void Engine::RunRoutines() {
         _running = {};
         if (_runningStopped || h.done()) {
             h.destroy();
-            // The vector may have grown; find the entry again by handle.
-            for (auto& r : _routines)
-                if (r.handle == h) r.owner = nullptr;
+            // The list only grows during the loop, so the entry is still at i. A stopped
+            // routine's entry was let go by StopRoutines already.
+            if (Component* owner = _routines[i].owner) {
+                --owner->_routineCount;
+                _routines[i].owner = nullptr;
+            }
         }
     }
     _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
@@ -167,6 +170,7 @@ void Engine::RunDestruction() {
             }
             if (c->_created) c->OnDestroy();
             c->_destroyed = true;
+            o.ForgetLookups();
             auto& list = o._components;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());

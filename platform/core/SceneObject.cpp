@@ -95,8 +95,10 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->_owner = this;
+    c->_typeId = ComponentTypes::DynamicId(*c);
     Component* raw = c.get();
     _components.push_back(std::move(c));
+    ForgetLookups();
     if (_constructed && _activeInHierarchy) {
         raw->_created = true;
         raw->OnCreate();
@@ -181,6 +183,7 @@ void SceneObject::TearDown() {
         engine.StopRoutines(*c);
         if (!c->_destroyed && c->_created) c->OnDestroy();
         c->_destroyed = true;
+        ForgetLookups();  // later OnDestroy steps must not find this one
     }
     onDestroyed.Raise();
 }

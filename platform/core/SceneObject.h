@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Transform.h"
 
@@ -55,19 +56,28 @@ public:
     // Adds a component made elsewhere (the type registry's factories).
     Component& AddComponent(std::unique_ptr<Component> component);
 
+    // The first live component that is a T, in the order they were added. Answers are kept
+    // per object and type until the object's components change, so a repeated look-up is a
+    // short scan of the types asked of this object.
     template <class T>
     T* GetComponent() const {
+        const int query = ComponentTypes::Id<T>();
+        for (const Found& f : _found)
+            if (f.type == query) return Cast<T>(f.component);
+        Component* hit = nullptr;
         for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if (!c->_destroyed && ComponentTypes::IsA<T>(c->_typeId, *c)) {
+                hit = c.get();
+                break;
+            }
+        _found.push_back({query, hit});
+        return Cast<T>(hit);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (!c->_destroyed && ComponentTypes::IsA<T>(c->_typeId, *c)) out.push_back(Cast<T>(c.get()));
         return out;
     }
     // The first component of this type on this object or below it, depth first. Unless
@@ -76,8 +86,8 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return nullptr;
         for (const auto& c : _components)
-            if (!c->_destroyed && (includeInactive || c->_enabled))
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (!c->_destroyed && (includeInactive || c->_enabled) && ComponentTypes::IsA<T>(c->_typeId, *c))
+                return Cast<T>(c.get());
         for (Transform* child : _transform.children())
             if (T* t = child->sceneObject().template GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -86,8 +96,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (!c->_destroyed && ComponentTypes::IsA<T>(c->_typeId, *c)) out.push_back(Cast<T>(c.get()));
         for (Transform* child : _transform.children())
             child->sceneObject().template GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -118,6 +127,20 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    struct Found {
+        int type;
+        Component* component;  // nullptr: none
+    };
+    // Components are Component-derived in the usual case, where the memo's answer makes the
+    // down-cast safe; a T outside the component tree (an interface) still needs the cast.
+    template <class T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
+    void ForgetLookups() { _found.clear(); }
     friend class Engine;
     friend class SceneManager;
     SceneObject(std::string name, Scene* scene);
@@ -134,6 +157,7 @@ private:
     Transform _transform{*this};
     Scene* _scene;
     std::vector<std::unique_ptr<Component>> _components;
+    mutable std::vector<Found> _found;  // look-up answers by type id
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _constructed = true;

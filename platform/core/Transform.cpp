@@ -1,59 +1,76 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <string>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <string>
 
 #include "platform/core/SceneObject.h"
 
 namespace platform {
 namespace {
-std::uint64_t nextVersion = 1;
+std::uint64_t nextVersion = 0;
 }
 
-void Transform::Touch() { _version = ++nextVersion; }
+void Transform::Recompute() const {
+    // The values are built with exactly the operations of an uncached walk up the parent
+    // chain, so that cached and recomputed poses agree to the bit (replays depend on it).
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    if (_parent == nullptr) {
+        _world = local;
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+    } else {
+        const Transform& p = _parent->World();
+        _world = p._world * local;
+        _worldPosition = Vector3(p._world * glm::vec4(_localPosition, 1.0f));
+        _worldRotation = glm::normalize(p.rotation() * _localRotation);
+        _worldScale = p.lossyScale() * _localScale;
+    }
+    _inverseFresh = false;
+    _stale = false;
+    _worldVersion = ++nextVersion;
+}
 
-std::uint64_t Transform::Version() const {
-    // The largest stamp along the parent chain: a moved parent moves this transform too.
-    std::uint64_t v = _version;
-    for (const Transform* p = _parent; p != nullptr; p = p->_parent) v = std::max(v, p->_version);
-    return v;
+void Transform::Invalidate() {
+    if (_stale) return;
+    _stale = true;
+    for (TransformListener* l : _listeners) l->OnTransformChanged(*this);
+    for (Transform* c : _children) c->Invalidate();
+}
+
+void Transform::AddListener(TransformListener& listener) {
+    if (std::find(_listeners.begin(), _listeners.end(), &listener) == _listeners.end())
+        _listeners.push_back(&listener);
+    World();
+}
+
+void Transform::RemoveListener(TransformListener& listener) {
+    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), &listener), _listeners.end());
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;
-    Touch();
+    Invalidate();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     _localRotation = glm::normalize(q);
-    Touch();
+    Invalidate();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     _localScale = s;
-    Touch();
+    Invalidate();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                  glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent != nullptr ? _parent->localToWorldMatrix() * m : m;
-}
-
-Vector3 Transform::position() const {
-    if (_parent == nullptr) return _localPosition;
-    return _parent->TransformPoint(_localPosition);
-}
-
-Quaternion Transform::rotation() const {
-    if (_parent == nullptr) return _localRotation;
-    return glm::normalize(_parent->rotation() * _localRotation);
-}
-
-Vector3 Transform::lossyScale() const {
-    if (_parent == nullptr) return _localScale;
-    return _parent->lossyScale() * _localScale;
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    const Transform& w = World();
+    if (!w._inverseFresh) {
+        _inverse = glm::inverse(_world);
+        _inverseFresh = true;
+    }
+    return _inverse;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -61,7 +78,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
+    return Vector3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -104,13 +121,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         // A child lives in its parent's scene, so that unloading that scene takes it along.
         _owner->MoveToScene(*parent->_owner->scene());
     }
+    // The old parent's pose no longer applies, whether or not the world pose stays.
+    Invalidate();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const Vector3 ps = parent != nullptr ? parent->lossyScale() : Vector3(1);
         SetLocalScale(ws / ps);
-    } else {
-        Touch();
     }
     _owner->OnParentChanged(wasActive);
 }

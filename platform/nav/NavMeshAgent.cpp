@@ -2,6 +2,7 @@
 
 #include <recastnavigation/DetourCrowd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/assets/TypeRegistry.h"
@@ -23,6 +24,7 @@ void NavMeshAgent::Reflect(Fields<NavMeshAgent>& f) {
     f.Field("angularSpeed", &NavMeshAgent::_angularSpeed);
     f.Field("separationWeight", &NavMeshAgent::_separationWeight);
     f.Field("obstacleAvoidance", &NavMeshAgent::_obstacleAvoidance);
+    f.Field("avoidanceQuality", &NavMeshAgent::_avoidanceQuality);
 }
 
 namespace {
@@ -86,6 +88,10 @@ void NavMeshAgent::SetStopped(bool stopped) {
         RequestMove();
 }
 
+NavMeshAgent::AvoidanceQuality NavMeshAgent::avoidanceQuality() const {
+    return static_cast<AvoidanceQuality>(std::clamp(_avoidanceQuality, 0, 3));
+}
+
 bool NavMeshAgent::ReachedDestination() const { return _hasDestination && _arrived; }
 
 bool NavMeshAgent::IsOnNavMesh() const {
@@ -134,6 +140,7 @@ void NavMeshAgent::PushParameters() {
     params.separationWeight = _separationWeight;
     params.updateFlags = UpdateFlags();
     _world->crowd()->updateAgentParameters(_crowdIndex, &params);
+    _costTier = -1;  // the world's cost control applies itself again on top
 }
 
 unsigned char NavMeshAgent::UpdateFlags() const {

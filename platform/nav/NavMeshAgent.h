@@ -15,6 +15,9 @@
 // Crowding: `separationWeight` (0 turns it off) pushes walking agents apart beyond their
 // radii, and `obstacleAvoidance` steers them around one another ahead of time. Whatever
 // these say, the crowd keeps every pair of agents from overlapping by the sum of their radii.
+// Avoidance quality (`avoidanceQuality`, per kind of agent: 0 high, the default, 1 medium,
+// 2 low, 3 none) picks how hard an avoiding agent steers round the others; NavWorld may lower
+// it further for far agents of a large crowd.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
@@ -68,6 +71,10 @@ public:
     float angularSpeed() const { return _angularSpeed; }
     void SetAngularSpeed(float v) { _angularSpeed = v; }
 
+    enum class AvoidanceQuality { High = 0, Medium = 1, Low = 2, None = 3 };
+    AvoidanceQuality avoidanceQuality() const;
+    void SetAvoidanceQuality(AvoidanceQuality q) { _avoidanceQuality = static_cast<int>(q); }
+
     static void Reflect(Fields<NavMeshAgent>& f);
 
 private:
@@ -89,6 +96,8 @@ private:
     float _angularSpeed = 360.0f;
     float _separationWeight = 2.0f;
     bool _obstacleAvoidance = true;
+    int _avoidanceQuality = 0;
+    int _costTier = -1;  // the avoidance and path settings last given to the crowd (NavWorld)
 
     Vector3 _requested{0, 0, 0};
     Vector3 _destination{0, 0, 0};

@@ -52,11 +52,13 @@ void NavMeshBuilder::AddTriangle(const Vector3& a, const Vector3& b, const Vecto
     _blocking.push_back(blocking ? 1 : 0);
 }
 
-void NavMeshBuilder::AddBox(const glm::mat4& toWorld, const Vector3& center, const Vector3& size, bool blocking) {
+void NavMeshBuilder::AddBox(const glm::mat4& toWorld, const Vector3& center, const Vector3& size,
+                            bool blocking) {
     const Vector3 h = size * 0.5f;
     Vector3 corner[8];
     for (int i = 0; i < 8; ++i) {
-        const Vector3 local = center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        const Vector3 local =
+            center + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
         corner[i] = Vector3(toWorld * glm::vec4(local, 1.0f));
     }
     const Vector3 mid = Vector3(toWorld * glm::vec4(center, 1.0f));

@@ -19,12 +19,12 @@ template <class T>
 class Fields;
 
 struct NavMeshBuildSettings {
-    float cellSize = 0.2f;       // horizontal voxel size, world units
-    float cellHeight = 0.1f;     // vertical voxel size, world units
-    float agentRadius = 0.5f;    // walls and obstacles are kept this far from the mesh
-    float agentHeight = 2.0f;    // minimum headroom
-    float agentMaxClimb = 0.4f;  // largest step an agent walks up
-    float agentMaxSlope = 45.0f; // steepest walkable slope, degrees
+    float cellSize = 0.2f;        // horizontal voxel size, world units
+    float cellHeight = 0.1f;      // vertical voxel size, world units
+    float agentRadius = 0.5f;     // walls and obstacles are kept this far from the mesh
+    float agentHeight = 2.0f;     // minimum headroom
+    float agentMaxClimb = 0.4f;   // largest step an agent walks up
+    float agentMaxSlope = 45.0f;  // steepest walkable slope, degrees
 
     static void Reflect(Fields<NavMeshBuildSettings>& f);
 };

@@ -53,6 +53,56 @@ void NavWorld::ConfigureCrowd(dtCrowd& crowd) {
     params.adaptiveRings = 2;
     params.adaptiveDepth = 2;
     crowd.setObstacleAvoidanceParams(0, &params);
+    // Medium and low quality: fewer velocity samples per agent.
+    params.adaptiveDepth = 1;
+    crowd.setObstacleAvoidanceParams(1, &params);
+    params.adaptiveDivs = 4;
+    params.adaptiveRings = 1;
+    crowd.setObstacleAvoidanceParams(2, &params);
+}
+
+void NavWorld::SetFocus(const Vector3& point) {
+    _hasFocus = true;
+    _focus = point;
+}
+
+void NavWorld::Reserve(int agents) {
+    _reserved = std::max(_reserved, agents);
+    if (_crowd == nullptr || _capacity >= agents) return;
+    int capacity = std::max(_capacity, MinCrowdCapacity);
+    while (capacity < agents) capacity *= 2;
+    RebuildCrowd(capacity);
+}
+
+void NavWorld::ApplyCostControl() {
+    const bool large = static_cast<int>(_agents.size()) > LargeCrowd && _hasFocus;
+    for (NavMeshAgent* a : _agents) {
+        if (a->_crowdIndex < 0) continue;
+        int quality = static_cast<int>(a->avoidanceQuality());
+        bool cheapPath = false;
+        if (large) {
+            const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+            const float dx = ag->npos[0] - _focus.x, dz = ag->npos[2] - _focus.z;
+            const float d2 = dx * dx + dz * dz;
+            if (d2 > FarRange * FarRange) {
+                quality = std::max(quality, 2);
+                cheapPath = true;
+            } else if (d2 > NearRange * NearRange) {
+                quality = std::max(quality, 1);
+            }
+        }
+        const int tier = quality + (cheapPath ? 4 : 0);
+        if (tier == a->_costTier) continue;
+        a->_costTier = tier;
+        dtCrowdAgentParams params = _crowd->getAgent(a->_crowdIndex)->params;
+        // What the agent asks for (its kind's separation and avoidance), made cheaper here.
+        unsigned char flags = a->UpdateFlags();
+        if (quality == 3) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        if (cheapPath) flags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
+        params.updateFlags = flags;
+        params.obstacleAvoidanceType = static_cast<unsigned char>(std::min(quality, 2));
+        _crowd->updateAgentParameters(a->_crowdIndex, &params);
+    }
 }
 
 void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vector3& boundsMax,
@@ -78,7 +128,7 @@ void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vecto
         return;
     }
     int capacity = MinCrowdCapacity;
-    while (capacity < static_cast<int>(_agents.size()) * 2) capacity *= 2;
+    while (capacity < std::max(static_cast<int>(_agents.size()) * 2, _reserved)) capacity *= 2;
     RebuildCrowd(capacity);
 }
 
@@ -230,6 +280,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
         return false;
     }
     agent._crowdIndex = idx;
+    agent._costTier = 0;  // full quality, as just added
     agent._syncedVersion = agent.transform().Version();
     if (_crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID)
         Log::Warning("NavMeshAgent '" + agent.sceneObject().name + "' is not on the navmesh");
@@ -252,6 +303,7 @@ void NavWorld::Update(float dt) {
             AddToCrowd(a);
         }
     }
+    ApplyCostControl();
     if (dt > 0.0f) _crowd->update(dt, nullptr);
 
     for (NavMeshAgent* a : _agents) {

@@ -7,6 +7,13 @@
 // rotations, where asked) back to their transforms. The crowd grows on demand, so any
 // number of agents can be live. Without a navmesh agents stay where they are; when a
 // navmesh arrives every live agent joins it.
+//
+// Cost control: each agent steers with its own avoidance quality (NavMeshAgent). When the
+// crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
+// say), agents beyond NearRange of it steer at most at medium quality and agents beyond
+// FarRange at low quality on a cheaper path (no path-shortening look-aheads); small crowds
+// are never changed. Reserve() grows the crowd ahead of a wave, so that it is not rebuilt
+// (every agent re-added) in the middle of one.
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -36,6 +43,15 @@ public:
     // whole mesh. False when there is no navmesh.
     bool FindNearestPoint(const Vector3& point, Vector3& nearest) const;
 
+    // The point cost control measures distances from (XZ plane), or none.
+    void SetFocus(const Vector3& point);
+    void ClearFocus() { _hasFocus = false; }
+    static constexpr int LargeCrowd = 200;
+    static constexpr float NearRange = 15.0f;
+    static constexpr float FarRange = 30.0f;
+    // Makes room for at least this many agents (the crowd never shrinks).
+    void Reserve(int agents);
+
     // Advances every agent by dt seconds (called by the engine each frame).
     void Update(float dt);
 
@@ -60,6 +76,7 @@ private:
     Vector3 PolyCentre(unsigned int ref) const;
     bool FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const;
     void RebuildCrowd(int capacity);
+    void ApplyCostControl();
 
     Engine& _engine;
     unsigned long long _hookToken = 0;
@@ -71,6 +88,9 @@ private:
     dtCrowd* _crowd = nullptr;
     int _capacity = 0;
     std::vector<NavMeshAgent*> _agents;
+    bool _hasFocus = false;
+    Vector3 _focus{0, 0, 0};
+    int _reserved = 0;
 };
 
 }  // namespace platform

@@ -23,8 +23,16 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (Transform* t = &transform(); t != nullptr; t = t->parent())
-        if (Rigidbody* rb = t->sceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive()) return rb;
+        if (Rigidbody* rb = t->sceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive())
+            return rb;
     return nullptr;
+}
+
+void Collider::OnTransformChanged(Transform&) {
+    // Swept spheres and body shapes take their pose from the step itself; only colliders
+    // that are broadphase objects of their own follow their transform. (A collider whose
+    // mode changes is rebuilt, and the rebuild reads its pose.)
+    if (_world != nullptr && (_mode == Mode::Static || _mode == Mode::Kinematic)) _world->NoteMoved(*this);
 }
 
 void Collider::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }

@@ -4,8 +4,8 @@
 // A live collider (enabled, on an object active in the hierarchy) is part of the current
 // engine's PhysicsWorld; a disabled or destroyed one leaves it and takes part in no contact
 // or ray cast. A collider follows its transform (moved or re-parented): the world reads the
-// pose again whenever Transform::Version() changes. `center` is in the object's local space
-// and scales with it. The collider's object layer picks its row of the layer matrix.
+// pose again when its transform reports a change, once per physics step or before a query. `center` is in the
+// object's local space and scales with it. The collider's object layer picks its row of the layer matrix.
 //
 // A trigger (`isTrigger`) has no contact response: it only reports trigger contacts, once
 // when a pair starts touching, to both objects (OnTriggerContact). A pair reports contacts
@@ -17,6 +17,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/Transform.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -30,7 +31,7 @@ class PhysicsWorld;
 
 enum class ColliderShape { Sphere, Box, Capsule };
 
-class Collider : public Component {
+class Collider : public Component, private TransformListener {
 public:
     Collider();
     ~Collider() override;
@@ -56,13 +57,16 @@ private:
 
     enum class Mode { None, Static, Kinematic, Swept, Body };
 
+    void OnTransformChanged(Transform& t) override;
+
     PhysicsWorld* _world = nullptr;
-    std::uint32_t _id = 0;   // fresh on every registration, so a re-enabled collider starts over
-    int _index = -1;         // slot in the world's collider list
+    std::uint32_t _id = 0;  // fresh on every registration, so a re-enabled collider starts over
+    int _index = -1;        // slot in the world's collider list
     Rigidbody* _attached = nullptr;
     Transform* _parentSeen = nullptr;
     Mode _mode = Mode::None;
     bool _dirty = false;
+    bool _moved = false;  // listed in the world's moved colliders
     bool _triggerSeen = false;
     std::uint64_t _syncedVersion = 0;
     Vector3 _builtParams{0, 0, 0};

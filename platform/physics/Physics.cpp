@@ -8,7 +8,8 @@ namespace platform {
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       std::uint32_t layerMask, TriggerQuery triggers) {
-    return Engine::Current().Service<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+    return Engine::Current().Service<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance, layerMask,
+                                                             triggers);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,

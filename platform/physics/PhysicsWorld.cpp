@@ -69,7 +69,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                       _config.get());
     _world->setGravity(ToBt(_gravity));
     // Moved colliders update their own bounds; nothing else needs a per-step refresh.
     _world->setForceUpdateAllAabbs(false);
@@ -99,6 +100,7 @@ void PhysicsWorld::Add(Collider& c) {
     c._attached = nullptr;
     c._touching.clear();
     MarkDirty(c);
+    c.transform().AddListener(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -106,6 +108,9 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c._dirty) EraseValue(_dirtyColliders, &c);
     EraseValue(_modeDirty, &c);
     c._dirty = false;
+    c.transform().RemoveListener(c);
+    if (c._moved) EraseValue(_movedColliders, &c);
+    c._moved = false;
     if (c._attached != nullptr) Attach(c, nullptr);
     RemoveObject(c);
     c._shape.reset();
@@ -127,6 +132,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     _bodies.push_back(&rb);
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
+    rb.transform().AddListener(rb);
     // Colliders below it may now belong to it.
     std::vector<Collider*> below;
     rb.sceneObject().GetComponentsInChildren<Collider>(below);
@@ -145,6 +151,9 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     // listed (it may be destroyed before the next refresh).
     if (rb._dirty) EraseValue(_dirtyBodies, &rb);
     rb._dirty = false;
+    rb.transform().RemoveListener(rb);
+    if (rb._moved) EraseValue(_movedBodies, &rb);
+    rb._moved = false;
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;
@@ -159,6 +168,18 @@ void PhysicsWorld::MarkDirty(Collider& c) {
     if (c._dirty) return;
     c._dirty = true;
     _dirtyColliders.push_back(&c);
+}
+
+void PhysicsWorld::NoteMoved(Collider& c) {
+    if (c._moved) return;
+    c._moved = true;
+    _movedColliders.push_back(&c);
+}
+
+void PhysicsWorld::NoteMoved(Rigidbody& rb) {
+    if (rb._moved) return;
+    rb._moved = true;
+    _movedBodies.push_back(&rb);
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& rb) {
@@ -190,8 +211,13 @@ void PhysicsWorld::CheckFlags() {
     for (Rigidbody* rb : _bodies)
         if (rb->isKinematic != rb->_kinematicSeen) MarkDirty(*rb);
     for (Collider* c : _colliders) {
-        if (c->isTrigger != c->_triggerSeen || c->transform().parent() != c->_parentSeen) MarkDirty(*c);
-        else if (c->_mode == Collider::Mode::Body && c->ShapeParams() != c->_builtParams && c->_attached != nullptr)
+        if (c->isTrigger != c->_triggerSeen || c->transform().parent() != c->_parentSeen)
+            MarkDirty(*c);
+        else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
+                 c->ShapeParams() != c->_builtParams)
+            NoteMoved(*c);  // resized in place: the next sync builds the new shape
+        else if (c->_mode == Collider::Mode::Body && c->ShapeParams() != c->_builtParams &&
+                 c->_attached != nullptr)
             MarkDirty(*c->_attached);
     }
 }
@@ -204,7 +230,8 @@ void PhysicsWorld::Refresh() {
         c._dirty = false;
         Rigidbody* rb = nullptr;
         for (Transform* t = &c.transform(); t != nullptr && rb == nullptr; t = t->parent())
-            if (Rigidbody* r = t->sceneObject().GetComponent<Rigidbody>(); r != nullptr && r->_world == this) rb = r;
+            if (Rigidbody* r = t->sceneObject().GetComponent<Rigidbody>(); r != nullptr && r->_world == this)
+                rb = r;
         Attach(c, rb);
         if (rb != nullptr && c._triggerSeen != c.isTrigger) MarkDirty(*rb);
         c._parentSeen = c.transform().parent();
@@ -238,7 +265,8 @@ void PhysicsWorld::Refresh() {
         if (c->_world == this) RebuildCollider(*c);
     _modeDirty.clear();
     for (Rigidbody* rb : _bodies)
-        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr) RebuildBody(*rb);
+        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
+            RebuildBody(*rb);
 }
 
 void PhysicsWorld::RemoveObject(Collider& c) {
@@ -280,8 +308,10 @@ bool PhysicsWorld::BuildShape(Collider& c) {
         case ColliderShape::Capsule: {
             const float r = std::max(params.x * std::max(scale.x, scale.z), MinSize);
             const float inner = std::max(params.y * scale.y - 2.0f * r, 0.0f);
-            if (inner > 0.0f) c._shape = std::make_unique<btCapsuleShape>(r, inner);
-            else c._shape = std::make_unique<btSphereShape>(r);
+            if (inner > 0.0f)
+                c._shape = std::make_unique<btCapsuleShape>(r, inner);
+            else
+                c._shape = std::make_unique<btSphereShape>(r);
             c._geomSize = {r, 0.5f * inner, 0};
             break;
         }
@@ -295,10 +325,12 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
     Rigidbody* rb = c._attached;
     Collider::Mode mode = Collider::Mode::Static;
     if (rb != nullptr) {
-        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_bodyCollider == &c) mode = Collider::Mode::Body;
+        if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_bodyCollider == &c)
+            mode = Collider::Mode::Body;
         else if (rb->_mode == Rigidbody::Mode::Moved && c.isTrigger && c.Shape() == ColliderShape::Sphere)
             mode = Collider::Mode::Swept;
-        else mode = Collider::Mode::Kinematic;
+        else
+            mode = Collider::Mode::Kinematic;
     }
     if (mode == Collider::Mode::Body && c._mode == Collider::Mode::Body && rb->_body != nullptr &&
         c.ShapeParams() != c._builtParams)
@@ -310,13 +342,16 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         c._object = std::make_unique<btCollisionObject>();
         c._object->setCollisionShape(c._shape.get());
         c._object->setUserPointer(&c);
-        int flags = mode == Collider::Mode::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+        int flags = mode == Collider::Mode::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                   : btCollisionObject::CF_KINEMATIC_OBJECT;
         if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         c._object->setCollisionFlags(flags);
         // Static shapes are refreshed only when moved; kinematic ones stay awake for their pairs.
-        c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING
+                                                                       : DISABLE_DEACTIVATION);
         SyncCollider(c);
-        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter,
+                                   btBroadphaseProxy::AllFilter);
     } else if (mode == Collider::Mode::Body) {
         if (rb->_body == nullptr) RebuildBody(*rb);
     }
@@ -341,7 +376,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._body = std::make_unique<btRigidBody>(info);
     rb._body->setUserPointer(&c);
     rb._body->setFlags(rb._body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (c.isTrigger) rb._body->setCollisionFlags(rb._body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c.isTrigger)
+        rb._body->setCollisionFlags(rb._body->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
     // Continuous collision so that fast solid bodies do not tunnel through solid ones.
     const float small = c.Shape() == ColliderShape::Box
                             ? std::min({c._geomSize.x, c._geomSize.y, c._geomSize.z})
@@ -373,26 +410,40 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         _world->removeCollisionObject(c._object.get());
         c._object->setCollisionShape(c._shape.get());
         c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter,
+                                   btBroadphaseProxy::AllFilter);
         return;
     }
     c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
     if (inWorld) _world->updateSingleAabb(c._object.get());
 }
 
-void PhysicsWorld::SyncAll() {
-    for (Collider* c : _colliders)
-        if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) SyncCollider(*c);
-    for (Rigidbody* rb : _bodies) {
-        if (rb->_body == nullptr) continue;
-        const Transform& t = rb->transform();
-        if (t.Version() != rb->_syncedVersion) {  // moved by code: teleport the body
-            rb->_syncedVersion = t.Version();
-            rb->_body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
-            rb->_body->setInterpolationWorldTransform(rb->_body->getWorldTransform());
-            _world->updateSingleAabb(rb->_body.get());
-        }
+void PhysicsWorld::SyncMoved() {
+    // A moved collider may hang under another parent now, and so belong to another body.
+    for (Collider* c : _movedColliders)
+        if (c->transform().parent() != c->_parentSeen) MarkDirty(*c);
+    Refresh();
+    // Every listed transform is read here (Version()), so that its next change is reported.
+    for (Collider* c : _movedColliders) {
+        c->_moved = false;
+        if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic)
+            SyncCollider(*c);
+        else
+            c->transform().Version();
     }
+    _movedColliders.clear();
+    for (Rigidbody* rb : _movedBodies) {
+        rb->_moved = false;
+        const Transform& t = rb->transform();
+        const std::uint64_t version = t.Version();
+        if (rb->_body == nullptr || version == rb->_syncedVersion) continue;
+        // Moved by code: teleport the body.
+        rb->_syncedVersion = version;
+        rb->_body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+        rb->_body->setInterpolationWorldTransform(rb->_body->getWorldTransform());
+        _world->updateSingleAabb(rb->_body.get());
+    }
+    _movedBodies.clear();
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -436,7 +487,7 @@ void PhysicsWorld::Step(float dt) {
     CheckFlags();
     Refresh();
     MoveBodies(dt);
-    SyncAll();
+    SyncMoved();
     _world->setGravity(ToBt(_gravity));
     _world->stepSimulation(dt, 0, dt);
     // Simulated bodies write their pose and velocity back.
@@ -448,7 +499,8 @@ void PhysicsWorld::Step(float dt) {
         rb->_syncedVersion = t.Version();
         rb->_velocity = FromBt(rb->_body->getLinearVelocity());
         Collider& c = *rb->_bodyCollider;
-        c._geomCenter = c.center == Vector3(0) ? c.transform().position() : c.transform().TransformPoint(c.center);
+        c._geomCenter =
+            c.center == Vector3(0) ? c.transform().position() : c.transform().TransformPoint(c.center);
         c._geomRotation = c.transform().rotation();
     }
     _contacts.clear();
@@ -466,11 +518,13 @@ void PhysicsWorld::CollectPairs() {
         Collider* b = ColliderOf(m->getBody1());
         if (a == nullptr || b == nullptr || !(a->isTrigger || b->isTrigger)) continue;
         bool touching = false;
-        for (int k = 0; k < m->getNumContacts() && !touching; ++k) touching = m->getContactPoint(k).getDistance() <= 0.0f;
+        for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+            touching = m->getContactPoint(k).getDistance() <= 0.0f;
         if (!touching || !Layers::Collide(a->sceneObject().layer, b->sceneObject().layer)) continue;
         const std::uint64_t key = PairKey(a->_id, b->_id);
         _pairsNext.push_back(key);
-        if (!std::binary_search(_pairs.begin(), _pairs.end(), key)) _contacts.push_back({a, b, a->_id, b->_id});
+        if (!std::binary_search(_pairs.begin(), _pairs.end(), key))
+            _contacts.push_back({a, b, a->_id, b->_id});
     }
     std::sort(_pairsNext.begin(), _pairsNext.end());
     _pairs.swap(_pairsNext);
@@ -503,12 +557,13 @@ void PhysicsWorld::RunSweeps() {
                     touch = SweepTest::Sphere(s.from, s.to, s.radius, o._geomCenter, o._geomSize.x, cand.t);
                     break;
                 case ColliderShape::Box:
-                    touch = SweepTest::Box(s.from, s.to, s.radius, o._geomCenter, o._geomRotation, o._geomSize, cand.t);
+                    touch = SweepTest::Box(s.from, s.to, s.radius, o._geomCenter, o._geomRotation,
+                                           o._geomSize, cand.t);
                     break;
                 case ColliderShape::Capsule: {
                     const Vector3 axis = o._geomRotation * Vector3(0, o._geomSize.y, 0);
-                    touch = SweepTest::Capsule(s.from, s.to, s.radius, o._geomCenter - axis, o._geomCenter + axis,
-                                               o._geomSize.x, cand.t);
+                    touch = SweepTest::Capsule(s.from, s.to, s.radius, o._geomCenter - axis,
+                                               o._geomCenter + axis, o._geomSize.x, cand.t);
                     break;
                 }
             }
@@ -549,31 +604,48 @@ void PhysicsWorld::Deliver() {
 
 // ---- queries ------------------------------------------------------------------------------
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                           std::uint32_t layerMask, TriggerQuery triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask, TriggerQuery triggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
-    CheckFlags();
-    Refresh();
-    SyncAll();
+    SyncMoved();
     const float distance = std::min(maxDistance, MaxRayDistance);
     const Vector3 to = origin + direction * (distance / len);
-
+    // Shapes resized in place since the last step are rebuilt when the ray passes their bounds
+    // (the step picks up the others), instead of polling every collider on every ray: the
+    // ray's own broadphase walk notes them, and the ray is cast again after the rebuild.
     struct Closest final : btCollisionWorld::ClosestRayResultCallback {
         Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+        PhysicsWorld* world = nullptr;
+        mutable bool resized = false;
         std::uint32_t mask = 0;
         bool hitTriggers = true;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
             if (c == nullptr) return false;
+            if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
+                c->ShapeParams() != c->_builtParams) {
+                world->NoteMoved(*c);
+                resized = true;
+            }
             if (c->isTrigger && !hitTriggers) return false;
             const int layer = c->sceneObject().layer;
             return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
         }
-    } cb(ToBt(origin), ToBt(to));
-    cb.mask = layerMask;
-    cb.hitTriggers = triggers == TriggerQuery::Collide;
-    _world->rayTest(ToBt(origin), ToBt(to), cb);
+    };
+    const auto cast = [&](Closest& cb) {
+        cb.world = this;
+        cb.mask = layerMask;
+        cb.hitTriggers = triggers == TriggerQuery::Collide;
+        _world->rayTest(ToBt(origin), ToBt(to), cb);
+    };
+    Closest cb(ToBt(origin), ToBt(to));
+    cast(cb);
+    if (cb.resized) {
+        SyncMoved();
+        cb = Closest(ToBt(origin), ToBt(to));
+        cast(cb);
+    }
     if (!cb.hasHit()) return false;
     hit.collider = ColliderOf(cb.m_collisionObject);
     hit.point = FromBt(cb.m_hitPointWorld);

@@ -6,6 +6,7 @@
 //  1. bodies whose colliders are all triggers move by their velocity; their trigger spheres
 //     are swept from the old to the new position;
 //  2. colliders whose transform changed are moved; simulated bodies take their velocity;
+//     only the colliders and bodies whose transforms reported a change are looked at;
 //  3. the Bullet world steps once (contact response for simulated bodies);
 //  4. trigger contacts that started in this step are delivered to both objects
 //     (SceneObject::SendTriggerContact), once per pair: first the pairs found by the Bullet
@@ -42,6 +43,8 @@ public:
     // One world step of dt seconds (the engine calls it through its physicsStep hook).
     void Step(float dt);
 
+    // Ray casts see the world as of the last step plus the colliders that moved since (they are
+    // synced once, before the first query after the move).
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                  std::uint32_t layerMask, TriggerQuery triggers);
 
@@ -59,6 +62,8 @@ public:
     void Remove(Rigidbody& rb);
 
 private:
+    friend class Collider;
+    friend class Rigidbody;
     struct Sweep {
         Collider* collider;
         Vector3 from;
@@ -88,7 +93,9 @@ private:
     void RemoveBody(Rigidbody& rb);
     bool BuildShape(Collider& c);
     void SyncCollider(Collider& c);
-    void SyncAll();
+    void NoteMoved(Collider& c);
+    void NoteMoved(Rigidbody& rb);
+    void SyncMoved();
     void MoveBodies(float dt);
     void RunSweeps();
     void CollectPairs();
@@ -110,6 +117,8 @@ private:
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;
+    std::vector<Collider*> _movedColliders;
+    std::vector<Rigidbody*> _movedBodies;
 
     std::vector<Sweep> _sweeps;
     std::vector<Candidate> _candidates;

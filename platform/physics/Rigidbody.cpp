@@ -22,6 +22,11 @@ Rigidbody::~Rigidbody() {
     if (_world != nullptr) _world->Remove(*this);
 }
 
+void Rigidbody::OnTransformChanged(Transform&) {
+    // Only simulated bodies have a pose of their own to teleport; building one reads the pose.
+    if (_world != nullptr && _body != nullptr) _world->NoteMoved(*this);
+}
+
 void Rigidbody::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }
 
 void Rigidbody::OnDisable() {

@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
+#include "platform/core/Transform.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -26,7 +27,7 @@ class Fields;
 class Collider;
 class PhysicsWorld;
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, private TransformListener {
 public:
     Rigidbody();
     ~Rigidbody() override;
@@ -51,10 +52,13 @@ private:
 
     enum class Mode { None, Kinematic, Moved, Dynamic };
 
+    void OnTransformChanged(Transform& t) override;
+
     PhysicsWorld* _world = nullptr;
     int _index = -1;
     Mode _mode = Mode::None;
     bool _dirty = false;
+    bool _moved = false;  // listed in the world's moved bodies
     bool _kinematicSeen = false;
     Vector3 _velocity{0, 0, 0};
     Vector3 _force{0, 0, 0};

@@ -88,9 +88,12 @@ float SweepTest::SegmentBoxDistSq(const Vector3& a, const Vector3& b, const Vect
         for (int i = 0; i < 3; ++i) {
             const float pm = a[i] + d[i] * mid;
             float plane;
-            if (pm > h[i]) plane = h[i];
-            else if (pm < -h[i]) plane = -h[i];
-            else continue;
+            if (pm > h[i])
+                plane = h[i];
+            else if (pm < -h[i])
+                plane = -h[i];
+            else
+                continue;
             qa += d[i] * d[i];
             qb += 2.0f * d[i] * (a[i] - plane);
         }

@@ -12,8 +12,8 @@ public:
     static bool Sphere(const Vector3& a, const Vector3& b, float radius, const Vector3& center,
                        float targetRadius, float& t);
     // Capsule target: the segment p..q with radius targetRadius.
-    static bool Capsule(const Vector3& a, const Vector3& b, float radius, const Vector3& p,
-                        const Vector3& q, float targetRadius, float& t);
+    static bool Capsule(const Vector3& a, const Vector3& b, float radius, const Vector3& p, const Vector3& q,
+                        float targetRadius, float& t);
     // Box target: centre, rotation and half extents.
     static bool Box(const Vector3& a, const Vector3& b, float radius, const Vector3& center,
                     const Quaternion& rotation, const Vector3& halfExtents, float& t);

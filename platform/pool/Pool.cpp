@@ -39,7 +39,7 @@ void Pool::OnDestroy() {
 Pool::Entry& Pool::EntryFor(const TemplateRef& templateRef) {
     for (Entry& e : _entries)
         if (e.templateRef == templateRef) return e;
-    _entries.push_back(Entry{templateRef, {}, {}});
+    _entries.push_back(Entry{templateRef, {}, {}, 0});
     return _entries.back();
 }
 
@@ -55,13 +55,26 @@ SceneObject* Pool::MakeInstance(Entry& entry) {
     SceneObject* made = instantiate ? instantiate(entry.templateRef, transform())
                                     : Templates::InstantiateInactive(entry.templateRef, transform());
     if (made == nullptr) {
-        Log::Error("Pool '" + _poolName + "': template '" + entry.templateRef.path + "' could not be instantiated");
+        Log::Error("Pool '" + _poolName + "': template '" + entry.templateRef.path +
+                   "' could not be instantiated");
         return nullptr;
     }
     made->SetActive(false);
-    std::erase_if(entry.instances, [](const Ref<SceneObject>& r) { return !r; });
+    // Destroyed instances are dropped when the list has doubled since the last sweep, so that
+    // making instances stays linear overall.
+    if (entry.instances.size() >= entry.sweepAt) {
+        if (std::erase_if(entry.instances, [](const Ref<SceneObject>& r) { return !r; }) > 0) {
+            // Handles of destroyed instances are let go: their keys must go first.
+            _entryOf.clear();
+            for (std::size_t i = 0; i < _entries.size(); ++i)
+                for (const auto& r : _entries[i].instances)
+                    if (r) _entryOf[r->Handle().get()] = i;
+        }
+        entry.sweepAt = 2 * entry.instances.size() + 16;
+    }
     if (made->transform().parent() != &transform()) made->transform().SetParent(&transform(), true);
     entry.instances.emplace_back(made);
+    _entryOf[made->Handle().get()] = static_cast<std::size_t>(&entry - _entries.data());
     return made;
 }
 
@@ -69,14 +82,16 @@ SceneObject* Pool::Spawn(const TemplateRef& templateRef) {
     return Spawn(templateRef, transform().position(), transform().rotation());
 }
 
-SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position, const Quaternion& rotation) {
+SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position,
+                         const Quaternion& rotation) {
     Entry& entry = EntryFor(templateRef);
     SceneObject* object = nullptr;
     while (object == nullptr && !entry.available.empty()) {
         SceneObject* candidate = entry.available.back().Get();
         entry.available.pop_back();
         // Destroyed meanwhile, or switched on by someone else: not free any more.
-        if (candidate != nullptr && !candidate->DestroyRequested() && !candidate->activeSelf()) object = candidate;
+        if (candidate != nullptr && !candidate->DestroyRequested() && !candidate->activeSelf())
+            object = candidate;
     }
     if (object == nullptr) object = MakeInstance(entry);
     if (object == nullptr) return nullptr;
@@ -86,22 +101,21 @@ SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position
     return object;
 }
 
+Pool::Entry* Pool::EntryOf(const SceneObject& object) {
+    const auto it = _entryOf.find(object.Handle().get());
+    return it != _entryOf.end() ? &_entries[it->second] : nullptr;
+}
+
 void Pool::Despawn(SceneObject& object) {
-    if (!IsSpawned(object)) {
-        bool ours = false;
-        for (const Entry& e : _entries)
-            for (const auto& r : e.instances) ours = ours || r.Get() == &object;
-        if (!ours) Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
+    Entry* entry = EntryOf(object);
+    if (entry == nullptr) {
+        Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
         return;
     }
+    if (!object.activeSelf() || object.DestroyRequested()) return;
     object.SetActive(false);
     if (object.transform().parent() != &transform()) object.transform().SetParent(&transform(), true);
-    for (Entry& e : _entries)
-        for (const auto& r : e.instances)
-            if (r.Get() == &object) {
-                e.available.emplace_back(&object);
-                return;
-            }
+    entry->available.emplace_back(&object);
 }
 
 int Pool::Preload(const TemplateRef& templateRef, int count) {
@@ -118,11 +132,7 @@ int Pool::Preload(const TemplateRef& templateRef, int count) {
 }
 
 bool Pool::IsSpawned(const SceneObject& object) const {
-    if (!object.activeSelf() || object.DestroyRequested()) return false;
-    for (const Entry& e : _entries)
-        for (const auto& r : e.instances)
-            if (r.Get() == &object) return true;
-    return false;
+    return object.activeSelf() && !object.DestroyRequested() && _entryOf.count(object.Handle().get()) > 0;
 }
 
 int Pool::InstanceCount(const TemplateRef& templateRef) const {

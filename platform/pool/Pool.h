@@ -15,6 +15,7 @@
 // New instances come from the engine's instantiator (PoolRegistry::SetInstantiator), which
 // the asset module installs to instantiate template files.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/TemplateRef.h"
@@ -66,6 +67,7 @@ private:
         TemplateRef templateRef;
         std::vector<Ref<SceneObject>> instances;
         std::vector<Ref<SceneObject>> available;
+        std::size_t sweepAt = 0;  // instance count at which destroyed ones are next dropped
     };
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -73,10 +75,15 @@ private:
     Entry& EntryFor(const TemplateRef& templateRef);
     const Entry* FindEntry(const TemplateRef& templateRef) const;
     SceneObject* MakeInstance(Entry& entry);
+    // The entry that made this object, or nullptr.
+    Entry* EntryOf(const SceneObject& object);
 
     std::string _poolName;
     std::vector<PoolPreload> _preloads;
     std::vector<Entry> _entries;
+    // Which entry made each instance, by the instance's handle (kept alive by the entry's
+    // Ref, so a key is never a later object's): despawning costs a look-up, not a scan.
+    std::unordered_map<const ObjectHandle*, std::size_t> _entryOf;
 };
 
 }  // namespace platform

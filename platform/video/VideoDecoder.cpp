@@ -1,6 +1,9 @@
 #include "platform/video/VideoDecoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -32,6 +35,12 @@ struct VideoDecoder::State {
     double lastTime = -1.0;
     bool draining = false;  // the file is read to its end; the decoder gives out what it holds
     bool finished = false;
+    // Without pictures: the stream's packets as (presentation time, duration) in ticks, in
+    // presentation order, and the next one to hand out.
+    bool timesOnly = false;
+    bool timesRead = false;
+    std::vector<std::pair<std::int64_t, std::int64_t>> times;
+    std::size_t nextTime = 0;
 
     ~State() {
         sws_freeContext(scaler);
@@ -101,7 +110,41 @@ bool VideoDecoder::Open(const std::string& path) {
     s->frame = av_frame_alloc();
     s->kept = av_frame_alloc();
     if (s->packet == nullptr || s->frame == nullptr || s->kept == nullptr) return Fail("out of memory", 0);
+    s->timesOnly = !_pictures;
     _state = std::move(s);
+    return true;
+}
+
+void VideoDecoder::TimeFrame(std::int64_t pts, std::int64_t ticks, double& time, double& duration) {
+    State& s = *_state;
+    time = pts == AV_NOPTS_VALUE ? s.lastTime + s.frameDuration : pts * s.timeBase - s.startTime;
+    if (time < s.lastTime) time = s.lastTime + s.frameDuration;  // broken timestamps keep order
+    s.lastTime = time;
+    duration = ticks > 0 ? ticks * s.timeBase : s.frameDuration;
+}
+
+bool VideoDecoder::ReadPacketTimes() {
+    // Demuxing alone is cheap next to decoding: read the whole stream's timing once.
+    State& s = *_state;
+    s.times.clear();
+    bool allTimed = true;
+    for (;;) {
+        const int rc = av_read_frame(s.format, s.packet);
+        if (rc == AVERROR_EOF) break;
+        if (rc < 0) return Fail("cannot read the file", rc);
+        if (s.packet->stream_index == s.stream) {
+            const std::int64_t pts = s.packet->pts != AV_NOPTS_VALUE ? s.packet->pts : s.packet->dts;
+            allTimed = allTimed && pts != AV_NOPTS_VALUE;
+            s.times.emplace_back(pts, s.packet->duration);
+        }
+        av_packet_unref(s.packet);
+    }
+    // Packets come in decoding order; frames come out in presentation order.
+    if (allTimed)
+        std::stable_sort(s.times.begin(), s.times.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    s.timesRead = true;
+    s.nextTime = 0;
     return true;
 }
 
@@ -120,16 +163,12 @@ bool VideoDecoder::ReceiveFrame(double& time, double& duration, bool& got) {
     }
     if (rc < 0) return Fail("cannot decode a frame", rc);
 
-    const std::int64_t pts = s.frame->best_effort_timestamp;
-    time = pts == AV_NOPTS_VALUE ? s.lastTime + s.frameDuration : pts * s.timeBase - s.startTime;
-    if (time < s.lastTime) time = s.lastTime + s.frameDuration;  // broken timestamps keep order
-    s.lastTime = time;
 #if LIBAVUTIL_VERSION_MAJOR >= 58
     const std::int64_t ticks = s.frame->duration;
 #else
     const std::int64_t ticks = s.frame->pkt_duration;
 #endif
-    duration = ticks > 0 ? ticks * s.timeBase : s.frameDuration;
+    TimeFrame(s.frame->best_effort_timestamp, ticks, time, duration);
     s.hasDecoded = true;
     got = true;
     return true;
@@ -139,6 +178,18 @@ bool VideoDecoder::DecodeNext(double& time, double& duration) {
     _error.clear();
     if (!_state) return Fail("no video is open", 0);
     State& s = *_state;
+    if (s.timesOnly) {
+        if (!s.timesRead && !ReadPacketTimes()) return false;
+        s.hasDecoded = false;
+        if (s.nextTime >= s.times.size()) {
+            s.finished = true;
+            return false;
+        }
+        const auto [pts, ticks] = s.times[s.nextTime++];
+        TimeFrame(pts, ticks, time, duration);
+        s.hasDecoded = true;
+        return true;
+    }
     while (!s.finished) {
         bool got = false;
         if (!ReceiveFrame(time, duration, got)) return false;
@@ -171,6 +222,11 @@ bool VideoDecoder::DecodeNext(double& time, double& duration) {
 void VideoDecoder::KeepDecoded() {
     if (!_state || !_state->hasDecoded) return;
     State& s = *_state;
+    if (s.timesOnly) {
+        s.hasDecoded = false;
+        s.hasKept = true;
+        return;
+    }
     av_frame_unref(s.kept);
     av_frame_move_ref(s.kept, s.frame);
     s.hasDecoded = false;
@@ -180,6 +236,12 @@ void VideoDecoder::KeepDecoded() {
 bool VideoDecoder::ConvertKept(VideoFrame& out) {
     if (!_state || !_state->hasKept) return Fail("no frame to convert", 0);
     State& s = *_state;
+    if (s.timesOnly) {
+        out.width = s.codec->width;
+        out.height = s.codec->height;
+        out.rgba.clear();
+        return true;
+    }
     const int w = s.kept->width;
     const int h = s.kept->height;
     s.scaler = sws_getCachedContext(s.scaler, w, h, static_cast<AVPixelFormat>(s.kept->format), w, h,
@@ -203,6 +265,13 @@ bool VideoDecoder::ConvertKept(VideoFrame& out) {
 bool VideoDecoder::Rewind() {
     if (!_state) return Fail("no video is open", 0);
     State& s = *_state;
+    if (s.timesOnly && s.timesRead) {
+        s.nextTime = 0;
+        s.hasDecoded = false;
+        s.finished = false;
+        s.lastTime = -1.0;
+        return true;
+    }
     const int rc = av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD);
     if (rc < 0) return Fail("cannot seek to the start", rc);
     avcodec_flush_buffers(s.codec);

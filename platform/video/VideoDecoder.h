@@ -7,6 +7,10 @@
 // ConvertKept() turn the frame to show into the caller's RGBA buffer. At the end of the
 // stream DecodeNext() drains the decoder and then returns false; Rewind() starts again.
 // Nothing here throws: failures return false with a reason in error().
+//
+// Without pictures (SetPictures(false), for runs that show nothing), no frame is decoded:
+// the frames' times come from the file's packets, in presentation order, by the same rules
+// as decoded frames' times, and ConvertKept() gives the picture size with no pixels.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +41,10 @@ public:
     // Opens the file; false (with error()) when it is missing, not a video or has no
     // decodable video stream. Closes a file opened before.
     bool Open(const std::string& path);
+    // Whether frames are decoded into pictures (the default) or only timed; takes effect at
+    // the next Open().
+    void SetPictures(bool pictures) { _pictures = pictures; }
+    bool pictures() const { return _pictures; }
     void Close();
     bool isOpen() const;
 
@@ -67,9 +75,12 @@ private:
     struct State;
     bool Fail(const std::string& what, int code);
     bool ReceiveFrame(double& time, double& duration, bool& got);
+    bool ReadPacketTimes();
+    void TimeFrame(std::int64_t pts, std::int64_t ticks, double& time, double& duration);
 
     std::unique_ptr<State> _state;
     std::string _error;
+    bool _pictures = true;
 };
 
 }  // namespace platform

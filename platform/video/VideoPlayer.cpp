@@ -24,7 +24,8 @@ constexpr double timeSlack = 1e-6;
 
 VideoPlayer* VideoPlayer::FullScreen() {
     VideoPlayer* p = _fullScreenPlayer.Get();
-    if (p == nullptr || !p->IsAlive() || !p->IsLive() || !p->_fullScreen || p->_frame.index < 0) return nullptr;
+    if (p == nullptr || !p->IsAlive() || !p->IsLive() || !p->_fullScreen || p->_frame.index < 0)
+        return nullptr;
     return p;
 }
 
@@ -47,6 +48,7 @@ bool VideoPlayer::Prepare() {
         Fail("no clip is set");
         return false;
     }
+    _decoder.SetPictures(_decodePictures);
     if (!_decoder.Open(ResolvedPath())) {
         Fail(_decoder.error());
         return false;

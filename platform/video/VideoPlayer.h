@@ -8,6 +8,10 @@
 // passes the end of the last frame, `loopPointReached` is raised with the player; a looping
 // player then starts again, another one stops and keeps its last frame on screen.
 //
+// Runs that show nothing (headless) turn picture decoding off for every player
+// (SetDecodePictures(false)): clips are then timed from the file's packets and end on the
+// same frame as when decoded; frame() keeps its index, times and size but has no pixels.
+//
 // A clip that is missing or cannot be decoded is logged as an error naming the file, and
 // the player then never plays and never reports an end (whoever waits on it needs a
 // fallback, such as a timeout). Paths are relative to the assets folder unless absolute.
@@ -67,6 +71,10 @@ public:
     // player played most recently that is live, not stopped and has a frame; else nullptr.
     static VideoPlayer* FullScreen();
 
+    // Whether players opened from now on decode pictures (the default) or only time them.
+    static void SetDecodePictures(bool decode) { _decodePictures = decode; }
+    static bool DecodePictures() { return _decodePictures; }
+
 protected:
     void OnEnable() override;
     void OnFrame() override;
@@ -98,6 +106,7 @@ private:
     double _length = 0.0;
     std::int64_t _framesShown = 0;
     static inline Ref<VideoPlayer> _fullScreenPlayer;
+    static inline bool _decodePictures = true;
 };
 
 }  // namespace platform

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourCrowd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -51,7 +55,8 @@ protected:
             engine.Tick(0.02f);
             bool all = true;
             for (NavMeshAgent* a : agents) {
-                EXPECT_FALSE(InWall(a->transform().position())) << a->sceneObject().name << " at frame " << frame;
+                EXPECT_FALSE(InWall(a->transform().position()))
+                    << a->sceneObject().name << " at frame " << frame;
                 all = all && a->ReachedDestination();
             }
             if (all) return frame;
@@ -178,6 +183,118 @@ TEST_F(NavTest, CrowdGrowsBeyondItsFirstCapacityAndLogsBadBuilds) {
     empty.AddComponent<NavMeshSurface>();
     EXPECT_TRUE(log.Contains("NavMeshSurface 'Empty': navmesh not built (no ground)", LogLevel::Error));
     EXPECT_TRUE(world.HasNavMesh());  // the level's mesh stays in use
+}
+
+}  // namespace
+
+namespace {
+
+// Crowd cost control: which avoidance and path settings an agent walks with, by the size of
+// the crowd, its distance from the focus and its own avoidance quality.
+struct CostCase {
+    std::string name;
+    int crowd;       // agents in all, the probe included
+    bool focus;      // a focus at the origin
+    float distance;  // the probe's distance from the origin along x
+    NavMeshAgent::AvoidanceQuality own;
+    int avoidanceType;  // the crowd's parameter set the probe steers with
+    bool avoids;        // obstacle avoidance on
+    bool shortensPath;  // path optimisation on
+};
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
+
+class NavCostTest : public ::testing::TestWithParam<CostCase> {
+protected:
+    void SetUp() override { Log::SetConsoleEnabled(false); }
+    void BuildField() {
+        SceneObject& level = SceneObject::Create("Level");
+        level.SetActive(false);
+        SceneObject& floor = SceneObject::Create("Floor");
+        floor.transform().SetParent(&level.transform());
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<NavGround>().SetSize({100, 1, 100});
+        level.AddComponent<NavMeshSurface>();
+        level.SetActive(true);
+    }
+    const dtCrowdAgentParams& ParamsOf(const NavMeshAgent& a) {
+        dtCrowd& crowd = *engine.Service<NavWorld>().crowd();
+        for (int i = 0; i < crowd.getAgentCount(); ++i)
+            if (crowd.getAgent(i)->active && crowd.getAgent(i)->params.userData == &a)
+                return crowd.getAgent(i)->params;
+        ADD_FAILURE() << "the agent is not in the crowd";
+        return crowd.getAgent(0)->params;
+    }
+    Engine engine;
+};
+
+TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
+    const CostCase& c = GetParam();
+    BuildField();
+    NavWorld& world = engine.Service<NavWorld>();
+    if (c.focus) world.SetFocus({0, 0, 0});
+    for (int i = 0; i < c.crowd - 1; ++i) {  // the rest of the crowd, round the origin
+        SceneObject& o = SceneObject::Create("Filler");
+        o.transform().SetPosition({-10.0f + (i % 16) * 1.25f, 0, -10.0f + (i / 16) * 1.25f});
+        o.AddComponent<NavMeshAgent>();
+    }
+    SceneObject& probeObject = SceneObject::Create("Probe");
+    probeObject.transform().SetPosition({c.distance, 0, 22});
+    NavMeshAgent& probe = probeObject.AddComponent<NavMeshAgent>();
+    probe.SetAvoidanceQuality(c.own);
+    engine.Tick(0.02f);
+    ASSERT_EQ(world.AgentCount(), c.crowd);
+
+    const auto check = [&](int type, bool avoids, bool shortens, const char* when) {
+        const dtCrowdAgentParams& p = ParamsOf(probe);
+        EXPECT_EQ(p.obstacleAvoidanceType, type) << when;
+        EXPECT_EQ((p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0, avoids) << when;
+        EXPECT_EQ((p.updateFlags & DT_CROWD_OPTIMIZE_TOPO) != 0, shortens) << when;
+        EXPECT_EQ((p.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0, shortens) << when;
+        EXPECT_NE(p.updateFlags & DT_CROWD_SEPARATION, 0) << when << ": agents always keep apart";
+    };
+    check(c.avoidanceType, c.avoids, c.shortensPath, "placed");
+
+    // Brought next to the focus, it steers with its own quality again.
+    probeObject.transform().SetPosition({0, 0, 2});
+    engine.Tick(0.02f);
+    const int own = static_cast<int>(c.own);
+    check(std::min(own, 2), own != 3, true, "near the focus");
+}
+
+// The probe stands at x = distance, z = 22: 22 m from the focus at x = 0, 37 m at x = 30.
+INSTANTIATE_TEST_SUITE_P(Crowds, NavCostTest,
+                         ::testing::Values(CostCase{"SmallCrowdFarKeepsFullQuality", 50, true, 30,
+                                                    NavMeshAgent::AvoidanceQuality::High, 0, true, true},
+                                           CostCase{"LargeCrowdWithoutFocusKeepsFullQuality", 210, false, 30,
+                                                    NavMeshAgent::AvoidanceQuality::High, 0, true, true},
+                                           CostCase{"LargeCrowdMiddleRangeSteersAtMedium", 210, true, 0,
+                                                    NavMeshAgent::AvoidanceQuality::High, 1, true, true},
+                                           CostCase{"LargeCrowdFarSteersLowOnACheapPath", 210, true, 30,
+                                                    NavMeshAgent::AvoidanceQuality::High, 2, true, false},
+                                           CostCase{"OwnLowQualityHoldsInTheMiddleRange", 210, true, 0,
+                                                    NavMeshAgent::AvoidanceQuality::Low, 2, true, true},
+                                           CostCase{"NoAvoidanceKindNeverAvoids", 210, true, 30,
+                                                    NavMeshAgent::AvoidanceQuality::None, 2, false, false},
+                                           CostCase{"NoAvoidanceKindInSmallCrowd", 20, true, 0,
+                                                    NavMeshAgent::AvoidanceQuality::None, 2, false, true}),
+                         [](const ::testing::TestParamInfo<CostCase>& info) { return info.param.name; });
+
+TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    SceneObject& level = SceneObject::Create("Level");
+    level.SetActive(false);
+    level.AddComponent<NavGround>().SetSize({20, 1, 20});
+    level.AddComponent<NavMeshSurface>();
+    NavWorld& world = engine.Service<NavWorld>();
+    world.Reserve(1000);  // before the navmesh: kept for when it comes
+    level.SetActive(true);
+    EXPECT_GE(world.CrowdCapacity(), 1000);
+    world.Reserve(3000);
+    EXPECT_GE(world.CrowdCapacity(), 3000);
+    const int capacity = world.CrowdCapacity();
+    world.Reserve(10);
+    EXPECT_EQ(world.CrowdCapacity(), capacity) << "the crowd never shrinks";
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ protected:
         Log::SetConsoleEnabled(false);
         events.clear();
         // Templates built in code: a root with a Recorder and a child with one.
-        engine.Service<PoolRegistry>().SetInstantiator([this](const TemplateRef& t, Transform& parent) -> SceneObject* {
+        engine.Service<PoolRegistry>().SetInstantiator([this](const TemplateRef& t,
+                                                              Transform& parent) -> SceneObject* {
             if (t.path == "missing.json") return nullptr;
             ++instantiated;
             SceneObject& root = SceneObject::CreateUnderConstruction(t.path, parent.sceneObject().scene());
@@ -72,7 +73,8 @@ TEST_F(PoolTest, PreloadedInstancesAreReusedWithoutNewOnes) {
 
     std::vector<SceneObject*> spawned;
     for (int round = 0; round < 4; ++round) {
-        for (int i = 0; i < 3; ++i) spawned.push_back(pool.Spawn(enemy, {float(i), 0, 0}, Quaternion(1, 0, 0, 0)));
+        for (int i = 0; i < 3; ++i)
+            spawned.push_back(pool.Spawn(enemy, {float(i), 0, 0}, Quaternion(1, 0, 0, 0)));
         for (int i = 0; i < 3; ++i) pool.Despawn(*spawned[spawned.size() - 1 - i]);
     }
     EXPECT_EQ(instantiated, 3);
@@ -94,8 +96,8 @@ TEST_F(PoolTest, SpawnPlacesActivatesThenHooksAndDespawnDisables) {
     SceneObject* o = pool.Spawn(enemy, {5, 0, 0}, math::Euler(0, 180, 0));
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(pool.IsSpawned(*o));
-    const std::vector<std::string> first{"Enemy create @5",         "Enemy enable @5",
-                                         "child create @5",         "child enable @5",
+    const std::vector<std::string> first{"Enemy create @5",        "Enemy enable @5",
+                                         "child create @5",        "child enable @5",
                                          "Enemy spawned:Enemy @5", "child spawned:Enemy @5"};
     EXPECT_EQ(events, first);
 
@@ -145,7 +147,8 @@ TEST_F(PoolTest, ForeignObjectsAndBrokenTemplatesAreLogged) {
     EXPECT_TRUE(log.Contains("Pool 'Enemy': 'Enemy' was not spawned by this pool", LogLevel::Warning));
 
     EXPECT_EQ(pool.Spawn(TemplateRef("missing.json")), nullptr);
-    EXPECT_TRUE(log.Contains("Pool 'Enemy': template 'missing.json' could not be instantiated", LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("Pool 'Enemy': template 'missing.json' could not be instantiated", LogLevel::Error));
 
     // An instance destroyed from outside is not handed out again.
     SceneObject* a = pool.Spawn(enemy);
@@ -156,6 +159,49 @@ TEST_F(PoolTest, ForeignObjectsAndBrokenTemplatesAreLogged) {
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->activeInHierarchy());
     EXPECT_EQ(pool.InstanceCount(enemy), 1);
+}
+
+TEST_F(PoolTest, DespawnKnowsEachInstanceAmongManyAfterSomeAreDestroyed) {
+    Pool& pool = MakePool("Enemy");
+    const TemplateRef other{"Other"};
+    std::vector<SceneObject*> spawned;
+    for (int i = 0; i < 40; ++i) {
+        spawned.push_back(pool.Spawn(enemy));
+        spawned.push_back(pool.Spawn(other));
+    }
+    // Destroyed from outside: their handles go, and new objects may take their addresses.
+    std::vector<SceneObject*> alive;
+    for (std::size_t i = 0; i < spawned.size(); ++i) {
+        if (i % 3 == 0)
+            SceneObject::Destroy(spawned[i]);
+        else
+            alive.push_back(spawned[i]);
+    }
+    engine.Tick(0.02f);
+    for (int i = 0; i < 100; ++i) alive.push_back(pool.Spawn(enemy));  // past several sweeps
+    std::vector<SceneObject*> foreign;
+    for (int i = 0; i < 40; ++i) foreign.push_back(&SceneObject::Create("Foreign"));
+
+    LogCapture log;
+    for (SceneObject* o : alive) {
+        ASSERT_TRUE(pool.IsSpawned(*o));
+        pool.Despawn(*o);
+        EXPECT_FALSE(o->activeSelf());
+        EXPECT_FALSE(pool.IsSpawned(*o));
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    for (SceneObject* o : foreign) {
+        EXPECT_FALSE(pool.IsSpawned(*o));
+        pool.Despawn(*o);
+        EXPECT_TRUE(o->activeSelf()) << "not the pool's to despawn";
+    }
+    EXPECT_EQ(log.CountPrefix("Pool 'Enemy': 'Foreign' was not spawned by this pool"), 40);
+    EXPECT_EQ(pool.InstanceCount(enemy) + pool.InstanceCount(other), static_cast<int>(alive.size()));
+    EXPECT_EQ(pool.AvailableCount(enemy) + pool.AvailableCount(other), static_cast<int>(alive.size()));
+    const int made = instantiated, enemies = pool.AvailableCount(enemy), others = pool.AvailableCount(other);
+    for (int i = 0; i < enemies; ++i) pool.Spawn(enemy);
+    for (int i = 0; i < others; ++i) pool.Spawn(other);
+    EXPECT_EQ(instantiated, made) << "the despawned ones are handed out again";
 }
 
 TEST_F(PoolTest, AuthoredPreloadsAreMadeOnFirstFrame) {

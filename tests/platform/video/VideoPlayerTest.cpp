@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -216,3 +218,83 @@ INSTANTIATE_TEST_SUITE_P(
                       BadClip{"NotAVideo", fixtures + "NotAVideo.mp4", "NotAVideo.mp4': cannot"},
                       BadClip{"NoClip", "", "'': no clip is set"}),
     testsupport::CaseName());
+
+namespace {
+
+// Clips played with and without pictures: same frame times, same frames shown, same ends.
+struct TimingCase {
+    const char* name;
+    std::string clip;
+    float frameTime;
+};
+
+std::vector<std::pair<double, double>> FrameTimes(const std::string& clip, bool pictures) {
+    platform::VideoDecoder decoder;
+    decoder.SetPictures(pictures);
+    std::vector<std::pair<double, double>> times;
+    if (!decoder.Open(clip)) return times;
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass after a rewind
+        double t = 0, d = 0;
+        while (decoder.DecodeNext(t, d)) times.emplace_back(t, d);
+        EXPECT_TRUE(decoder.error().empty()) << decoder.error();
+        if (pass == 0) {
+            EXPECT_TRUE(decoder.Rewind()) << decoder.error();
+        }
+    }
+    return times;
+}
+
+class VideoTimingTest : public ::testing::TestWithParam<TimingCase> {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        VideoPlayer::SetDecodePictures(true);
+    }
+    void TearDown() override { VideoPlayer::SetDecodePictures(true); }
+};
+
+TEST_P(VideoTimingTest, WithoutPicturesTheClipIsTimedExactlyAsWhenDecoded) {
+    const auto decoded = FrameTimes(GetParam().clip, true);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(FrameTimes(GetParam().clip, false), decoded) << "frame times and durations, to the bit";
+
+    Engine engine;
+    VideoPlayer* players[2];
+    std::vector<int> ends[2];
+    for (int i = 0; i < 2; ++i) {
+        VideoPlayer::SetDecodePictures(i == 0);
+        players[i] = &SceneObject::Create(i == 0 ? "Decoded" : "Timed").AddComponent<VideoPlayer>();
+        players[i]->SetClip(GetParam().clip);
+        players[i]->SetLooping(true);
+        players[i]->Play();
+    }
+    for (int i = 0; i < 2; ++i)
+        players[i]->loopPointReached.Join([&, i](VideoPlayer&) { ends[i].push_back(1); });
+    for (int frame = 0; frame < 300; ++frame) {
+        engine.Tick(GetParam().frameTime);
+        const VideoFrame& a = players[0]->frame();
+        const VideoFrame& b = players[1]->frame();
+        ASSERT_EQ(b.index, a.index) << "frame " << frame;
+        ASSERT_EQ(b.time, a.time) << "frame " << frame;
+        ASSERT_EQ(b.duration, a.duration) << "frame " << frame;
+        ASSERT_EQ(ends[1].size(), ends[0].size()) << "frame " << frame;
+        ASSERT_EQ(players[1]->length(), players[0]->length()) << "frame " << frame;
+    }
+    EXPECT_FALSE(ends[0].empty()) << "the run is long enough to see the clip end";
+    EXPECT_EQ(players[1]->frame().width, players[0]->frame().width);
+    EXPECT_EQ(players[1]->frame().height, players[0]->frame().height);
+    EXPECT_FALSE(players[0]->frame().rgba.empty());
+    EXPECT_TRUE(players[1]->frame().rgba.empty()) << "nothing decoded, nothing converted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, VideoTimingTest,
+    ::testing::Values(
+        TimingCase{"RedThenBlue", redThenBlue, 0.05f},
+        TimingCase{"RedThenBlueInLargeSteps", redThenBlue, 0.3f},
+        TimingCase{"RedOverBlue", std::string(GROWER_FIXTURES_DIR) + "/platform/render/RedOverBlue.mp4",
+                   1.0f / 60.0f},
+        TimingCase{"Splash", std::string(GROWER_ASSETS_DIR) + "/video/Splash.mp4", 1.0f / 60.0f}),
+    testsupport::CaseName());
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Cached world transforms: after any change anywhere in a hierarchy, every world value read
+// from the cache equals (to the bit) the value composed afresh from the local values up the
+// parent chain, versions move exactly for the transforms that moved, and listeners hear of
+// every change they have not read yet.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+using namespace platform;
+
+namespace {
+
+// The world pose composed from the locals without any cache, the way every read was done
+// before transforms cached anything.
+struct Pose {
+    glm::mat4 matrix;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+Pose Compose(const Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                            glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+    if (t.parent() == nullptr) return {local, t.localPosition(), t.localRotation(), t.localScale()};
+    const Pose p = Compose(*t.parent());
+    return {p.matrix * local, Vector3(p.matrix * glm::vec4(t.localPosition(), 1.0f)),
+            glm::normalize(p.rotation * t.localRotation()), p.scale * t.localScale()};
+}
+
+// Root -> Arm -> Hand -> Finger, and a second root, Other (named by index below).
+enum Node { Root, Arm, Hand, Finger, Other, NodeCount };
+const char* const NodeNames[NodeCount] = {"Root", "Arm", "Hand", "Finger", "Other"};
+
+struct Rig {
+    std::array<SceneObject*, NodeCount> o{};
+    Transform& operator[](Node n) const { return o[n]->transform(); }
+};
+
+struct CacheCase {
+    std::string name;
+    std::function<void(Rig&)> change;
+    std::vector<Node> moved;  // the transforms whose world pose the change moves
+};
+
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
+
+class TransformCacheTest : public ::testing::TestWithParam<CacheCase> {
+protected:
+    void SetUp() override {
+        Log::SetConsoleEnabled(false);
+        for (int i = 0; i < NodeCount; ++i) rig.o[i] = &SceneObject::Create(NodeNames[i]);
+        rig[Arm].SetParent(&rig[Root], false);
+        rig[Hand].SetParent(&rig[Arm], false);
+        rig[Finger].SetParent(&rig[Hand], false);
+        rig[Root].SetLocalPosition({1, 2, 3});
+        rig[Root].SetLocalEulerAngles({0, 30, 0});
+        rig[Arm].SetLocalPosition({0, 1, 2});
+        rig[Arm].SetLocalScale({2, 2, 2});
+        rig[Hand].SetLocalPosition({0.5f, 0, 1});
+        rig[Hand].SetLocalEulerAngles({10, 0, 45});
+        rig[Finger].SetLocalPosition({0, 0, 0.25f});
+        rig[Other].SetLocalPosition({-4, 0, 7});
+        rig[Other].SetLocalScale({1, 3, 1});
+    }
+
+    void ExpectFresh(const char* when) {
+        for (int i = 0; i < NodeCount; ++i) {
+            const Transform& t = rig[static_cast<Node>(i)];
+            const Pose want = Compose(t);
+            SCOPED_TRACE(std::string(when) + ", " + NodeNames[i]);
+            EXPECT_EQ(t.localToWorldMatrix(), want.matrix);
+            EXPECT_EQ(t.position(), want.position);
+            EXPECT_EQ(t.rotation(), want.rotation);
+            EXPECT_EQ(t.lossyScale(), want.scale);
+            EXPECT_EQ(t.TransformPoint({1, 1, 1}), Vector3(want.matrix * glm::vec4(1, 1, 1, 1)));
+        }
+    }
+
+    Engine engine;
+    Rig rig;
+};
+
+TEST_P(TransformCacheTest, CachedWorldValuesMatchAFreshCompositionAndVersionsMoveWithThem) {
+    ExpectFresh("before");  // every cache filled
+    std::array<std::uint64_t, NodeCount> versions{};
+    for (int i = 0; i < NodeCount; ++i) versions[i] = rig[static_cast<Node>(i)].Version();
+    GetParam().change(rig);
+    for (int i = 0; i < NodeCount; ++i) {
+        const bool moved =
+            std::find(GetParam().moved.begin(), GetParam().moved.end(), i) != GetParam().moved.end();
+        EXPECT_EQ(rig[static_cast<Node>(i)].Version() != versions[i], moved) << NodeNames[i];
+    }
+    ExpectFresh("after");
+    // Reading again changes nothing.
+    for (int i = 0; i < NodeCount; ++i) versions[i] = rig[static_cast<Node>(i)].Version();
+    ExpectFresh("read again");
+    for (int i = 0; i < NodeCount; ++i)
+        EXPECT_EQ(rig[static_cast<Node>(i)].Version(), versions[i]) << NodeNames[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TransformCacheTest,
+    ::testing::Values(
+        CacheCase{"RootMoves",
+                  [](Rig& r) {
+                      r[Root].SetPosition({5, 0, 0});
+                  },
+                  {Root, Arm, Hand, Finger}},
+        CacheCase{"RootScales",
+                  [](Rig& r) {
+                      r[Root].SetLocalScale({1, 0.5f, 3});
+                  },
+                  {Root, Arm, Hand, Finger}},
+        CacheCase{"MiddleRotates",
+                  [](Rig& r) {
+                      r[Arm].SetLocalEulerAngles({0, 0, 90});
+                  },
+                  {Arm, Hand, Finger}},
+        CacheCase{"MiddleScalesTwice",
+                  [](Rig& r) {
+                      r[Arm].SetLocalScale({3, 1, 1});
+                      r[Arm].SetLocalScale({0.5f, 0.5f, 4});  // the second change lands on a stale subtree
+                  },
+                  {Arm, Hand, Finger}},
+        CacheCase{"LeafMoves",
+                  [](Rig& r) {
+                      r[Finger].SetLocalPosition({1, 1, 1});
+                  },
+                  {Finger}},
+        CacheCase{"ParentAndChildBothChange",
+                  [](Rig& r) {
+                      r[Hand].SetLocalPosition({2, 2, 2});
+                      r[Root].SetLocalEulerAngles({0, 0, 15});
+                  },
+                  {Root, Arm, Hand, Finger}},
+        CacheCase{"SubtreeReparentedKeepingLocals",
+                  [](Rig& r) { r[Hand].SetParent(&r[Other], false); },
+                  {Hand, Finger}},
+        CacheCase{"SubtreeReparentedKeepingWorldUnderScale",
+                  [](Rig& r) { r[Hand].SetParent(&r[Other], true); },
+                  {Hand, Finger}},
+        CacheCase{"SubtreeReparentedUnderAStaleParent",
+                  [](Rig& r) {
+                      r[Other].SetLocalScale({2, 1, 2});  // not read before the move
+                      r[Hand].SetParent(&r[Other], false);
+                      r[Other].SetLocalPosition({0, 9, 0});
+                  },
+                  {Hand, Finger, Other}},
+        CacheCase{"MadeRoot", [](Rig& r) { r[Arm].SetParent(nullptr, false); }, {Arm, Hand, Finger}},
+        CacheCase{"WorldPoseSetUnderScaledParent",
+                  [](Rig& r) {
+                      r[Finger].SetPositionAndRotation({0, 0, 0}, math::Euler({0, 90, 0}));
+                      r[Hand].Translate({0, 1, 0});
+                  },
+                  {Hand, Finger}},
+        CacheCase{"OtherRootMoves",
+                  [](Rig& r) {
+                      r[Other].SetLocalPosition({0, 0, 0});
+                  },
+                  {Other}}),
+    [](const ::testing::TestParamInfo<CacheCase>& info) { return info.param.name; });
+
+TEST_F(TransformCacheTest, WorldSettersUnderAScaledRotatedParentLandWhereAsked) {
+    // Setting world values goes through the cached inverse of the parent: it must be the
+    // inverse of the parent's current pose, also right after the parent changed.
+    rig[Hand].position();
+    rig[Arm].SetLocalScale({0.5f, 4, 1});
+    rig[Finger].SetPosition({3, -2, 8});
+    EXPECT_NEAR(glm::distance(rig[Finger].position(), Vector3(3, -2, 8)), 0.0f, 1e-4f);
+    rig[Arm].SetLocalEulerAngles({0, 45, 0});
+    rig[Finger].SetPosition({-1, 0, 2});
+    EXPECT_NEAR(glm::distance(rig[Finger].position(), Vector3(-1, 0, 2)), 0.0f, 1e-4f);
+    EXPECT_NEAR(
+        glm::distance(rig[Hand].InverseTransformPoint(rig[Finger].position()), rig[Finger].localPosition()),
+        0.0f, 1e-4f);
+}
+
+struct CountingListener final : TransformListener {
+    int calls = 0;
+    void OnTransformChanged(Transform&) override { ++calls; }
+};
+
+TEST_F(TransformCacheTest, ListenersHearOfEveryChangeAfterTheirLastRead) {
+    CountingListener onFinger, onOther;
+    rig[Finger].AddListener(onFinger);
+    rig[Other].AddListener(onOther);
+
+    rig[Root].SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(onFinger.calls, 1) << "a change three levels up reaches the leaf";
+    rig[Arm].SetLocalScale({1, 1, 1});
+    EXPECT_EQ(onFinger.calls, 1) << "nothing read since the last report: no second report";
+    rig[Finger].Version();
+    rig[Hand].SetLocalEulerAngles({0, 0, 0});
+    EXPECT_EQ(onFinger.calls, 2) << "read, then changed: reported again";
+
+    rig[Finger].SetParent(&rig[Other], true);
+    EXPECT_EQ(onFinger.calls, 3) << "re-parenting is a change";
+    rig[Finger].position();
+    rig[Other].SetLocalScale({5, 5, 5});
+    EXPECT_EQ(onFinger.calls, 4) << "the new parent's changes reach it";
+    EXPECT_EQ(onOther.calls, 1);
+
+    rig[Finger].RemoveListener(onFinger);
+    rig[Finger].position();
+    rig[Finger].SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(onFinger.calls, 4) << "a listener that left hears nothing";
+    rig[Other].RemoveListener(onOther);
+}
+
+}  // namespace
