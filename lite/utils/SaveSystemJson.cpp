@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -17,7 +17,8 @@ namespace Ombrevale::Lite::Utils {
 namespace {
 
 constexpr const char* kPrefix = "OMBREVALE LITE: ";
-constexpr const char* kNoHashLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+constexpr const char* kNoHashLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 int& DefaultHashKey() {
     static int number = SaveSystemJson::defaultHashKeyNumber;
@@ -52,13 +53,27 @@ void AppendJsonString(std::string& out, const std::string& text) {
         if (p == end) break;
         const auto c = static_cast<unsigned char>(*p++);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[c >> 4];
@@ -89,7 +104,8 @@ bool IsUtf8(const std::string& text) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4) || (extra > 0 && i + extra >= text.size()))
+        if (extra < 0 || (extra == 1 && c < 0xC2) || (extra == 3 && c > 0xF4) ||
+            (extra > 0 && i + extra >= text.size()))
             return false;
         std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -97,7 +113,8 @@ bool IsUtf8(const std::string& text) {
             if ((d & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += extra + 1;
     }
@@ -112,12 +129,14 @@ void Notify(const SavedToFileCallback& callback, bool saved) {
 
 SaveSystemJson::SaveSystemJson() : _hashKeyNumber(DefaultHashKey()) {}
 
-SaveSystemJson::SaveSystemJson(std::string fileName) : _fileName(std::move(fileName)), _hashKeyNumber(DefaultHashKey()) {}
+SaveSystemJson::SaveSystemJson(std::string fileName)
+    : _fileName(std::move(fileName)), _hashKeyNumber(DefaultHashKey()) {}
 
 SaveSystemJson::SaveSystemJson(std::string fileName, bool useHash)
     : _fileName(std::move(fileName)), _useHash(useHash), _hashKeyNumber(DefaultHashKey()) {}
 
-SaveSystemJson::SaveSystemJson(std::string fileName, bool saveCooldown, float saveCooldownFrequency, bool useHash)
+SaveSystemJson::SaveSystemJson(std::string fileName, bool saveCooldown, float saveCooldownFrequency,
+                               bool useHash)
     : _fileName(std::move(fileName)),
       _saveCooldown(saveCooldown),
       _saveCooldownFrequency(saveCooldownFrequency),
@@ -136,7 +155,9 @@ void SaveSystemJson::SetHashKeyNumber(int number) {
     _hashKeyNumber = number;
 }
 
-std::string SaveSystemJson::Path() const { return platform::Application::PersistentDataPath() + "/" + _fileName; }
+std::string SaveSystemJson::Path() const {
+    return platform::Application::PersistentDataPath() + "/" + _fileName;
+}
 
 void SaveSystemJson::InitSaveData(bool& saveDataValid) { _savedData = LoadData(saveDataValid, true); }
 
@@ -167,16 +188,29 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
     std::map<std::string, std::string> data;
     std::string text;
     if (!platform::AtomicFile::Read(path, text)) {
-        if (fs::exists(path, ec)) platform::Log::Error(kPrefix + ("Could not read the save file " + path));
+        if (fs::exists(path, ec)) {
+            // Something that is there but cannot be read (a folder, no permission) vouches
+            // for nothing; writes will fail and say so.
+            platform::Log::Error(kPrefix + ("Could not read the save file " + path));
+            saveDataValid = false;
+        }
         return data;
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return data;
+    // A deeply nested value would exhaust the stack when its members are re-serialised below.
+    std::string reason = platform::JsonLimits::CheckDepth(text);
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        platform::Log::Error(kPrefix + std::string(e.what()));
+    if (reason.empty()) {
+        try {
+            parsed = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            reason = platform::JsonLimits::Cut(e.what());
+        }
+    }
+    if (!reason.empty()) {
+        platform::Log::Error(
+            kPrefix + ("The save file " + path + " is not valid JSON (" + reason + "); it is read as empty"));
         return data;
     }
     if (parsed.is_null()) return data;
@@ -201,7 +235,8 @@ bool SaveSystemJson::IsSaveDataValid() {
     // without "hash") is not vouched for.
     const std::vector<std::uint8_t> saved = GetSavedHash();
     const HmacMd5::Digest current = CreateAndGetHash(bytes);
-    return HmacMd5::ToUpperHex(saved.data(), saved.size()) == HmacMd5::ToUpperHex(current.data(), current.size());
+    return HmacMd5::ToUpperHex(saved.data(), saved.size()) ==
+           HmacMd5::ToUpperHex(current.data(), current.size());
 }
 
 std::vector<std::uint8_t> SaveSystemJson::GetSavedHash() {
@@ -243,7 +278,8 @@ std::optional<std::string> SaveSystemJson::GetValueText(const std::string& key) 
     return it->second;
 }
 
-void SaveSystemJson::CheckSetKey(const std::string& key, const SavedToFileCallback& savedToFileCallback) const {
+void SaveSystemJson::CheckSetKey(const std::string& key,
+                                 const SavedToFileCallback& savedToFileCallback) const {
     if (key.empty()) {
         Notify(savedToFileCallback, false);
         throw std::invalid_argument("Key must have a value");
@@ -268,7 +304,8 @@ void SaveSystemJson::SetValueText(const std::string& key, std::string text, Save
     SaveData(saveMode, std::move(savedToFileCallback));
 }
 
-void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode, SavedToFileCallback savedToFileCallback) {
+void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode,
+                               SavedToFileCallback savedToFileCallback) {
     if (IsReservedKey(key)) {
         Notify(savedToFileCallback, false);
         throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be removed by user");
@@ -339,7 +376,8 @@ void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFile
         return;
     }
     const float now = static_cast<float>(platform::Time::realtimeSinceStartup());
-    const bool cooldownActive = _lastSaveTime > 0.0f && _saveCooldown && _lastSaveTime + _saveCooldownFrequency > now;
+    const bool cooldownActive =
+        _lastSaveTime > 0.0f && _saveCooldown && _lastSaveTime + _saveCooldownFrequency > now;
     if (cooldownActive ? saveMode != SaveMode::Force : saveMode == SaveMode::Skip) return;
 
     (*_savedData)[timeStampSaveKey] = LocalTimestamp();

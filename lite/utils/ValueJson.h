@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,8 +35,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lite/utils/TypeName.h"
 
@@ -113,7 +112,8 @@ public:
         const nlohmann::json* body = &j;
         nlohmann::json untagged;
         if (auto tag = j.find("$type"); tag != j.end()) {
-            if (!tag->is_string()) throw ValueFormatError("The type tag of " + TypeName<T>() + " is not a string");
+            if (!tag->is_string())
+                throw ValueFormatError("The type tag of " + TypeName<T>() + " is not a string");
             auto named = ByName().find(tag->template get<std::string>());
             if (named == ByName().end())
                 throw ValueFormatError("Unknown type tag \"" + tag->template get<std::string>() + "\" for " +
@@ -124,9 +124,11 @@ public:
             body = &untagged;
         }
         auto it = ByType().find(type);
-        if (it == ByType().end()) throw ValueFormatError("Type " + TypeName<T>() + " is not registered for type tags");
+        if (it == ByType().end())
+            throw ValueFormatError("Type " + TypeName<T>() + " is not registered for type tags");
         std::shared_ptr<T> result = std::dynamic_pointer_cast<T>(it->second.read(*body));
-        if (!result) throw ValueFormatError("The type tag \"" + it->second.name + "\" is not a " + TypeName<T>());
+        if (!result)
+            throw ValueFormatError("The type tag \"" + it->second.name + "\" is not a " + TypeName<T>());
         return result;
     }
 
@@ -170,12 +172,17 @@ public:
     // error (nlohmann::json::exception or ValueFormatError) otherwise.
     template <class T>
     static std::optional<T> Read(std::string_view text) {
+        CheckDepth(text);
         const nlohmann::json j = nlohmann::json::parse(text);
         if (j.is_null()) return std::nullopt;
         return FromJson<T>(j);
     }
 
 private:
+    // Throws a ValueFormatError for text nested deeper than platform::JsonLimits::MaxDepth.
+    static void CheckDepth(std::string_view text);
+    // A value as error messages show it: its JSON text, cut when long.
+    static std::string Shown(const nlohmann::json& j);
     static std::string EncodeBytes(const Bytes& bytes);
     static Bytes DecodeBytes(const nlohmann::json& j);
     static nlohmann::json FloatToJson(double value, bool single);
@@ -187,7 +194,8 @@ private:
             return EncodeBytes(value);
         } else if constexpr (std::is_floating_point_v<T>) {
             return FloatToJson(static_cast<double>(value), std::is_same_v<T, float>);
-        } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::nullptr_t>) {
+        } else if constexpr (std::is_convertible_v<const T&, std::string_view> &&
+                             !std::is_same_v<T, std::nullptr_t>) {
             return std::string(std::string_view(value));
         } else {
             return nlohmann::json(value);
@@ -204,17 +212,18 @@ private:
             if (j.is_number_unsigned()) {
                 const auto v = j.get<std::uint64_t>();
                 if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                    throw ValueFormatError(j.dump() + " is outside the range of " + TypeName<T>());
+                    throw ValueFormatError(Shown(j) + " is outside the range of " + TypeName<T>());
                 return static_cast<T>(v);
             }
             if (j.is_number_integer()) {
                 const auto v = j.get<std::int64_t>();
                 if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                    (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-                    throw ValueFormatError(j.dump() + " is outside the range of " + TypeName<T>());
+                    (v > 0 && static_cast<std::uint64_t>(v) >
+                                  static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                    throw ValueFormatError(Shown(j) + " is outside the range of " + TypeName<T>());
                 return static_cast<T>(v);
             }
-            throw ValueFormatError(j.dump() + " is not an integer");
+            throw ValueFormatError(Shown(j) + " is not an integer");
         } else if constexpr (std::is_floating_point_v<T>) {
             return static_cast<T>(FloatFromJson(j));
         } else {
@@ -227,7 +236,8 @@ private:
 
 // shared_ptr members of type-tagged hierarchies go through their TypeTags registry.
 template <class T>
-struct nlohmann::adl_serializer<std::shared_ptr<T>, std::enable_if_t<Ombrevale::Lite::Utils::IsTypeTagged<T>::value>> {
+struct nlohmann::adl_serializer<std::shared_ptr<T>,
+                                std::enable_if_t<Ombrevale::Lite::Utils::IsTypeTagged<T>::value>> {
     static void to_json(nlohmann::json& j, const std::shared_ptr<T>& p) {
         j = Ombrevale::Lite::Utils::TypeTags<typename T::TypeTagRoot>::Write(p);
     }

@@ -76,6 +76,9 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& out) {
+    // A folder opens as a stream that reads as empty: that is not a file with no content.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;

@@ -14,7 +14,7 @@ public:
     // untouched and the temporary file removed.
     static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-    // Reads a whole file; false when it cannot be opened.
+    // Reads a whole file; false when it cannot be opened or is not a regular file (a folder).
     static bool Read(const std::string& path, std::string& out);
 
     // Test seam: called with the target path just before the rename; returning false makes

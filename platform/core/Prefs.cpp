@@ -2,11 +2,11 @@
 
 #include <climits>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -54,13 +54,15 @@ PrefsState& Loaded() {
     std::string text;
     if (!AtomicFile::Read(path, text)) return s;
     try {
+        if (std::string deep = JsonLimits::CheckDepth(text); !deep.empty()) throw std::runtime_error(deep);
         json doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
         ReadSection(doc, "int", s.ints, IsInt);
         ReadSection(doc, "float", s.floats, [](const json& v) { return v.is_number(); });
         ReadSection(doc, "string", s.strings, [](const json& v) { return v.is_string(); });
     } catch (const std::exception& e) {
-        Log::Warning("The preference file " + path + " could not be read (" + e.what() + "); starting empty");
+        Log::Warning("The preference file " + path + " could not be read (" + JsonLimits::Cut(e.what()) +
+                     "); starting empty");
         s.ints = s.floats = s.strings = json::object();
     }
     return s;

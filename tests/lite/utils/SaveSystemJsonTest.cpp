@@ -21,7 +21,8 @@ using Ombrevale::Lite::Utils::SaveSystemJson;
 
 namespace {
 
-constexpr const char* kNoHashLine = "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
+constexpr const char* kNoHashLine =
+    "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 // Records every callback result.
 struct Calls {
@@ -146,7 +147,7 @@ TEST_F(SaveSystemJsonTest, AByteOrderMarkIsAcceptedOnReading) {
     EXPECT_EQ(ReadJson("SaveData")["_v"], "5");
 }
 
-class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<const char*> {};
+class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
     Write("SaveData", GetParam());
@@ -155,6 +156,8 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
     const auto& error = log.Lines().back();
     EXPECT_EQ(error.level, platform::LogLevel::Error);
     EXPECT_EQ(error.text.rfind("OMBREVALE LITE: ", 0), 0u);
+    EXPECT_NE(error.text.find("The save file " + PathOf("SaveData") + " "), std::string::npos) << error.text;
+    EXPECT_LT(error.text.size(), 1000u);
     EXPECT_FALSE(store->HasKey("_v"));
 
     store->SetValue("fresh", true);
@@ -166,7 +169,36 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableSaveFile,
-                         ::testing::Values("{\"coins\":\"12\"", "not json at all", "[\"a\",\"b\"]", "42"));
+                         ::testing::Values("{\"coins\":\"12\"", "not json at all", "[\"a\",\"b\"]", "42",
+                                           // Re-serialising this member would exhaust the stack.
+                                           "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') +
+                                               "}",
+                                           // The parser's message would carry the whole string.
+                                           "{\"a\":\"" + std::string(100000, 'x') + "\x01\"}"));
+
+TEST_F(SaveSystemJsonTest, ADeeplyNestedHashFileIsNamedAndTheDataIsNotVouchedFor) {
+    Open()->SetValue("coins", 12);
+    Write("SaveData_hash", "{\"hash\":" + std::string(60000, '[') + std::string(60000, ']') + "}");
+    auto store = Open();
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(store->GetValue<int>("coins"), 12);
+    EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: The save file " + PathOf("SaveData_hash") +
+                              " is not valid JSON (nested deeper than 128 levels"),
+              1);
+}
+
+TEST_F(SaveSystemJsonTest, AFolderWhereTheSaveFileShouldBeIsNeitherValidNorWritable) {
+    std::filesystem::create_directory(PathOf("SaveData"));
+    for (bool useHash : {true, false}) {
+        auto store = Open(useHash);
+        EXPECT_FALSE(valid) << useHash;
+        EXPECT_EQ(log.Count("OMBREVALE LITE: Could not read the save file " + PathOf("SaveData")),
+                  useHash ? 1 : 2);
+        Calls calls;
+        store->SetValue("coins", 1, SaveMode::Normal, calls.Callback());
+        EXPECT_EQ(calls.results, std::vector<bool>{false});
+    }
+}
 
 TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonText) {
     Write("SaveData", R"({"coins":12,"flags":[1,2],"none":null})");
@@ -177,9 +209,9 @@ TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonTex
 }
 
 struct CooldownStep {
-    double at;          // real time of the request
+    double at;  // real time of the request
     SaveMode mode;
-    bool writes;        // the file is rewritten
+    bool writes;  // the file is rewritten
 };
 
 void PrintTo(const CooldownStep& s, std::ostream* os) {
@@ -187,7 +219,8 @@ void PrintTo(const CooldownStep& s, std::ostream* os) {
     *os << kModes[static_cast<int>(s.mode)] << "@" << s.at;
 }
 
-class SaveCooldown : public SaveSystemJsonTest, public ::testing::WithParamInterface<std::vector<CooldownStep>> {};
+class SaveCooldown : public SaveSystemJsonTest,
+                     public ::testing::WithParamInterface<std::vector<CooldownStep>> {};
 
 TEST_P(SaveCooldown, HoldsBackNormalWritesInsideTheWindowOnly) {
     auto store = Open(/*useHash=*/true, /*cooldown=*/true);
@@ -217,14 +250,18 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, SaveCooldown,
     ::testing::Values(
         // Two Normal writes half a second apart: only the first; the next outside the window writes both.
-        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Normal, false},
-                                  {11.1, SaveMode::Normal, true}},
+        std::vector<CooldownStep>{
+            {10.0, SaveMode::Normal, true}, {10.5, SaveMode::Normal, false}, {11.1, SaveMode::Normal, true}},
         // Force writes inside the window and starts a new one.
-        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true}, {10.5, SaveMode::Force, true},
-                                  {11.2, SaveMode::Normal, false}, {11.6, SaveMode::Normal, true}},
+        std::vector<CooldownStep>{{10.0, SaveMode::Normal, true},
+                                  {10.5, SaveMode::Force, true},
+                                  {11.2, SaveMode::Normal, false},
+                                  {11.6, SaveMode::Normal, true}},
         // Skip never writes, inside or outside the window.
-        std::vector<CooldownStep>{{10.0, SaveMode::Skip, false}, {10.0, SaveMode::Normal, true},
-                                  {10.2, SaveMode::Skip, false}, {20.0, SaveMode::Skip, false},
+        std::vector<CooldownStep>{{10.0, SaveMode::Skip, false},
+                                  {10.0, SaveMode::Normal, true},
+                                  {10.2, SaveMode::Skip, false},
+                                  {20.0, SaveMode::Skip, false},
                                   {20.0, SaveMode::Normal, true}}));
 
 TEST_F(SaveSystemJsonTest, WithoutCooldownEveryNormalWriteWrites) {
@@ -272,9 +309,13 @@ TEST_F(SaveSystemJsonTest, ReservedAndEmptyKeysAreRefusedWithTheirTexts) {
          "_timestamp is reserved for SaveSystem and cannot be removed by user", true},
         {[](SaveSystemJson& s, Calls& c) { s.RemoveKey("", SaveMode::Force, c.Callback()); },
          "Key must have a value", true},
-        {[](SaveSystemJson& s, Calls& c) { s.RemoveKeys({"keep", "_v"}, SaveMode::Force, c.Callback()); },
+        {[](SaveSystemJson& s, Calls& c) {
+             s.RemoveKeys({"keep", "_v"}, SaveMode::Force, c.Callback());
+         },
          "_v is reserved for SaveSystem and cannot be removed by user", true},
-        {[](SaveSystemJson& s, Calls& c) { s.RemoveKeys({"keep", ""}, SaveMode::Force, c.Callback()); },
+        {[](SaveSystemJson& s, Calls& c) {
+             s.RemoveKeys({"keep", ""}, SaveMode::Force, c.Callback());
+         },
          "Key must have a value", false},
         {[](SaveSystemJson& s, Calls&) { s.HasKey(""); }, "Key must have a value", false},
         {[](SaveSystemJson& s, Calls&) { s.GetValue<int>(""); }, "Key must have a value", false},
@@ -413,7 +454,8 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     const std::string filler(48, 'x');
     {
         auto store = Open();
-        for (int k = 0; k < kKeys; ++k) store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
+        for (int k = 0; k < kKeys; ++k)
+            store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
         store->SetValue("round", 0);
     }
     int pipeFds[2];
@@ -439,12 +481,15 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     ASSERT_TRUE(WIFSIGNALED(status));
 
     auto store = Open();
-    EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") + log.Count("OMBREVALE LITE: Save data valid: False"), 1);
-    EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: ["), 0) << "no parse error";
+    EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") +
+                  log.Count("OMBREVALE LITE: Save data valid: False"),
+              1);
+    EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: The save file "), 0) << "no parse error";
     EXPECT_GE(store->GetValue<int>("round"), 3);
     for (int k = 0; k < kKeys; k += 997)
         EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(k)), filler + std::to_string(k));
-    EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(kKeys - 1)), filler + std::to_string(kKeys - 1));
+    EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(kKeys - 1)),
+              filler + std::to_string(kKeys - 1));
     // Whichever rename the kill fell between, one complete write makes it valid again.
     store->SaveData();
     Open();

@@ -94,7 +94,7 @@ TEST_F(PrefsTest, DataFolderChangeReadsTheOtherFile) {
     EXPECT_EQ(Prefs::GetInt("LVL"), 4);
 }
 
-class CorruptPrefsTest : public DataFolderTest, public ::testing::WithParamInterface<const char*> {};
+class CorruptPrefsTest : public DataFolderTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
     const std::string path = (dir / "prefs.json").string();
@@ -105,6 +105,7 @@ TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
     EXPECT_EQ(log.CountPrefix("The preference file " + path + " could not be read ("), 1);
+    EXPECT_LT(log.Lines()[0].text.size(), 1000u);
 
     Prefs::SetInt("LVL", 1);
     ASSERT_TRUE(Prefs::Save());
@@ -114,7 +115,9 @@ TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsTest,
                          ::testing::Values("{\"int\": {\"LVL\": 2", "not json at all", "[1, 2, 3]", "\"LVL\"",
-                                           "\xff\xfe\x00garbage"));
+                                           "\xff\xfe\x00garbage",
+                                           "{\"float\": {\"a\": " + std::string(60000, '[') +
+                                               std::string(60000, ']') + "}}"));
 
 TEST_F(PrefsTest, WrongKindsInsideAValidFileAreIgnored) {
     ASSERT_TRUE(AtomicFile::Write((dir / "prefs.json").string(),
@@ -172,8 +175,10 @@ TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
     Application::SetPersistentDataPath("");
     EXPECT_EQ(Application::PersistentDataPath(), (dir / "grower").string());
     EXPECT_TRUE(fs::is_directory(dir / "grower")) << "made on first use";
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

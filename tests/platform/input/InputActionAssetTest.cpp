@@ -13,10 +13,10 @@ using namespace platform;
 
 namespace {
 
-
 class GameAssetTest : public ::testing::Test {
 protected:
-    std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
+    std::unique_ptr<InputActionAsset> asset =
+        InputActionAsset::FromJson(testsupport::ReadFixture("input/InputActions.json"));
 };
 
 struct ActionRow {
@@ -158,6 +158,11 @@ struct BadAsset {
 
 class BadAssetTest : public ::testing::TestWithParam<BadAsset> {};
 
+const char* DeepAsset() {
+    static const std::string text = R"({"maps": )" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    return text.c_str();
+}
+
 TEST_P(BadAssetTest, IsRejectedWithTheReason) {
     try {
         InputActionAsset::FromJson(GetParam().json);
@@ -184,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Invalid input action asset: Duplicate action map 'M' in input action asset 'X'"},
         BadAsset{"FlagNotBool",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A", "initialStateCheck": "yes"}]}]})",
-                 "Invalid input action asset: \"initialStateCheck\" of action 'A' is not true or false"}),
+                 "Invalid input action asset: \"initialStateCheck\" of action 'A' is not true or false"},
+        // The library reports this as a range error, not a parse error.
+        BadAsset{"NumberOutOfRange", R"({"name": "X", "maps": [], "n": 1e999})",
+                 "Invalid input action asset: not JSON"},
+        BadAsset{"NestedTooDeeply", DeepAsset(),
+                 "Invalid input action asset: not JSON (nested deeper than 128 levels"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(InputActionAssetTest, ControlSchemesAndDefaults) {
