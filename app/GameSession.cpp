@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -16,7 +17,10 @@ void GameSession::ApplyOptions() {
     if (!_options.logFile.empty()) platform::Log::SetFile(_options.logFile);
     if (!_options.dataDir.empty()) Application::SetPersistentDataPath(_options.dataDir);
     if (!_options.deviceId.empty()) Application::SetDeviceUniqueIdentifier(_options.deviceId);
-    if (!_options.assetsDir.empty()) Application::SetAssetsPath(_options.assetsDir);
+    // Content paths are joined to the assets folder; a relative folder made absolute here is
+    // joined once, whatever the reader.
+    if (!_options.assetsDir.empty())
+        Application::SetAssetsPath(std::filesystem::absolute(_options.assetsDir).lexically_normal().string());
 }
 
 int GameSession::LoadContent() {

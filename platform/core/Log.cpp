@@ -14,6 +14,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> file;
     bool consoleEnabled = true;
     LogCapture* capture = nullptr;
+    std::uint64_t counts[3] = {0, 0, 0};
 
     LogState() {
         console = spdlog::stderr_color_mt("grower");
@@ -29,9 +30,12 @@ LogState& LogStateInstance() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -44,6 +48,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = LogStateInstance();
+    ++s.counts[static_cast<int>(level)];
     if (s.capture != nullptr) s.capture->_lines.push_back({level, std::string(text)});
     if (s.consoleEnabled) s.console->log(ToSpd(level), "{}", text);
     if (s.file) {
@@ -51,6 +56,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.file->flush();
     }
 }
+
+std::uint64_t Log::Count(LogLevel level) { return LogStateInstance().counts[static_cast<int>(level)]; }
 
 void Log::SetConsoleEnabled(bool enabled) { LogStateInstance().consoleEnabled = enabled; }
 

@@ -16,6 +16,7 @@ using nlohmann::json;
 
 struct PrefsState {
     bool loaded = false;
+    bool lastSaveFailed = false;
     std::string loadedFrom;
     json ints = json::object();
     json floats = json::object();
@@ -132,10 +133,14 @@ bool Prefs::Save() {
     std::string error;
     if (!AtomicFile::Write(s.loadedFrom, doc.dump(2) + "\n", &error)) {
         Log::Error("The preferences could not be saved: " + error);
+        s.lastSaveFailed = true;
         return false;
     }
+    s.lastSaveFailed = false;
     return true;
 }
+
+bool Prefs::LastSaveFailed() { return PrefsStateInstance().lastSaveFailed; }
 
 void Prefs::Reload() { PrefsStateInstance().loaded = false; }
 
