@@ -18,7 +18,6 @@ SceneObject* Named(Scene& scene, const std::string& name) {
     return nullptr;
 }
 
-
 class SceneReaderTest : public AssetsTest {};
 
 TEST_F(SceneReaderTest, ReadsEveryFieldKindHierarchyAndReferences) {
@@ -149,7 +148,8 @@ class BadSceneTest : public SceneReaderTest, public ::testing::WithParamInterfac
 TEST_P(BadSceneTest, LeavesTheSceneEmptyWithAnErrorNamingTheFile) {
     const BadSceneCase& c = GetParam();
     Scene& scene = engine.Scenes().CreateScene("Target");
-    const bool ok = c.text == nullptr ? SceneReader::ReadFile(c.file, scene) : SceneReader::ReadText(c.text, c.file, scene);
+    const bool ok = c.text == nullptr ? SceneReader::ReadFile(c.file, scene)
+                                      : SceneReader::ReadText(c.text, c.file, scene);
     EXPECT_FALSE(ok);
     EXPECT_EQ(scene.ObjectCount(), 0);
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -160,7 +160,8 @@ TEST_P(BadSceneTest, LeavesTheSceneEmptyWithAnErrorNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSceneTest,
     ::testing::Values(BadSceneCase{"scenes/Bad.json", nullptr, "scenes/Bad.json: not valid JSON: "},
-                      BadSceneCase{"scenes/Missing.json", nullptr, "scenes/Missing.json: scene file not found"},
+                      BadSceneCase{"scenes/Missing.json", nullptr,
+                                   "scenes/Missing.json: scene file not found"},
                       BadSceneCase{"text.json", "[1, 2]", "text.json: a scene file holds a JSON object"},
                       BadSceneCase{"empty.json", "", "empty.json: not valid JSON: "}));
 
@@ -183,13 +184,53 @@ TEST_F(SceneReaderTest, AReferenceToAnObjectWithoutThatComponentIsLogged) {
                                                    "_trackerByName": {"ref": 2, "component": "SecondTracker"}}]},
         {"id": 2, "name": "Second", "components": [{"type": "Tracker"}]}]})",
                                       "inline.json", scene));
-    EXPECT_TRUE(log.Contains("inline.json: objects[0].components[0]._tracker: object 1 (\"First\") has no component "
-                             "of the field's type",
-                             LogLevel::Warning));
-    EXPECT_TRUE(log.Contains(
-        "inline.json: objects[0].components[0]._trackerByName: object 2 (\"Second\") has no component SecondTracker",
-        LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("inline.json: objects[0].components[0]._tracker: object 1 (\"First\") has no component "
+                     "of the field's type",
+                     LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("inline.json: objects[0].components[0]._trackerByName: object 2 (\"Second\") has no "
+                     "component SecondTracker",
+                     LogLevel::Warning));
     EXPECT_FALSE(Named(scene, "First")->GetComponent<Mover>()->_tracker);
 }
+
+struct EnumCase {
+    const char* name;
+    const char* field;    // "_mood" (named values) or "_plain" (no names)
+    const char* value;    // JSON text
+    int expected;         // the field afterwards (it starts at 0)
+    const char* warning;  // nullptr: none
+};
+
+class EnumFieldTest : public SceneReaderTest, public ::testing::WithParamInterface<EnumCase> {};
+
+TEST_P(EnumFieldTest, TakesKnownValuesAndWarnsAboutOthers) {
+    const EnumCase& c = GetParam();
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    const std::string text = std::string(R"({"objects": [{"name": "M", "components": [{"type": "Mover", ")") +
+                             c.field + "\": " + c.value + "}]}]}";
+    ASSERT_TRUE(SceneReader::ReadText(text, "inline.json", scene));
+    const Mover* m = Named(scene, "M")->GetComponent<Mover>();
+    EXPECT_EQ(std::string(c.field) == "_mood" ? static_cast<int>(m->_mood) : static_cast<int>(m->_plain),
+              c.expected);
+    if (c.warning == nullptr) {
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    } else {
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].text,
+                  std::string("inline.json: objects[0].components[0].") + c.field + ": " + c.warning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EnumFieldTest,
+    ::testing::Values(EnumCase{"NamedByName", "_mood", "\"Angry\"", 1, nullptr},
+                      EnumCase{"NamedByKnownInteger", "_mood", "1", 1, nullptr},
+                      EnumCase{"NamedByUnknownInteger", "_mood", "7", 0, "unknown enum value 7"},
+                      EnumCase{"NamedByNegativeInteger", "_mood", "-1", 0, "unknown enum value -1"},
+                      EnumCase{"UnnamedByInteger", "_plain", "2", 2, nullptr},
+                      EnumCase{"UnnamedOutsideItsType", "_plain", "4294967296", 0, "integer out of range"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
