@@ -149,6 +149,11 @@ private:
 };
 
 template <class T>
+struct IsArithmeticVector : std::false_type {};
+template <class E, class A>
+struct IsArithmeticVector<std::vector<E, A>> : std::is_arithmetic<E> {};
+
+template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
@@ -226,6 +231,14 @@ private:
             throw ValueFormatError(Shown(j) + " is not an integer");
         } else if constexpr (std::is_floating_point_v<T>) {
             return static_cast<T>(FloatFromJson(j));
+        } else if constexpr (IsArithmeticVector<T>::value && !std::is_same_v<T, Bytes>) {
+            // Element by element through the checks above: the library's own conversion of a
+            // number outside the element type is undefined behaviour.
+            if (!j.is_array()) throw ValueFormatError(Shown(j) + " is not a list");
+            T out;
+            out.reserve(j.size());
+            for (const auto& element : j) out.push_back(FromJson<typename T::value_type>(element));
+            return out;
         } else {
             return j.get<T>();
         }

@@ -59,7 +59,9 @@ struct Drawing {
     std::vector<std::shared_ptr<Shape>> shapes;
     std::shared_ptr<Circle> circle;  // declared as the run-time type: no tag
 };
-void to_json(nlohmann::json& j, const Drawing& d) { j = {{"main", d.main}, {"shapes", d.shapes}, {"circle", d.circle}}; }
+void to_json(nlohmann::json& j, const Drawing& d) {
+    j = {{"main", d.main}, {"shapes", d.shapes}, {"circle", d.circle}};
+}
 void from_json(const nlohmann::json& j, Drawing& d) {
     j.at("main").get_to(d.main);
     j.at("shapes").get_to(d.shapes);
@@ -134,7 +136,8 @@ TEST_F(ValueJsonTest, StoredTextsOfTheBasicTypes) {
     EXPECT_EQ(reloaded.GetValue<std::int64_t>("long"), 9000000000);
     EXPECT_EQ(reloaded.GetValue<float>("float"), 0.1f);
     EXPECT_TRUE(std::isnan(reloaded.GetValue<float>("nan")));
-    EXPECT_EQ(reloaded.GetValue<std::vector<std::uint8_t>>("bytes"), (std::vector<std::uint8_t>{0x00, 0x01, 0xfe}));
+    EXPECT_EQ(reloaded.GetValue<std::vector<std::uint8_t>>("bytes"),
+              (std::vector<std::uint8_t>{0x00, 0x01, 0xfe}));
     EXPECT_EQ((reloaded.GetValue<std::map<std::string, int>>("map")), (std::map<std::string, int>{{"a", 1}}));
 }
 
@@ -168,8 +171,22 @@ TEST_F(ValueJsonTest, TextsThatDoNotReadAsTheRequestedType) {
          [](const SaveSystemJson& s) { s.GetValue<std::string>("k"); }},
         {"1", [](const SaveSystemJson& s) { return s.GetValue<bool>("k", true); },
          [](const SaveSystemJson& s) { s.GetValue<bool>("k"); }},
-        {"\"%%%\"", [](const SaveSystemJson& s) { return s.GetValue<std::vector<std::uint8_t>>("k", {9}).size() == 1; },
+        {"\"%%%\"",
+         [](const SaveSystemJson& s) { return s.GetValue<std::vector<std::uint8_t>>("k", {9}).size() == 1; },
          [](const SaveSystemJson& s) { s.GetValue<std::vector<std::uint8_t>>("k"); }},
+        // Elements are checked like single values: converting 4e69 to an int is undefined.
+        {"[1,4e69]",
+         [](const SaveSystemJson& s) { return s.GetValue<std::vector<int>>("k", {9}).size() == 1; },
+         [](const SaveSystemJson& s) { s.GetValue<std::vector<int>>("k"); }},
+        {"[300]",
+         [](const SaveSystemJson& s) { return s.GetValue<std::vector<std::int8_t>>("k", {9}).size() == 1; },
+         [](const SaveSystemJson& s) { s.GetValue<std::vector<std::int8_t>>("k"); }},
+        {"{\"a\":1}",
+         [](const SaveSystemJson& s) { return s.GetValue<std::vector<float>>("k", {9}).size() == 1; },
+         [](const SaveSystemJson& s) { s.GetValue<std::vector<float>>("k"); }},
+        {"[[[[1]]]]",
+         [](const SaveSystemJson& s) { return s.GetValue<std::vector<int>>("k", {9}).size() == 1; },
+         [](const SaveSystemJson& s) { s.GetValue<std::vector<int>>("k"); }},
     };
     for (const Mismatch& m : cases) {
         std::string file = nlohmann::json({{"k", m.stored}}).dump();
@@ -189,6 +206,19 @@ TEST_F(ValueJsonTest, TextsThatDoNotReadAsTheRequestedType) {
     }
 }
 
+TEST_F(ValueJsonTest, ListsOfNumbersReadAsTheirElementTypes) {
+    Write("SaveData", R"({"ints":"[1,-2,3]","floats":"[1.5,\"NaN\"]","big":"[18446744073709551615]"})");
+    bool valid;
+    store->InitSaveData(valid);
+    EXPECT_EQ(store->GetValue<std::vector<int>>("ints"), (std::vector<int>{1, -2, 3}));
+    const auto floats = store->GetValue<std::vector<float>>("floats");
+    ASSERT_EQ(floats.size(), 2u);
+    EXPECT_EQ(floats[0], 1.5f);
+    EXPECT_TRUE(std::isnan(floats[1]));
+    EXPECT_EQ(store->GetValue<std::vector<std::uint64_t>>("big"),
+              (std::vector<std::uint64_t>{18446744073709551615u}));
+}
+
 TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
     Write("SaveData", R"({"k":"null"})");
     bool valid;
@@ -200,14 +230,16 @@ TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(),
-                     "Trying to get value of type std::string from save system. The saved value and default value was null");
+                     "Trying to get value of type std::string from save system. The saved value and default "
+                     "value was null");
     }
     try {
         store->GetValue<LiteTest::Profile>("k");
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(),
-                     "Trying to get value of type LiteTest::Profile from save system. The saved value and default value was null");
+                     "Trying to get value of type LiteTest::Profile from save system. The saved value and "
+                     "default value was null");
     }
 }
 
@@ -248,7 +280,9 @@ TEST_F(ValueJsonTest, PolymorphicMembersCarryTypeTagsAndReadBackAsTheirClass) {
     EXPECT_FALSE(nlohmann::json::parse(Stored("top")).contains("$type"));
 
     // An unknown tag is a format error.
-    Write("SaveData", nlohmann::json({{"k", R"({"main":{"$type":"Hexagon","label":"h"},"shapes":[],"circle":null})"}}).dump());
+    Write("SaveData",
+          nlohmann::json({{"k", R"({"main":{"$type":"Hexagon","label":"h"},"shapes":[],"circle":null})"}})
+              .dump());
     bool valid;
     store->InitSaveData(valid);
     EXPECT_THROW(store->GetValue<LiteTest::Drawing>("k"), ValueFormatError);
