@@ -25,7 +25,7 @@ public:
     bool initialized = false;
     std::string userId;
     std::string sessionId;
-    std::unique_ptr<Outbox> outbox;
+    Outbox::Slot outbox;
     std::vector<OutboxEvent> unstored;
 
     void Record(OutboxEvent e) {
@@ -36,7 +36,8 @@ public:
     // Stamps the held events with the session and stores them, oldest first.
     void Store() {
         if (unstored.empty()) return;
-        if (!outbox || !outbox->IsOpen()) outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
+        Outbox* box = outbox.Get();
+        if (box == nullptr) return;  // still opening off the frame thread: kept for the next event
         for (OutboxEvent& e : unstored) {
             if (!e.sessionId.empty()) continue;
             e.userId = userId;
@@ -50,7 +51,7 @@ public:
             if (e.value) j["value"] = *e.value;
             e.payload = j.dump();
         }
-        if (outbox->Append(unstored)) unstored.clear();
+        if (box->Append(unstored)) unstored.clear();
     }
 };
 
