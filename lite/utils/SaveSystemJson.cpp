@@ -171,6 +171,10 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
     saveDataValid = false;
     const std::string path = Path();
     std::error_code ec;
+    // Writers killed in earlier runs leave their temporary files beside the store.
+    if (const int stale = platform::AtomicFile::RemoveStaleTemporaries(path); stale > 0)
+        platform::Log::Info(kPrefix + ("Removed " + std::to_string(stale) + " temporary file(s) of " + path +
+                                       " left by an interrupted write"));
     bool valid = true;
     if (!fs::exists(path, ec)) {
         std::string error;

@@ -52,6 +52,10 @@ PrefsState& Loaded() {
     s = PrefsState{};
     s.loaded = true;
     s.loadedFrom = path;
+    // Writers killed in earlier runs leave their temporary files beside the store.
+    if (const int stale = AtomicFile::RemoveStaleTemporaries(path); stale > 0)
+        Log::Info("Removed " + std::to_string(stale) + " temporary file(s) of " + path +
+                  " left by an interrupted write");
     std::string text;
     if (!AtomicFile::Read(path, text)) return s;
     try {

@@ -496,4 +496,16 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     EXPECT_TRUE(valid);
 }
 
+TEST_F(SaveSystemJsonTest, TemporariesOfKilledWritesOfTheSaveAndHashFilesGoAtStart) {
+    Open()->SetValue("coins", 3);
+    for (const char* name : {".SaveData.tmp-q1w2e3", ".SaveData_hash.tmp-Q1W2E3", ".SaveData.tmp-7"})
+        Write(name, "x");
+    auto store = Open();
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(store->GetValue<int>("coins"), 3);
+    EXPECT_FALSE(Exists(".SaveData.tmp-q1w2e3"));
+    EXPECT_FALSE(Exists(".SaveData_hash.tmp-Q1W2E3"));
+    EXPECT_TRUE(Exists(".SaveData.tmp-7")) << "not a name the writes use";
+}
+
 }  // namespace
