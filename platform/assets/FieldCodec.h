@@ -200,12 +200,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         FieldCodec<U>::Read(u, j, ctx);
         if (ctx.WarningCount() != warnings) return;  // outside the underlying type: warned, kept
         if constexpr (HasEnumNames<E>) {
-            // A named enum holds only its named values; any other integer would be a state
-            // no code expects.
+            // A number the enum does not name is most likely a content mistake; the value is
+            // still taken, as code reading the field handles values it does not know.
             bool known = false;
             for (const auto& [value, name] : EnumNames<E>::values)
                 known = known || static_cast<U>(value) == u;
-            if (!known) return ctx.Warn("unknown enum value " + j.dump());
+            if (!known) ctx.Warn("unknown enum value " + j.dump());
         }
         out = static_cast<E>(u);
     }

@@ -205,7 +205,7 @@ struct EnumCase {
 
 class EnumFieldTest : public SceneReaderTest, public ::testing::WithParamInterface<EnumCase> {};
 
-TEST_P(EnumFieldTest, TakesKnownValuesAndWarnsAboutOthers) {
+TEST_P(EnumFieldTest, WarnsAboutNumbersItsTypeDoesNotName) {
     const EnumCase& c = GetParam();
     Scene& scene = engine.Scenes().CreateScene("Target");
     const std::string text = std::string(R"({"objects": [{"name": "M", "components": [{"type": "Mover", ")") +
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, EnumFieldTest,
     ::testing::Values(EnumCase{"NamedByName", "_mood", "\"Angry\"", 1, nullptr},
                       EnumCase{"NamedByKnownInteger", "_mood", "1", 1, nullptr},
-                      EnumCase{"NamedByUnknownInteger", "_mood", "7", 0, "unknown enum value 7"},
-                      EnumCase{"NamedByNegativeInteger", "_mood", "-1", 0, "unknown enum value -1"},
+                      EnumCase{"NamedByUnknownInteger", "_mood", "7", 7, "unknown enum value 7"},
+                      EnumCase{"NamedByNegativeInteger", "_mood", "-1", -1, "unknown enum value -1"},
                       EnumCase{"UnnamedByInteger", "_plain", "2", 2, nullptr},
                       EnumCase{"UnnamedOutsideItsType", "_plain", "4294967296", 0, "integer out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
