@@ -15,10 +15,10 @@ namespace {
 
 struct CommandCase {
     const char* name;
-    std::string arguments;   // after the executable; "DATA" is the test's data folder
-    std::string setup;       // shell commands run in the data folder first
-    int code;                // the expected exit code
-    std::string output;      // text the run's stdout and stderr must contain
+    std::string arguments;  // after the executable; "DATA" is the test's data folder
+    std::string setup;      // shell commands run in the data folder first
+    int code;               // the expected exit code
+    std::string output;     // text the run's stdout and stderr must contain
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandCase> {
@@ -33,10 +33,11 @@ protected:
 
     // Runs in the data folder's parent (its working folder), so relative paths land there.
     int Run(std::string arguments, std::string& output) const {
-        for (std::size_t at; (at = arguments.find("DATA")) != std::string::npos;) arguments.replace(at, 4, _dir + "/data");
+        for (std::size_t at; (at = arguments.find("DATA")) != std::string::npos;)
+            arguments.replace(at, 4, _dir + "/data");
         const std::string log = _dir + "/out.txt";
-        const std::string command = "cd '" + _dir + "' && timeout 120 " + GROWER_EXECUTABLE + " " + arguments + " >'" +
-                                    log + "' 2>&1";
+        const std::string command = "cd '" + _dir + "' && timeout 120 " + GROWER_EXECUTABLE + " " +
+                                    arguments + " >'" + log + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(log);
         std::ostringstream text;
@@ -61,24 +62,30 @@ TEST_P(CommandLineTest, EndsWithTheExpectedCode) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandLineTest,
     ::testing::Values(
-        CommandCase{"EmptyFrames", "--headless --frames '' --data-dir DATA", "", 2, "--frames: needs a value"},
-        CommandCase{"EmptyRunOption", "--run-option '' --data-dir DATA", "", 2, "--run-option: needs a value"},
-        CommandCase{"EmptyDataDir", "--headless --frames 1 --data-dir ''", "", 2, "--data-dir: needs a value"},
+        CommandCase{"EmptyFrames", "--headless --frames '' --data-dir DATA", "", 2,
+                    "--frames: needs a value"},
+        CommandCase{"EmptyRunOption", "--run-option '' --data-dir DATA", "", 2,
+                    "--run-option: needs a value"},
+        CommandCase{"EmptyDataDir", "--headless --frames 1 --data-dir ''", "", 2,
+                    "--data-dir: needs a value"},
         CommandCase{"ValueSwallowsTheNextOption", "--headless --frames 1 --data-dir --autoplay", "", 2,
                     "--data-dir: needs a value, not the option --autoplay"},
         CommandCase{"FramesPastTheRange", "--headless --frames 18446744073709551616 --data-dir DATA", "", 2,
                     "--frames: must be a whole number from 0 to 9223372036854775807"},
-        CommandCase{"SceneWithASign", "--headless --scene +1 --data-dir DATA", "", 2, "--scene: must be a whole number"},
+        CommandCase{"SceneWithASign", "--headless --scene +1 --data-dir DATA", "", 2,
+                    "--scene: must be a whole number"},
         CommandCase{"RelativeAssetsFolder",
                     "--headless --frames 5 --seed 1 --assets " + std::string("$(realpath --relative-to=. ") +
                         GROWER_ASSETS_DIR + ") --data-dir DATA",
                     "", 0, "Ran 5 frames"},
         CommandCase{"TinyFrameTimeBootEnds", "--list-options --frame-time 1e-30 --data-dir DATA", "", 1,
                     "did not become active within 100000 frames"},
-        CommandCase{"RemoveAllSavedDataThatCannotBeWritten", "--run-option RemoveAllSavedData --seed 1 --data-dir DATA",
-                    "mkdir SaveData", 1, "The option action 'RemoveAllSavedData' failed"},
-        CommandCase{"AutoplayWinThatCannotBeSaved", "--headless --autoplay --levels 1 --seed 5 --data-dir DATA",
-                    "mkdir prefs.json", 1, "Autoplay: the progress could not be saved"}),
+        CommandCase{"RemoveAllSavedDataThatCannotBeWritten",
+                    "--run-option RemoveAllSavedData --seed 1 --data-dir DATA", "mkdir SaveData", 1,
+                    "The option action 'RemoveAllSavedData' failed"},
+        CommandCase{"AutoplayWinThatCannotBeSaved",
+                    "--headless --autoplay --levels 1 --seed 5 --data-dir DATA", "mkdir prefs.json", 1,
+                    "Autoplay: the progress could not be saved"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
