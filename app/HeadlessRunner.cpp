@@ -7,6 +7,7 @@
 
 #include "app/GameSession.h"
 #include "app/OptionCommands.h"
+#include "game/GameManager.h"
 #include "game/autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,11 @@ int HeadlessRunner::Run(GameSession& session) {
         ++frames;
         if (platform::Application::QuitRequested() || stopRequested) break;
         if (_hook && !_hook()) break;
+    }
+    // A run of a game that has nothing to play did not do what was asked.
+    if (exitCode == 0 && GameManager::Instance != nullptr && GameManager::Instance->NoPlayableLevel()) {
+        platform::Log::Error("No playable level was loaded; see the errors above");
+        exitCode = 1;
     }
     engine.Quit();
     std::signal(SIGINT, previousInt);

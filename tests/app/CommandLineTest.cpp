@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "--headless --frames 5 --seed 1 --assets " + std::string("$(realpath --relative-to=. ") +
                         GROWER_ASSETS_DIR + ") --data-dir DATA",
                     "", 0, "Ran 5 frames"},
+        CommandCase{"BrokenLevelLeavesNothingToPlay",
+                    "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
+                    std::string("cp -r ") + GROWER_ASSETS_DIR +
+                        " ../assets && echo '{' > ../assets/levels/Level1.json",
+                    1, "No playable level was loaded"},
         CommandCase{"TinyFrameTimeBootEnds", "--list-options --frame-time 1e-30 --data-dir DATA", "", 1,
                     "did not become active within 100000 frames"},
         CommandCase{"RemoveAllSavedDataThatCannotBeWritten",
