@@ -1,9 +1,11 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "platform/core/Application.h"
@@ -27,26 +29,45 @@ std::string ParseErrorText(const CLI::ParseError& e) {
 
 }  // namespace
 
-std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptions& out) {
-    CLI::App cli{
-        "grower: an arcade shooter. Move the mouse to aim, hold to fire, click to start or continue; Escape "
-        "pauses.",
-        "grower"};
-    cli.set_version_flag("--version", platform::Application::Version());
-    cli.add_flag("--headless", out.headless,
-                 "Run without a window, at a fixed frame time (until --frames or the game ends)");
-    // Checked as text before CLI11 converts, so that a word where a number belongs is reported
-    // like every other bad value.
-    const CLI::Validator wholeNumber(
-        [](std::string& text) {
-            long long value = 0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool ok = !text.empty() && ec == std::errc() && end == text.data() + text.size();
-            return ok ? std::string() : "must be a whole number, not " + text;
+namespace {
+
+// A value must be there: an empty one would silently mean the default (or run forever), and
+// one that starts with "--" is the next option, swallowed.
+CLI::Validator Given() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty()) return "needs a value, not an empty text";
+            if (text.rfind("--", 0) == 0) return "needs a value, not the option " + text;
+            return {};
         },
-        "INT");
-    const CLI::Validator number(
-        [](std::string& text) {
+        "", "");
+}
+
+// Digits only, within [0, max]: the library's own conversion clamps or wraps out-of-range text.
+CLI::Validator WholeNumber(std::uint64_t max) {
+    return CLI::Validator(
+        [max](std::string& text) -> std::string {
+            if (text.empty()) return "needs a value, not an empty text";
+            if (text.rfind("--", 0) == 0) return "needs a value, not the option " + text;
+            const bool negative = text[0] == '-';
+            std::uint64_t value = 0;
+            const char* begin = text.data() + (negative ? 1 : 0);
+            const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+            const bool digits = begin != text.data() + text.size() && std::isdigit(static_cast<unsigned char>(*begin)) &&
+                                end == text.data() + text.size() && ec != std::errc::invalid_argument;
+            if (!digits) return "must be a whole number, not " + text;
+            if (negative) return "must be 0 or more, not " + text;
+            if (ec == std::errc::result_out_of_range || value > max)
+                return "must be a whole number from 0 to " + std::to_string(max) + ", not " + text;
+            return {};
+        },
+        "UINT");
+}
+
+// A number as std::stof reads it, the whole text.
+CLI::Validator Number() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
             std::size_t used = 0;
             bool ok = !text.empty();
             try {
@@ -57,39 +78,51 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
             return ok && used == text.size() ? std::string() : "must be a number, not " + text;
         },
         "NUMBER");
-    cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits")->check(wholeNumber);
+}
+
+}  // namespace
+
+std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptions& out) {
+    CLI::App cli{
+        "grower: an arcade shooter. Move the mouse to aim, hold to fire, click to start or continue; Escape "
+        "pauses.",
+        "grower"};
+    cli.set_version_flag("--version", platform::Application::Version());
+    cli.add_flag("--headless", out.headless,
+                 "Run without a window, at a fixed frame time (until --frames or the game ends)");
+    cli.add_option("--frames", out.frames, "Frames to run; 0 runs until the game quits")
+        ->check(WholeNumber(std::numeric_limits<std::int64_t>::max()));
     cli.add_option("--frame-time", out.frameTime,
                    "Seconds of game time per frame, above 0 and at most 1 (default 1/60)")
-        ->check(number);
-    const CLI::Validator digitsOnly(
-        [](std::string& text) {
-            std::uint64_t value = 0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool ok =
-                !text.empty() && text[0] != '-' && ec == std::errc() && end == text.data() + text.size();
-            return ok ? std::string() : "must be a whole number from 0 to 18446744073709551615, not " + text;
-        },
-        "UINT");
+        ->check(Given() & Number());
+    const CLI::Validator digitsOnly = WholeNumber(std::numeric_limits<std::uint64_t>::max());
     cli.add_option("--seed", out.seed, "Seed of the shared random generator (default: a fresh one, logged)")
         ->check(digitsOnly);
-    cli.add_option("--data-dir", out.dataDir, "Folder for saved files (default $XDG_DATA_HOME/grower)");
-    cli.add_option("--scene", out.scene, "Build index of the first scene (default 0)")->check(wholeNumber);
+    cli.add_option("--data-dir", out.dataDir, "Folder for saved files (default $XDG_DATA_HOME/grower)")
+        ->check(Given());
+    cli.add_option("--scene", out.scene, "Build index of the first scene (default 0)")
+        ->check(WholeNumber(std::numeric_limits<int>::max()));
     cli.add_option("--assets", out.assetsDir,
                    "Folder of the game's content (default: ../share/grower beside the executable)")
-        ->check(CLI::ExistingDirectory);
-    cli.add_option("--device-id", out.deviceId, "Device identifier to report instead of /etc/machine-id");
-    cli.add_option("--log-file", out.logFile, "Also append every log line to this file");
+        ->check(Given() & CLI::ExistingDirectory);
+    cli.add_option("--device-id", out.deviceId, "Device identifier to report instead of /etc/machine-id")
+        ->check(Given());
+    cli.add_option("--log-file", out.logFile, "Also append every log line to this file")->check(Given());
     cli.add_option("--screenshot", out.screenshot,
-                   "Draw --frames frames (default 1) in a window at --frame-time, then write this PNG");
+                   "Draw --frames frames (default 1) in a window at --frame-time, then write this PNG")
+        ->check(Given());
     auto* autoplay =
         cli.add_flag("--autoplay", out.autoplay, "Let the autoplay bot play (drag to aim, hold to fire)");
     cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")
+        ->check(WholeNumber(std::numeric_limits<int>::max()))
         ->needs(autoplay);
     cli.add_option("--report", out.reportPath, "With --autoplay: also write the results as JSON to this file")
+        ->check(Given())
         ->needs(autoplay);
     auto* list = cli.add_flag("--list-options", out.listOptions,
                               "Boot headless, print the debug options (category | name | value), exit");
     cli.add_option("--run-option", out.runOption, "Boot headless, run this debug option action, exit")
+        ->check(Given())
         ->excludes(list);
     cli.add_option(
            "--collector", out.collectorUrl,

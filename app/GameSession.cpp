@@ -35,7 +35,9 @@ bool GameSession::ApplyOptions() {
 bool GameSession::LocateContent(const AppOptions& options) {
     using platform::Application;
     if (!options.assetsDir.empty()) {
-        Application::SetAssetsPath(options.assetsDir);
+        // Content paths are joined to the assets folder; a relative folder made absolute here
+        // is joined once, whatever the reader.
+        Application::SetAssetsPath(std::filesystem::absolute(options.assetsDir).lexically_normal().string());
         return true;
     }
     const std::string exe = ContentLocator::ExecutablePath();

@@ -9,6 +9,7 @@
 #include "app/OptionCommands.h"
 #include "app/ReplayPlayback.h"
 #include "app/SessionRecorder.h"
+#include "game/GameManager.h"
 #include "game/autoplay/AutoplayRunner.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -66,6 +67,11 @@ int HeadlessRunner::Run(GameSession& session) {
     }
     // The recording ends with the last frame's state, before the quit steps run.
     if (_beforeQuit) _recordOk = _beforeQuit();
+    // A run of a game that has nothing to play did not do what was asked.
+    if (exitCode == 0 && GameManager::Instance != nullptr && GameManager::Instance->NoPlayableLevel()) {
+        platform::Log::Error("No playable level was loaded; see the errors above");
+        exitCode = 1;
+    }
     engine.Quit();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);

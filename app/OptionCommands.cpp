@@ -1,5 +1,7 @@
 #include "app/OptionCommands.h"
 
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 
 #include "app/GameSession.h"
@@ -11,7 +13,16 @@ namespace {
 
 constexpr int MainSceneIndex = 1;
 // Boot takes a few seconds of game time (splash, wait before activation); this is plenty.
-constexpr float MaxBootSeconds = 60.0f;
+constexpr double MaxBootSeconds = 60.0;
+// The deadline is counted in frames: a sum of tiny frame times stops growing and would never
+// pass a deadline in seconds. A frame time too small for the boot to end within this many
+// frames fails instead of running for ever.
+constexpr std::int64_t MaxBootFrames = 100000;
+
+std::int64_t BootFrames(float frameTime) {
+    const double frames = std::ceil(MaxBootSeconds / static_cast<double>(frameTime));
+    return frames >= static_cast<double>(MaxBootFrames) ? MaxBootFrames : static_cast<std::int64_t>(frames);
+}
 
 }  // namespace
 
@@ -22,9 +33,11 @@ int RunOptionCommand(GameSession& session) {
         const platform::Scene* active = engine.Scenes().GetActiveScene();
         return active != nullptr && active->buildIndex == MainSceneIndex;
     };
-    for (float t = 0.0f; !mainActive(); t += options.frameTime) {
-        if (t > MaxBootSeconds) {
-            platform::Log::Error("The main scene did not become active; no options to show");
+    const std::int64_t deadline = BootFrames(options.frameTime);
+    for (std::int64_t frame = 0; !mainActive(); ++frame) {
+        if (frame >= deadline) {
+            platform::Log::Error("The main scene did not become active within " + std::to_string(deadline) +
+                                 " frames; no options to show");
             return 1;
         }
         engine.Tick(options.frameTime);

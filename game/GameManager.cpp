@@ -91,6 +91,7 @@ void GameManager::OnFirstFrame() {
             if (lv) lv->OnLevelEnd();
         });
     } else {
+        _noPlayableLevel = true;
         platform::Log::Error("No level list!");
     }
 

@@ -63,6 +63,8 @@ public:
 
     GameState currentState() const { return _currentState; }
     LevelContext* currentLevel() const { return _currentLevel.Get(); }
+    // True once the first frame found no level to play (broken or missing level content).
+    bool NoPlayableLevel() const { return _noPlayableLevel; }
     void SetAnalyticsManager(std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> manager) {
         _analyticsManager = std::move(manager);
     }
@@ -81,6 +83,7 @@ private:
     void GameFailEvent();
 
     platform::Ref<LevelContext> _currentLevel;
+    bool _noPlayableLevel = false;
     platform::AssetRef<LevelList> _levelList;
     std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> _analyticsManager;
     GameState _currentState = GameState::Start;

@@ -8,8 +8,9 @@
 //
 // Lines: "level <number> template <index> <won|lost> <seconds> s shots <n> hits <n>".
 // Run returns 0 when every level was played and the report (if any) was written; 1 when the
-// run stopped early (a level that never ended, the frame cap, a stop request) or the report
-// could not be written — both are logged.
+// run stopped early (a level that never ended, the frame cap, a stop request), the progress
+// could not be saved ("Autoplay: the progress could not be saved") or the report could not be
+// written — each is logged.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -23,7 +24,8 @@ public:
 
     // Ticks until the bot is done, `maxFrames` frames have run (0: no cap) or `stop` returns
     // true; then Finish(out).
-    int Run(float frameTime, std::int64_t maxFrames, std::ostream& out, const std::function<bool()>& stop = {});
+    int Run(float frameTime, std::int64_t maxFrames, std::ostream& out,
+            const std::function<bool()>& stop = {});
     // Prints the results and writes the report; the exit code as Run gives it.
     int Finish(std::ostream& out);
 

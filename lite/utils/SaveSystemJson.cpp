@@ -11,6 +11,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -196,6 +197,10 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
     _hashData.reset();  // the hash file is read again, as it is now, when next needed
     const std::string path = Path();
     std::error_code ec;
+    // Writers killed in earlier runs leave their temporary files beside the store.
+    if (const int stale = platform::AtomicFile::RemoveStaleTemporaries(path); stale > 0)
+        platform::Log::Info(kPrefix + ("Removed " + std::to_string(stale) + " temporary file(s) of " + path +
+                                       " left by an interrupted write"));
     bool valid = true;
     if (!fs::exists(path, ec)) {
         std::string error;
@@ -213,16 +218,29 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
     std::map<std::string, std::string> data;
     std::string text;
     if (!platform::AtomicFile::Read(path, text)) {
-        if (fs::exists(path, ec)) platform::Log::Error(kPrefix + ("Could not read the save file " + path));
+        if (fs::exists(path, ec)) {
+            // Something that is there but cannot be read (a folder, no permission) vouches
+            // for nothing; writes will fail and say so.
+            platform::Log::Error(kPrefix + ("Could not read the save file " + path));
+            saveDataValid = false;
+        }
         return data;
     }
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return data;
+    // A deeply nested value would exhaust the stack when its members are re-serialised below.
+    std::string reason = platform::JsonLimits::CheckDepth(text);
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        platform::Log::Error(kPrefix + std::string(e.what()));
+    if (reason.empty()) {
+        try {
+            parsed = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception& e) {
+            reason = platform::JsonLimits::Cut(e.what());
+        }
+    }
+    if (!reason.empty()) {
+        platform::Log::Error(
+            kPrefix + ("The save file " + path + " is not valid JSON (" + reason + "); it is read as empty"));
         return data;
     }
     if (parsed.is_null()) return data;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "lite/utils/Base64.h"
+#include "platform/core/JsonLimits.h"
 
 namespace Ombrevale::Lite::Utils {
 
@@ -33,6 +34,13 @@ void detail::PruneDiscarded(nlohmann::json& j) {
     }
 }
 
+void ValueJson::CheckDepth(std::string_view text) {
+    if (std::string reason = platform::JsonLimits::CheckDepth(text); !reason.empty())
+        throw ValueFormatError(reason);
+}
+
+std::string ValueJson::Shown(const nlohmann::json& j) { return platform::JsonLimits::Cut(j.dump()); }
+
 std::string ValueJson::EncodeBytes(const Bytes& bytes) { return Base64::Encode(bytes); }
 
 ValueJson::Bytes ValueJson::DecodeBytes(const nlohmann::json& j) {
@@ -60,7 +68,7 @@ double ValueJson::FloatFromJson(const nlohmann::json& j) {
         if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
         if (s == "Infinity") return std::numeric_limits<double>::infinity();
         if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
-        throw ValueFormatError(j.dump() + " is not a number");
+        throw ValueFormatError(Shown(j) + " is not a number");
     }
     return j.get<double>();
 }

@@ -152,6 +152,11 @@ private:
 };
 
 template <class T>
+struct IsArithmeticVector : std::false_type {};
+template <class E, class A>
+struct IsArithmeticVector<std::vector<E, A>> : std::is_arithmetic<E> {};
+
+template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
@@ -175,12 +180,17 @@ public:
     // error (nlohmann::json::exception or ValueFormatError) otherwise.
     template <class T>
     static std::optional<T> Read(std::string_view text) {
+        CheckDepth(text);
         const nlohmann::json j = nlohmann::json::parse(text);
         if (j.is_null()) return std::nullopt;
         return FromJson<T>(j);
     }
 
 private:
+    // Throws a ValueFormatError for text nested deeper than platform::JsonLimits::MaxDepth.
+    static void CheckDepth(std::string_view text);
+    // A value as error messages show it: its JSON text, cut when long.
+    static std::string Shown(const nlohmann::json& j);
     static std::string EncodeBytes(const Bytes& bytes);
     static Bytes DecodeBytes(const nlohmann::json& j);
     static nlohmann::json FloatToJson(double value, bool single);
@@ -210,7 +220,7 @@ private:
             if (j.is_number_unsigned()) {
                 const auto v = j.get<std::uint64_t>();
                 if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                    throw ValueFormatError(j.dump() + " is outside the range of " +
+                    throw ValueFormatError(Shown(j) + " is outside the range of " +
                                            platform::ReadableTypeName<T>());
                 return static_cast<T>(v);
             }
@@ -219,13 +229,21 @@ private:
                 if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
                     (v > 0 && static_cast<std::uint64_t>(v) >
                                   static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-                    throw ValueFormatError(j.dump() + " is outside the range of " +
+                    throw ValueFormatError(Shown(j) + " is outside the range of " +
                                            platform::ReadableTypeName<T>());
                 return static_cast<T>(v);
             }
-            throw ValueFormatError(j.dump() + " is not an integer");
+            throw ValueFormatError(Shown(j) + " is not an integer");
         } else if constexpr (std::is_floating_point_v<T>) {
             return static_cast<T>(FloatFromJson(j));
+        } else if constexpr (IsArithmeticVector<T>::value && !std::is_same_v<T, Bytes>) {
+            // Element by element through the checks above: the library's own conversion of a
+            // number outside the element type is undefined behaviour.
+            if (!j.is_array()) throw ValueFormatError(Shown(j) + " is not a list");
+            T out;
+            out.reserve(j.size());
+            for (const auto& element : j) out.push_back(FromJson<typename T::value_type>(element));
+            return out;
         } else {
             return j.get<T>();
         }

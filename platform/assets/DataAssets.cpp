@@ -31,10 +31,8 @@ std::shared_ptr<DataAsset> Read(const std::string& path, const std::type_info& e
     std::string text;
     if (!AtomicFile::Read(SceneReader::AssetFile(path), text)) return nullptr;  // missing: the caller decides
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(path + ": not valid JSON: " + e.what());
+    if (std::string error; !SceneReader::ParseJson(text, root, error)) {
+        Log::Error(path + ": not valid JSON: " + error);
         return nullptr;
     }
     if (!root.is_object()) {

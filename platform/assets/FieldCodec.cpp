@@ -1,16 +1,17 @@
 #include "platform/assets/FieldCodec.h"
 
-#include "platform/core/Layers.h"
-
-#include "platform/assets/TypeRegistry.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/core/JsonLimits.h"
+#include "platform/core/Layers.h"
 
 namespace platform::detail {
 
 void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& value,
-                      ReadContext& ctx, const std::string& typeName, std::initializer_list<const char*> skip) {
+                      ReadContext& ctx, const std::string& typeName,
+                      std::initializer_list<const char*> skip) {
     if (!value.is_object()) {
         ctx.Warn("expected an object");
         return;
@@ -19,7 +20,8 @@ void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const 
         const std::string& key = it.key();
         if (std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; })) continue;
         ReadContext::Scope scope(ctx, key);
-        auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
+        auto f =
+            std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
         if (f == fields.end()) {
             ctx.Warn("unknown field of " + typeName);
             continue;
@@ -34,8 +36,8 @@ nlohmann::json WriteObjectFields(const std::vector<FieldInfo>& fields, const voi
     return out;
 }
 
-bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount, std::size_t maxCount,
-                const char* expected) {
+bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount,
+                std::size_t maxCount, const char* expected) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount ||
         !std::all_of(j.begin(), j.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
         ctx.Warn(expected);
@@ -54,7 +56,8 @@ void ReadPath(const nlohmann::json& j, ReadContext& ctx, std::string& path, cons
         ctx.Warn(expected);
 }
 
-bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component, bool& isNull) {
+bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component,
+                 bool& isNull) {
     isNull = false;
     if (j.is_null()) {
         isNull = true;
@@ -116,7 +119,7 @@ void FieldCodec<LayerMask>::Read(LayerMask& m, const nlohmann::json& j, ReadCont
     for (const auto& name : j) {
         const int layer = name.is_string() ? Layers::NameToLayer(name.get<std::string>()) : -1;
         if (layer < 0) {
-            ctx.Warn("unknown layer " + name.dump());
+            ctx.Warn("unknown layer " + JsonLimits::Cut(name.dump()));
             continue;
         }
         mask |= 1u << layer;

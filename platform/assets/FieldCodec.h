@@ -19,12 +19,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/DataAsset.h"
 #include "platform/assets/EnumNames.h"
@@ -41,13 +40,14 @@ namespace platform {
 template <class T>
 class Fields;
 
-
 // The fields of a plain struct with a static Reflect (defined in Reflect.h).
 template <class S>
 const std::vector<FieldInfo>& ReflectedFields();
 
 template <class S>
-concept Reflectable = requires(Fields<S>& f) { S::Reflect(f); };
+concept Reflectable = requires(Fields<S>& f) {
+    S::Reflect(f);
+};
 
 // AssetRef<T> marks itself with this tag (see AssetRef.h).
 template <class M>
@@ -63,15 +63,17 @@ inline constexpr bool AlwaysFalse = false;
 // Reads a JSON object of fields into an object of the described type. Unknown keys are
 // warned about (except those in `skip`); `typeName` names the type in that warning.
 void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& value,
-                      ReadContext& ctx, const std::string& typeName, std::initializer_list<const char*> skip = {});
+                      ReadContext& ctx, const std::string& typeName,
+                      std::initializer_list<const char*> skip = {});
 nlohmann::json WriteObjectFields(const std::vector<FieldInfo>& fields, const void* object);
 
-bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount, std::size_t maxCount,
-                const char* expected);
+bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount,
+                std::size_t maxCount, const char* expected);
 // Reads a path: a string sets it, null clears it, anything else warns `expected` and keeps it.
 void ReadPath(const nlohmann::json& j, ReadContext& ctx, std::string& path, const char* expected);
 // Reads {"ref": id [, "component": name]}; false (after a warning) when malformed.
-bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component, bool& isNull);
+bool ReadRefSpec(const nlohmann::json& j, ReadContext& ctx, std::int64_t& id, std::string& component,
+                 bool& isNull);
 nlohmann::json WriteObjectRef(const SceneObject* o);
 // Reads a reference into `out`: null clears it; otherwise it is cleared now and, once every
 // object is read, `resolve(ctx, object, id, component, out)` sets it from the object with that
@@ -120,13 +122,15 @@ struct FieldCodec<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M
         if (j.is_number_integer()) {
             if (j.is_number_unsigned()) {
                 const auto v = j.get<std::uint64_t>();
-                if (v > static_cast<std::uint64_t>(std::numeric_limits<M>::max())) return ctx.Warn("integer out of range");
+                if (v > static_cast<std::uint64_t>(std::numeric_limits<M>::max()))
+                    return ctx.Warn("integer out of range");
                 out = static_cast<M>(v);
                 return;
             }
             const auto v = j.get<std::int64_t>();
             if (v < static_cast<std::int64_t>(std::numeric_limits<M>::min()) ||
-                (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<M>::max())))
+                (v > 0 &&
+                 static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<M>::max())))
                 return ctx.Warn("integer out of range");
             out = static_cast<M>(v);
         } else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>() &&
@@ -170,7 +174,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::vector<std::pair<std::string, long long>> Values() {
         std::vector<std::pair<std::string, long long>> out;
         if constexpr (HasEnumNames<E>)
-            for (const auto& [value, name] : EnumNames<E>::values) out.emplace_back(name, static_cast<long long>(value));
+            for (const auto& [value, name] : EnumNames<E>::values)
+                out.emplace_back(name, static_cast<long long>(value));
         return out;
     }
     static void Read(E& out, const nlohmann::json& j, ReadContext& ctx) {
@@ -188,10 +193,21 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             }
             return;
         }
-        if (!j.is_number_integer()) return ctx.Warn(HasEnumNames<E> ? "expected an enum name or integer" : "expected an integer");
+        if (!j.is_number_integer())
+            return ctx.Warn(HasEnumNames<E> ? "expected an enum name or integer" : "expected an integer");
         U u{};
+        const int warnings = ctx.WarningCount();
         FieldCodec<U>::Read(u, j, ctx);
-        if (j.is_number_integer()) out = static_cast<E>(u);
+        if (ctx.WarningCount() != warnings) return;  // outside the underlying type: warned, kept
+        if constexpr (HasEnumNames<E>) {
+            // A number the enum does not name is most likely a content mistake; the value is
+            // still taken, as code reading the field handles values it does not know.
+            bool known = false;
+            for (const auto& [value, name] : EnumNames<E>::values)
+                known = known || static_cast<U>(value) == u;
+            if (!known) ctx.Warn("unknown enum value " + j.dump());
+        }
+        out = static_cast<E>(u);
     }
     static nlohmann::json Write(const E& v) {
         if constexpr (HasEnumNames<E>)
@@ -208,7 +224,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         N == 2 ? FieldKind::Vector2 : (N == 3 ? FieldKind::Vector3 : FieldKind::Vector4);
     static void Read(V& out, const nlohmann::json& j, ReadContext& ctx) {
         static constexpr const char* expected[] = {"", "", "expected an array of 2 numbers",
-                                                   "expected an array of 3 numbers", "expected an array of 4 numbers"};
+                                                   "expected an array of 3 numbers",
+                                                   "expected an array of 4 numbers"};
         float f[4] = {};
         if (!detail::ReadFloats(j, ctx, f, N, N, expected[N])) return;
         for (glm::length_t i = 0; i < N; ++i) out[i] = f[i];
@@ -225,7 +242,8 @@ struct FieldCodec<Quaternion> {
     static constexpr FieldKind kind = FieldKind::Quaternion;
     static void Read(Quaternion& out, const nlohmann::json& j, ReadContext& ctx) {
         float f[3] = {};
-        if (detail::ReadFloats(j, ctx, f, 3, 3, "expected Euler angles [x, y, z]")) out = math::Euler(f[0], f[1], f[2]);
+        if (detail::ReadFloats(j, ctx, f, 3, 3, "expected Euler angles [x, y, z]"))
+            out = math::Euler(f[0], f[1], f[2]);
     }
     static nlohmann::json Write(const Quaternion& q) {
         const Vector3 e = math::EulerAngles(q);
@@ -238,7 +256,8 @@ struct FieldCodec<Color> {
     static constexpr FieldKind kind = FieldKind::Color;
     static void Read(Color& out, const nlohmann::json& j, ReadContext& ctx) {
         float f[4] = {0, 0, 0, 1};
-        if (detail::ReadFloats(j, ctx, f, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]")) out = {f[0], f[1], f[2], f[3]};
+        if (detail::ReadFloats(j, ctx, f, 3, 4, "expected a colour [r, g, b] or [r, g, b, a]"))
+            out = {f[0], f[1], f[2], f[3]};
     }
     static nlohmann::json Write(const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
 };
@@ -256,7 +275,9 @@ struct FieldCodec<TemplateRef> {
     static void Read(TemplateRef& out, const nlohmann::json& j, ReadContext& ctx) {
         detail::ReadPath(j, ctx, out.path, "expected a template path");
     }
-    static nlohmann::json Write(const TemplateRef& v) { return v.IsSet() ? nlohmann::json(v.path) : nlohmann::json(); }
+    static nlohmann::json Write(const TemplateRef& v) {
+        return v.IsSet() ? nlohmann::json(v.path) : nlohmann::json();
+    }
 };
 
 template <AssetRefLike M>
@@ -265,7 +286,9 @@ struct FieldCodec<M> {
     static void Read(M& out, const nlohmann::json& j, ReadContext& ctx) {
         detail::ReadPath(j, ctx, out.path, "expected a data asset path");
     }
-    static nlohmann::json Write(const M& v) { return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path); }
+    static nlohmann::json Write(const M& v) {
+        return v.path.empty() ? nlohmann::json() : nlohmann::json(v.path);
+    }
 };
 
 template <>
@@ -273,9 +296,8 @@ struct FieldCodec<Ref<SceneObject>> {
     static constexpr FieldKind kind = FieldKind::ObjectRef;
     static void Read(Ref<SceneObject>& out, const nlohmann::json& j, ReadContext& ctx) {
         detail::ReadRef(out, j, ctx,
-                        [](ReadContext&, SceneObject& o, std::int64_t, const std::string&, Ref<SceneObject>& target) {
-                            target.Reset(&o);
-                        });
+                        [](ReadContext&, SceneObject& o, std::int64_t, const std::string&,
+                           Ref<SceneObject>& target) { target.Reset(&o); });
     }
     static nlohmann::json Write(const Ref<SceneObject>& v) { return detail::WriteObjectRef(v.Get()); }
 };
@@ -286,12 +308,14 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static bool Accept(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
     static void Read(Ref<C>& out, const nlohmann::json& j, ReadContext& ctx) {
         detail::ReadRef(out, j, ctx,
-                        [](ReadContext& c, SceneObject& o, std::int64_t id, const std::string& component, Ref<C>& target) {
+                        [](ReadContext& c, SceneObject& o, std::int64_t id, const std::string& component,
+                           Ref<C>& target) {
                             if (Component* found = detail::FindComponentForRef(o, component, &Accept)) {
                                 target.Reset(dynamic_cast<C*>(found));
                                 return;
                             }
-                            c.Warn("object " + std::to_string(id) + " (\"" + o.name + "\") has no component " +
+                            c.Warn("object " + std::to_string(id) + " (\"" + o.name +
+                                   "\") has no component " +
                                    (component.empty() ? std::string("of the field's type") : component));
                         });
     }
@@ -301,8 +325,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 };
 
 template <Reflectable S>
-    requires(!std::is_base_of_v<Component, S> && !std::is_base_of_v<DataAsset, S>)
-struct FieldCodec<S> {
+requires(!std::is_base_of_v<Component, S> && !std::is_base_of_v<DataAsset, S>) struct FieldCodec<S> {
     static constexpr FieldKind kind = FieldKind::Struct;
     static void Read(S& out, const nlohmann::json& j, ReadContext& ctx) {
         if (!j.is_object()) return ctx.Warn("expected an object");
@@ -333,8 +356,8 @@ struct FieldCodec<std::vector<E>> {
 // A value that may be absent: JSON null empties it, anything else reads as the inner type
 // (a value of the wrong kind leaves the member as it was, absent included).
 template <class E>
-    requires(FieldCodec<E>::kind != FieldKind::Struct && FieldCodec<E>::kind != FieldKind::Array)
-struct FieldCodec<std::optional<E>> {
+requires(FieldCodec<E>::kind != FieldKind::Struct &&
+         FieldCodec<E>::kind != FieldKind::Array) struct FieldCodec<std::optional<E>> {
     static constexpr FieldKind kind = FieldCodec<E>::kind;
     static void Read(std::optional<E>& out, const nlohmann::json& j, ReadContext& ctx) {
         if (j.is_null()) {
@@ -346,7 +369,9 @@ struct FieldCodec<std::optional<E>> {
         FieldCodec<E>::Read(value, j, ctx);
         if (ctx.WarningCount() == warningsBefore) out = std::move(value);
     }
-    static nlohmann::json Write(const std::optional<E>& v) { return v ? FieldCodec<E>::Write(*v) : nlohmann::json(); }
+    static nlohmann::json Write(const std::optional<E>& v) {
+        return v ? FieldCodec<E>::Write(*v) : nlohmann::json();
+    }
 };
 
 // Fills the descriptive parts of a FieldInfo (kind, element kind, enum names, nested fields).
@@ -356,7 +381,8 @@ void DescribeField(FieldInfo& info) {
     info.elementKind = info.kind;
     info.type = std::type_index(typeid(M));
     if constexpr (std::is_enum_v<M>) info.enumValues = FieldCodec<M>::Values();
-    if constexpr (FieldCodec<M>::kind == FieldKind::Struct) info.nestedFields = [] () -> const std::vector<FieldInfo>& { return ReflectedFields<M>(); };
+    if constexpr (FieldCodec<M>::kind == FieldKind::Struct)
+        info.nestedFields = []() -> const std::vector<FieldInfo>& { return ReflectedFields<M>(); };
     if constexpr (FieldCodec<M>::kind == FieldKind::Array) {
         FieldInfo element;
         DescribeField<typename M::value_type>(element);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/FieldCodec.h"
@@ -36,7 +35,8 @@ int ReadLayer(const nlohmann::json& j, const ProjectSettings& s, ReadContext& ct
         for (const auto& [index, n] : s.layers)
             if (n == name) return index;
         for (int i = 0; i < Layers::Count; ++i) {
-            const bool renamed = std::any_of(s.layers.begin(), s.layers.end(), [i](const auto& l) { return l.first == i; });
+            const bool renamed =
+                std::any_of(s.layers.begin(), s.layers.end(), [i](const auto& l) { return l.first == i; });
             if (!renamed && !name.empty() && Layers::LayerToName(i) == name) return i;
         }
         ctx.Warn("unknown layer \"" + name + "\"");
@@ -50,8 +50,9 @@ void ReadLayers(const nlohmann::json& j, ProjectSettings& s, ReadContext& ctx) {
     auto add = [&](long long index, const nlohmann::json& name) {
         if (index < 0 || index >= Layers::Count) return ctx.Warn("layer index out of range");
         if (!name.is_string()) return ctx.Warn("expected a layer name");
-        s.layers.erase(std::remove_if(s.layers.begin(), s.layers.end(), [&](const auto& l) { return l.first == index; }),
-                       s.layers.end());
+        s.layers.erase(
+            std::remove_if(s.layers.begin(), s.layers.end(), [&](const auto& l) { return l.first == index; }),
+            s.layers.end());
         s.layers.emplace_back(static_cast<int>(index), name.get<std::string>());
     };
     if (j.is_object()) {
@@ -86,10 +87,8 @@ bool ProjectSettings::Read(const std::string& file, ProjectSettings& out) {
         return false;
     }
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(file + ": not valid JSON: " + e.what());
+    if (std::string error; !SceneReader::ParseJson(text, root, error)) {
+        Log::Error(file + ": not valid JSON: " + error);
         return false;
     }
     if (!root.is_object()) {
@@ -166,7 +165,8 @@ void ProjectSettings::InstallSceneReader(SceneManager& sceneManager) const {
 
 int ProjectSettings::BuildIndexOf(const std::string& pathOrName) const {
     for (int i = 0; i < SceneCount(); ++i)
-        if (scenes[i] == pathOrName || std::filesystem::path(scenes[i]).stem().string() == pathOrName) return i;
+        if (scenes[i] == pathOrName || std::filesystem::path(scenes[i]).stem().string() == pathOrName)
+            return i;
     return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/assets/ReadContext.h"
 
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -10,7 +11,8 @@ ReadContext::ReadContext(std::string file, bool allowReferences)
 void ReadContext::Push(std::string_view key) {
     std::string s;
     if (!_segments.empty()) s = ".";
-    s += key;
+    // Keys come from the file: a huge one would make every warning under it huge.
+    s += JsonLimits::Cut(key, 64);
     _segments.push_back(std::move(s));
 }
 
@@ -32,7 +34,7 @@ void ReadContext::Warn(std::string_view message) {
     const std::string path = Path();
     std::string line = _file + ": ";
     if (!path.empty()) line += path + ": ";
-    line += message;
+    line += JsonLimits::Cut(message, 4 * JsonLimits::MaxLoggedChars);
     Log::Warning(line);
 }
 

@@ -5,7 +5,8 @@
 //
 // Every problem found while reading is a warning naming the file and the path, e.g.
 //   scenes/Main.json: objects[2].components[0]._speed: expected a number
-// and the read goes on with the rest.
+// and the read goes on with the rest. Keys in the path are cut to 64 bytes and messages to
+// 800 (JsonLimits::Cut), so that outside text never makes a line huge.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -260,12 +261,22 @@ bool SceneReader::ReadJson(const nlohmann::json& root, const std::string& fileNa
     return true;
 }
 
+bool SceneReader::ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
+    error = JsonLimits::CheckDepth(text, true);
+    if (!error.empty()) return false;
+    try {
+        out = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::exception& e) {
+        error = JsonLimits::Cut(e.what());
+        return false;
+    }
+    return true;
+}
+
 bool SceneReader::ReadText(const std::string& text, const std::string& fileName, Scene& scene) {
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(fileName + ": not valid JSON: " + e.what());
+    if (std::string error; !SceneReader::ParseJson(text, root, error)) {
+        Log::Error(fileName + ": not valid JSON: " + error);
         return false;
     }
     return ReadJson(root, fileName, scene);

@@ -12,9 +12,11 @@
 //                  { "id": 3, "template": "templates/Grower.json", "name": "Boss",
 //                    "transform": { "position": [4, 0, 0] } } ] }
 // Problems inside the file are warnings naming the file and the JSON path; the rest loads.
-// A file that is missing or not JSON leaves the scene empty and returns false (logged).
+// A file that is missing, not JSON or nested deeper than JsonLimits::MaxDepth leaves the
+// scene empty and returns false (logged "<file>: not valid JSON: <reason>").
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -52,6 +54,11 @@ public:
 
     // The full file name of an assets-relative path (absolute paths stay as they are).
     static std::string AssetFile(const std::string& path);
+
+    // Parses the text of a content file (comments allowed), checking the nesting depth first
+    // (platform/core/JsonLimits.h). False with the reason in error (the parser's message, cut
+    // for the log) when it is not JSON or nests too deeply.
+    static bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
 };
 
 }  // namespace platform

@@ -25,10 +25,7 @@ std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>& Template
     return cache;
 }
 
-// The parsed file, or nullptr after logging why not. Only good files are cached.
-std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std::string& where) {
-    auto& cache = TemplateCache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
+std::shared_ptr<const nlohmann::json> ParseFile(const std::string& path, const std::string& where) {
     const std::string prefix = where.empty() ? "" : where + ": ";
     std::string text;
     if (!AtomicFile::Read(SceneReader::AssetFile(path), text)) {
@@ -36,16 +33,23 @@ std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std:
         return nullptr;
     }
     auto json = std::make_shared<nlohmann::json>();
-    try {
-        *json = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(prefix + path + ": not valid JSON: " + e.what());
+    if (std::string error; !SceneReader::ParseJson(text, *json, error)) {
+        Log::Error(prefix + path + ": not valid JSON: " + error);
         return nullptr;
     }
     if (!json->is_object()) {
         Log::Error(prefix + path + ": a template file holds one object entry");
         return nullptr;
     }
+    return json;
+}
+
+// The parsed file, or nullptr after logging why not. Failures are cached too: a broken
+// template placed every frame would otherwise be read, parsed and logged every frame.
+std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std::string& where) {
+    auto& cache = TemplateCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto json = ParseFile(path, where);
     cache.emplace(path, json);
     return json;
 }

@@ -4,7 +4,8 @@
 //
 // Instantiate builds the objects in the parent's scene (or the active scene), resolves the
 // template's own references, raises ObjectsBuilt (dependency injection), then runs the
-// creation steps of the whole hierarchy before returning. Parsed files are cached.
+// creation steps of the whole hierarchy before returning. Parsed files are cached, and so
+// are failed loads (missing, not JSON, not an object): each is logged once until ClearCache.
 #include <string>
 
 #include "platform/assets/TemplateRef.h"

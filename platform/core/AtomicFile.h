@@ -14,7 +14,14 @@ public:
     // untouched and the temporary file removed.
     static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-    // Reads a whole file; false when it cannot be opened.
+    // Removes the temporary files that writes of `path` left behind when their process was
+    // killed: only regular files in path's folder named exactly as Write names them
+    // ("." + file name + ".tmp-" + six letters or digits). Returns how many were removed.
+    // Call it before the first write of a run; a write in progress elsewhere would lose its
+    // temporary file.
+    static int RemoveStaleTemporaries(const std::string& path);
+
+    // Reads a whole file; false when it cannot be opened or is not a regular file (a folder).
     static bool Read(const std::string& path, std::string& out);
 
     // Test seam: called with the target path just before the rename; returning false makes

@@ -17,6 +17,7 @@ struct LogState {
     LogCapture* capture = nullptr;
     // Background workers (the analytics uploader) log too; lines are written one at a time.
     std::mutex mutex;
+    std::uint64_t counts[3] = {0, 0, 0};
 
     LogState() {
         console = spdlog::stderr_color_mt("grower");
@@ -51,6 +52,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = LogStateInstance();
     const std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.counts[static_cast<int>(level)];
     if (s.capture != nullptr) s.capture->_lines.push_back({level, std::string(text)});
     if (s.consoleEnabled) s.console->log(ToSpd(level), "{}", text);
     if (s.file) {
@@ -58,6 +60,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.file->flush();
     }
 }
+
+std::uint64_t Log::Count(LogLevel level) { return LogStateInstance().counts[static_cast<int>(level)]; }
 
 void Log::SetConsoleEnabled(bool enabled) { LogStateInstance().consoleEnabled = enabled; }
 

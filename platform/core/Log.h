@@ -4,6 +4,7 @@
 // Every line goes to the console sink (spdlog) and, when set, a file sink. Tests install a
 // LogCapture, which records each line with its level so that exact texts can be asserted.
 // Writing a line is safe from any thread; a capture is read once the writers have stopped.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // Lines written at this level since the start of the process (callers compare two
+    // readings to learn whether a step logged a problem).
+    static std::uint64_t Count(LogLevel level);
 
     // Console output on or off (tests and benchmarks turn it off to keep their output short).
     static void SetConsoleEnabled(bool enabled);

@@ -2,11 +2,11 @@
 
 #include <climits>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -16,6 +16,7 @@ using nlohmann::json;
 
 struct PrefsState {
     bool loaded = false;
+    bool lastSaveFailed = false;
     std::string loadedFrom;
     json ints = json::object();
     json floats = json::object();
@@ -51,16 +52,22 @@ PrefsState& Loaded() {
     s = PrefsState{};
     s.loaded = true;
     s.loadedFrom = path;
+    // Writers killed in earlier runs leave their temporary files beside the store.
+    if (const int stale = AtomicFile::RemoveStaleTemporaries(path); stale > 0)
+        Log::Info("Removed " + std::to_string(stale) + " temporary file(s) of " + path +
+                  " left by an interrupted write");
     std::string text;
     if (!AtomicFile::Read(path, text)) return s;
     try {
+        if (std::string deep = JsonLimits::CheckDepth(text); !deep.empty()) throw std::runtime_error(deep);
         json doc = json::parse(text);
         if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
         ReadSection(doc, "int", s.ints, IsInt);
         ReadSection(doc, "float", s.floats, [](const json& v) { return v.is_number(); });
         ReadSection(doc, "string", s.strings, [](const json& v) { return v.is_string(); });
     } catch (const std::exception& e) {
-        Log::Warning("The preference file " + path + " could not be read (" + e.what() + "); starting empty");
+        Log::Warning("The preference file " + path + " could not be read (" + JsonLimits::Cut(e.what()) +
+                     "); starting empty");
         s.ints = s.floats = s.strings = json::object();
     }
     return s;
@@ -130,10 +137,14 @@ bool Prefs::Save() {
     std::string error;
     if (!AtomicFile::Write(s.loadedFrom, doc.dump(2) + "\n", &error)) {
         Log::Error("The preferences could not be saved: " + error);
+        s.lastSaveFailed = true;
         return false;
     }
+    s.lastSaveFailed = false;
     return true;
 }
+
+bool Prefs::LastSaveFailed() { return PrefsStateInstance().lastSaveFailed; }
 
 void Prefs::Reload() { PrefsStateInstance().loaded = false; }
 

@@ -23,6 +23,8 @@ public:
     static void DeleteAll();
     // Writes the store to its file; returns false (after logging) when the write failed.
     static bool Save();
+    // True when the last Save failed (what is in memory is not on disk), until one succeeds.
+    static bool LastSaveFailed();
     // Forgets what is in memory; the next access reads the file again.
     static void Reload();
     static std::string FilePath();

@@ -21,7 +21,8 @@ OptionRegistry::ContainerId OptionRegistry::AddContainer(std::string name, std::
 }
 
 bool OptionRegistry::RemoveContainer(ContainerId id) {
-    auto it = std::find_if(_containers.begin(), _containers.end(), [id](const Container& c) { return c.id == id; });
+    auto it =
+        std::find_if(_containers.begin(), _containers.end(), [id](const Container& c) { return c.id == id; });
     if (it == _containers.end()) return false;
     _containers.erase(it);
     changed.Raise();
@@ -57,7 +58,8 @@ std::vector<OptionCategory> OptionRegistry::Categories() const {
             g->lowest = std::min(g->lowest, o.sortPriority);
             g->entries.push_back(Entry{&o, order++});
         }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.lowest < b.lowest; });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.lowest < b.lowest; });
     std::vector<OptionCategory> out;
     out.reserve(groups.size());
     for (Group& g : groups) {
@@ -109,7 +111,8 @@ std::string OptionRegistry::ValueText(const OptionInfo& option) {
 std::vector<std::string> OptionRegistry::ListLines() const {
     std::vector<std::string> lines;
     for (const auto& c : Categories())
-        for (const OptionInfo* o : c.options) lines.push_back(c.name + " | " + o->ShownName() + " | " + ValueText(*o));
+        for (const OptionInfo* o : c.options)
+            lines.push_back(c.name + " | " + o->ShownName() + " | " + ValueText(*o));
     return lines;
 }
 
@@ -121,7 +124,15 @@ int ListOptions(std::ostream& out) {
 
 int RunOption(const std::string& name, std::ostream& err) {
     const OptionRegistry& registry = OptionRegistry::Instance();
-    if (registry.Invoke(name)) return 0;
+    // Actions return nothing; one that failed (threw, or could not do its work) says so in the
+    // log, and the command must not report success then.
+    const auto problems = [] { return Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error); };
+    const std::uint64_t before = problems();
+    if (registry.Invoke(name)) {
+        if (problems() == before) return 0;
+        err << "The option action '" << name << "' failed; see the log\n";
+        return 1;
+    }
     err << "No option action named '" << name << "'";
     std::string known;
     for (const auto& c : registry.Categories())

@@ -35,7 +35,8 @@ public:
     static OptionRegistry& Instance();
 
     // Adds a container's options; returns the id that removes them again.
-    ContainerId AddContainer(std::string name, std::vector<OptionInfo> options, std::shared_ptr<void> owner = {});
+    ContainerId AddContainer(std::string name, std::vector<OptionInfo> options,
+                             std::shared_ptr<void> owner = {});
     // Removes a container; false when the id is unknown.
     bool RemoveContainer(ContainerId id);
     void Clear();
@@ -70,8 +71,9 @@ private:
 // The headless commands of `grower`, on the current registry.
 // Prints ListLines to `out`; returns exit code 0.
 int ListOptions(std::ostream& out);
-// Runs the action; returns 0, or 2 after writing "No option action named '<name>'" (and the
-// known actions) to `err`.
+// Runs the action; returns 0, 1 when the action logged a warning or an error (it threw, or
+// could not do its work: "The option action '<name>' failed; see the log" goes to `err`), or 2
+// after writing "No option action named '<name>'" (and the known actions) to `err`.
 int RunOption(const std::string& name, std::ostream& err);
 
 }  // namespace platform::debugpanel

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/core/JsonLimits.h"
 #include "platform/input/InputPath.h"
 
 namespace platform {
@@ -48,10 +49,13 @@ const Json* Array(const Json& obj, const char* key, const std::string& where) {
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view json) {
     Json root;
+    if (std::string deep = platform::JsonLimits::CheckDepth(json); !deep.empty())
+        Fail("not JSON (" + deep + ")");
     try {
         root = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        Fail(std::string("not JSON (") + e.what() + ")");
+    } catch (const Json::exception& e) {
+        // Numbers out of range are the library's out_of_range, not a parse_error.
+        Fail("not JSON (" + platform::JsonLimits::Cut(e.what()) + ")");
     }
     RequireObject(root, "the asset");
     auto asset = std::make_unique<InputActionAsset>(String(root, "name", "the asset"));

@@ -13,7 +13,8 @@
 //
 // Only the map's and the action's "name" are required; other fields default to empty/false.
 // FromJson throws std::invalid_argument ("Invalid input action asset: <reason>") for text
-// that is not JSON, a wrong shape, an unknown action type or a duplicate name. Look-ups that
+// that is not JSON (numbers out of range and nesting deeper than JsonLimits::MaxDepth
+// included), a wrong shape, an unknown action type or a duplicate name. Look-ups that
 // fail with throwIfNotFound throw std::invalid_argument naming what was missing.
 //
 // A new asset has no map enabled. Destroying an asset disables its maps without callbacks.

@@ -7,6 +7,7 @@
 
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavWorld.h"
 
@@ -55,8 +56,16 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     _arrived = false;
     _moveRequested = false;
     if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return false;
+    // Once per stretch of bad requests: callers set destinations every frame.
+    const bool finite = std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z);
+    const bool far = !finite || _world->IsFarOutside(target);
+    if (far && !_warnedFar)
+        Log::Warning("NavMeshAgent '" + sceneObject().name + "': destination " +
+                     (finite ? "lies far outside the navmesh; the nearest point on it is used"
+                             : "is not a finite point; it is ignored"));
+    _warnedFar = far;
     unsigned int ref = 0;
-    Vector3 nearest;
+    Vector3 nearest(0.0f);
     if (!_world->FindStandingPoint(target, _radius, ref, nearest)) return false;
     _destination = nearest;
     _destinationRef = ref;

@@ -33,7 +33,11 @@ public:
     static constexpr float ArrivalTolerance = 0.1f;
 
     // Sets the destination; returns false when there is no navmesh to walk on yet (the
-    // destination is kept and used once the agent is on a navmesh).
+    // destination is kept and used once the agent is on a navmesh) or the point is not
+    // finite. A point far outside the navmesh (NavWorld::MaxDistanceOutside) walks to the
+    // mesh's nearest point to the edge of that zone. Either is warned about once per run of
+    // such requests: "NavMeshAgent '<name>': destination lies far outside the navmesh; the
+    // nearest point on it is used" / "...: destination is not a finite point; it is ignored".
     bool SetDestination(const Vector3& target);
     // The point walked to (the nearest navmesh point to the requested one).
     Vector3 destination() const { return _destination; }
@@ -106,6 +110,7 @@ private:
     bool _moveRequested = false;  // the crowd has (or is planning) a path to the destination
     bool _arrived = false;
     bool _isStopped = false;
+    bool _warnedFar = false;  // the last destination lay far outside the navmesh (warned)
 
     NavWorld* _world = nullptr;
     int _crowdIndex = -1;

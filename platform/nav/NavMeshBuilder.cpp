@@ -115,6 +115,17 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& err
     cfg.detailSampleDist = 6.0f * cfg.cs < 0.9f ? 0.0f : 6.0f * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(_verts.data(), nverts, cfg.bmin, cfg.bmax);
+    // The heightfield's memory grows with the area of the bounds: one box far away would make
+    // it gigabytes (and the cell counts overflow an int further out).
+    const double cellsX = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
+    const double cellsZ = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+    if (!(cellsX <= MaxCellsPerSide) || !(cellsZ <= MaxCellsPerSide) ||
+        !std::isfinite(cfg.bmax[1] - cfg.bmin[1])) {
+        error = "the boxes span " + std::to_string(static_cast<long long>(cellsX * cfg.cs)) + " x " +
+                std::to_string(static_cast<long long>(cellsZ * cfg.cs)) + " m, more than " +
+                std::to_string(MaxCellsPerSide) + " cells a side";
+        return nullptr;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     // Walkable ground where the slope allows; blocking triangles stay unwalkable and so

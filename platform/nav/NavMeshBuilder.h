@@ -3,8 +3,9 @@
 //
 // Input triangles come in two kinds: ground (walkable where the slope allows) and
 // blocking (solid, never walkable). The result is owned by a NavMeshPtr and released with
-// Detour's allocator. Failures (nothing walkable, a Recast step failing) return an empty
-// pointer and a reason in `error`.
+// Detour's allocator. Failures (nothing walkable, a Recast step failing, triangles spanning
+// more than MaxCellsPerSide cells on a side: "the boxes span <x> x <z> m, more than 4096
+// cells a side") return an empty pointer and a reason in `error`.
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
 class NavMeshBuilder {
 public:
+    // 819 m at the default cell size; a heightfield this size takes tens of megabytes.
+    static constexpr int MaxCellsPerSide = 4096;
     // Appends the 12 triangles of a box (local centre and size, then `toWorld`) with
     // outward-facing winding.
     void AddBox(const glm::mat4& toWorld, const Vector3& center, const Vector3& size, bool blocking);

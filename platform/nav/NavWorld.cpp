@@ -163,17 +163,27 @@ void NavWorld::RebuildCrowd(int capacity) {
     for (NavMeshAgent* a : _agents) AddToCrowd(*a);
 }
 
+bool NavWorld::IsFarOutside(const Vector3& point) const {
+    return glm::any(glm::lessThan(point, _boundsMin - Vector3(MaxDistanceOutside))) ||
+           glm::any(glm::greaterThan(point, _boundsMax + Vector3(MaxDistanceOutside)));
+}
+
 bool NavWorld::FindNearestPoly(const Vector3& point, unsigned int& ref, Vector3& nearest) const {
     if (_query == nullptr) return false;
+    if (!(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))) return false;
+    // The search box below grows with the distance, and Detour's tile arithmetic overflows far
+    // away: a point far outside the mesh is searched from the edge of the allowed zone instead.
+    const Vector3 q =
+        glm::clamp(point, _boundsMin - Vector3(MaxDistanceOutside), _boundsMax + Vector3(MaxDistanceOutside));
     dtQueryFilter filter;
-    const float p[3] = {point.x, point.y, point.z};
-    float out[3];
+    const float p[3] = {q.x, q.y, q.z};
+    float out[3] = {0.0f, 0.0f, 0.0f};
     dtPolyRef found = 0;
     _query->findNearestPoly(p, NearSearchHalfExtents, &filter, &found, out);
     if (found == 0) {
         // Far from the mesh: search a box that covers all of it.
         const Vector3 centre = (_boundsMin + _boundsMax) * 0.5f;
-        const Vector3 he = glm::abs(point - centre) + (_boundsMax - _boundsMin) * 0.5f + Vector3(1.0f);
+        const Vector3 he = glm::abs(q - centre) + (_boundsMax - _boundsMin) * 0.5f + Vector3(1.0f);
         const float extents[3] = {he.x, he.y, he.z};
         _query->findNearestPoly(p, extents, &filter, &found, out);
     }
@@ -190,12 +200,13 @@ bool NavWorld::FindStandingPoint(const Vector3& point, float radius, unsigned in
     dtQueryFilter filter;
     for (int pass = 0; pass < 3 && radius > 0.0f; ++pass) {
         const float p[3] = {at.x, at.y, at.z};
-        float hitDist = 0.0f, hitPos[3], hitNormal[3];
+        // Detour leaves these unwritten on some failures; never read them uninitialised.
+        float hitDist = 0.0f, hitPos[3] = {0.0f, 0.0f, 0.0f}, hitNormal[3] = {0.0f, 0.0f, 0.0f};
         if (dtStatusFailed(
                 _query->findDistanceToWall(ref, p, radius, &filter, &hitDist, hitPos, hitNormal)) ||
             hitDist >= radius - 1e-3f)
             break;
-        Vector3 away;
+        Vector3 away(0.0f);
         float step = radius - hitDist + 0.02f;
         if (hitDist > 1e-3f) {
             away = Vector3(hitNormal[0], hitNormal[1], hitNormal[2]);
@@ -208,7 +219,7 @@ bool NavWorld::FindStandingPoint(const Vector3& point, float radius, unsigned in
             step = std::min(step, glm::length(PolyCentre(ref) - at));
         }
         unsigned int movedRef = 0;
-        Vector3 snapped;
+        Vector3 snapped(0.0f);
         if (!FindNearestPoly(at + away * step, movedRef, snapped)) break;
         ref = movedRef;
         at = snapped;

@@ -40,8 +40,13 @@ public:
     bool HasNavMesh() const { return _mesh != nullptr; }
 
     // The point of the navmesh nearest to `point`, searched first near it and then over the
-    // whole mesh. False when there is no navmesh.
+    // whole mesh. False when there is no navmesh or the point is not finite. A point more than
+    // MaxDistanceOutside beyond the navmesh's bounds on some axis is first clamped to that
+    // zone, so that a query costs the same however far away it is.
     bool FindNearestPoint(const Vector3& point, Vector3& nearest) const;
+    static constexpr float MaxDistanceOutside = 50.0f;
+    // True when the point lies more than MaxDistanceOutside beyond the navmesh's bounds.
+    bool IsFarOutside(const Vector3& point) const;
 
     // The point cost control measures distances from (XZ plane), or none.
     void SetFocus(const Vector3& point);

@@ -29,7 +29,7 @@ public:
     std::int64_t startFrame = 0;
     std::function<void()> onInitComplete;
     std::string sessionId;
-    std::unique_ptr<Outbox> outbox;
+    Outbox::Slot outbox;
     // Activations the outbox could not take yet; retried with the next one.
     std::vector<OutboxEvent> unstored;
 
@@ -104,10 +104,10 @@ void Facebook::ActivateApp() {
                     .dump();
     // The outbox keeps one order across services: what GameAnalytics queued before goes first.
     GameAnalytics::Flush();
-    if (!state->outbox || !state->outbox->IsOpen())
-        state->outbox = std::make_unique<Outbox>(Outbox::DefaultPath());
     state->unstored.push_back(std::move(e));
-    if (state->outbox->Append(state->unstored)) state->unstored.clear();
+    // While the outbox is still opening off the frame thread the activation waits in memory.
+    Outbox* box = state->outbox.Get();
+    if (box != nullptr && box->Append(state->unstored)) state->unstored.clear();
 }
 
 }  // namespace platform::sdk

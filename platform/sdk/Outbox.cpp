@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
 #include "platform/core/Application.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace platform::sdk {
@@ -36,6 +41,11 @@ std::string Text(sqlite3_stmt* s, int column) {
              : std::string();
 }
 
+bool IsDamage(int code) {
+    code &= 0xff;  // the primary result code
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
 // Finalises the statement however the scope is left.
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -47,20 +57,73 @@ struct Statement {
 std::string Outbox::DefaultPath() { return Application::PersistentDataPath() + "/" + defaultFileName; }
 
 Outbox::Outbox(std::string path) : _path(std::move(path)) {
+    const OpenResult first = Open();
+    if (first != OpenResult::Damaged) return;
+    // A damaged file would lose every later run's events: keep it for inspection and start a
+    // fresh one beside it.
+    const std::string aside = _path + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    std::filesystem::rename(_path, aside, ec);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(_path + suffix, ec);
+    if (!std::filesystem::exists(_path)) {
+        Log::Warning("Analytics outbox " + _path + " is damaged; it is kept as " + aside +
+                     " and a fresh outbox is started");
+        Open();
+    } else {
+        Log::Error("Analytics outbox " + _path + " is damaged and could not be moved aside");
+    }
+}
+
+Outbox::OpenResult Outbox::Open() {
     if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
+        const int code = _db ? sqlite3_errcode(_db) : SQLITE_CANTOPEN;
         LogError("cannot open");
-        sqlite3_close(_db);
-        _db = nullptr;
-        return;
+        Close();
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     }
-    sqlite3_busy_timeout(_db, 2000);
+    // Another process holding the lock makes us wait at most this long, never seconds.
+    sqlite3_busy_timeout(_db, BusyTimeoutMs);
     // Readers (the uploader) never block the game's appends; every commit reaches the disk
     // before the call returns.
     if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(schema)) {
-        sqlite3_close(_db);
-        _db = nullptr;
+        const int code = sqlite3_errcode(_db);
+        Close();
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     }
+    // Damage in pages no query has read yet shows up here, not at some later upload.
+    Statement check;
+    std::string verdict;
+    int rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check(1);", -1, &check.s, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(check.s)) == SQLITE_ROW) verdict = Text(check.s, 0);
+    if (rc != SQLITE_ROW || verdict != "ok") {
+        const int code = rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_errcode(_db);
+        if (rc == SQLITE_ROW)
+            Log::Error("Analytics outbox " + _path + ": integrity check: " + JsonLimits::Cut(verdict));
+        else
+            LogError("cannot check");
+        Close();
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    return OpenResult::Open;
+}
+
+void Outbox::Close() {
+    sqlite3_close(_db);
+    _db = nullptr;
+}
+
+Outbox* Outbox::Slot::Get() {
+    if (_outbox && _outbox->IsOpen()) return _outbox.get();
+    if (!_opening.valid()) _opening = OpenInBackground(_path.empty() ? DefaultPath() : _path);
+    if (_opening.wait_for(std::chrono::milliseconds(OpenWaitMs)) != std::future_status::ready) return nullptr;
+    _outbox = _opening.get();
+    return _outbox.get();
+}
+
+std::future<std::unique_ptr<Outbox>> Outbox::OpenInBackground(std::string path) {
+    return std::async(std::launch::async,
+                      [path = std::move(path)] { return std::make_unique<Outbox>(path); });
 }
 
 Outbox::~Outbox() { sqlite3_close(_db); }

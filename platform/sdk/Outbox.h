@@ -13,8 +13,16 @@
 // delivered rows go, then the oldest beyond the cap (rows or age), with a logged count.
 //
 // Failures (the file cannot be opened or written) are logged as errors and reported by the
-// return value; the caller keeps what it could not store. One Outbox object per thread.
+// return value; the caller keeps what it could not store. A database locked by another
+// process is waited for at most BusyTimeoutMs (250 ms), then the call fails. Opening runs
+// SQLite's integrity check; a damaged file (the check fails, or SQLite finds it corrupt or not
+// a database) is renamed to "<path>.corrupt-<unix time>" and a fresh outbox is started, with
+// the warning "Analytics outbox <path> is damaged; it is kept as <aside> and a fresh outbox is
+// started". OpenInBackground opens on a worker thread so that the frame never waits for the
+// disk, a lock or the check. One Outbox object per thread.
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +58,27 @@ public:
     // PersistentDataPath() + "/analytics-outbox.sqlite".
     static std::string DefaultPath();
 
+    static constexpr int BusyTimeoutMs = 250;
+
     // Opens (creating when needed) the database; a failure is logged and IsOpen() is false.
     explicit Outbox(std::string path);
+    // The same on a worker thread; the result is ready once the open has ended either way.
+    static std::future<std::unique_ptr<Outbox>> OpenInBackground(std::string path);
+
+    // The outbox a service writes to, opened in the background on first use (and again after
+    // a failed open). Get waits at most OpenWaitMs for the open and returns nullptr while it
+    // is still running: the caller keeps its events in memory and stores them next time.
+    static constexpr int OpenWaitMs = 50;
+    class Slot {
+    public:
+        explicit Slot(std::string path = {}) : _path(std::move(path)) {}
+        Outbox* Get();
+
+    private:
+        std::string _path;  // empty: DefaultPath() at the time of the open
+        std::unique_ptr<Outbox> _outbox;
+        std::future<std::unique_ptr<Outbox>> _opening;
+    };
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
@@ -94,6 +121,9 @@ public:
     std::int64_t NextSessionNumber();
 
 private:
+    enum class OpenResult { Open, Failed, Damaged };
+    OpenResult Open();
+    void Close();
     std::vector<OutboxEvent> Read(const char* sql, int limit, const std::string* service = nullptr) const;
     bool UpdateRows(const char* sql, const std::vector<std::int64_t>& ids);
     std::int64_t Scalar(const char* sql) const;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/CaseName.h"
 #include "app/ContentLocator.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Found::Nothing},
         LayoutCase{"BuildFolderWithoutSourceContent", "build/app/grower", false, false, false, true, false,
                    Found::Nothing}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(ContentLocator, TheErrorNamesTheFolderAndTheOption) {
     EXPECT_EQ(ContentLocator::Error("/opt/game/bin/grower"),

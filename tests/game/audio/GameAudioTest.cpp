@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "game/GameAudio.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/audio/Audio.h"
@@ -88,7 +89,7 @@ TEST_P(BurstsByKind, PlayDeeperTheLargerTheKind) {
 INSTANTIATE_TEST_SUITE_P(Kinds, BurstsByKind,
                          ::testing::Values(BurstCase{"Runner", 1.6f, 1.36f}, BurstCase{"Grower", 1.8f, 0.0f},
                                            BurstCase{"Brute", 2.2f, -2.32f}, BurstCase{"NoSize", 0.0f, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.kind); });
+                         testsupport::CaseName([](const BurstCase& c) { return std::string(c.kind); }));
 
 // A grower on the right of the view is heard on the right, by the authored share of the
 // full pan (0.6 by default); far or near, at the same volume.

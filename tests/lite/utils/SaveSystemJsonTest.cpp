@@ -151,7 +151,7 @@ TEST_F(SaveSystemJsonTest, AByteOrderMarkIsAcceptedOnReading) {
 
 struct UnreadableCase {
     const char* name;
-    const char* contents;
+    std::string contents;
 };
 
 class UnreadableSaveFile : public SaveSystemJsonTest, public ::testing::WithParamInterface<UnreadableCase> {};
@@ -163,6 +163,8 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
     const auto& error = log.Lines().back();
     EXPECT_EQ(error.level, platform::LogLevel::Error);
     EXPECT_EQ(error.text.rfind("OMBREVALE LITE: ", 0), 0u);
+    EXPECT_NE(error.text.find("The save file " + PathOf("SaveData") + " "), std::string::npos) << error.text;
+    EXPECT_LT(error.text.size(), 1000u);
     EXPECT_FALSE(store->HasKey("_v"));
 
     store->SetValue("fresh", true);
@@ -174,11 +176,41 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, UnreadableSaveFile,
-                         ::testing::Values(UnreadableCase{"CutShort", "{\"coins\":\"12\""},
-                                           UnreadableCase{"NotJson", "not json at all"},
-                                           UnreadableCase{"Array", "[\"a\",\"b\"]"},
-                                           UnreadableCase{"Number", "42"}),
+                         ::testing::Values(
+                             UnreadableCase{"CutShort", "{\"coins\":\"12\""},
+                             UnreadableCase{"NotJson", "not json at all"},
+                             UnreadableCase{"Array", "[\"a\",\"b\"]"},
+                             UnreadableCase{"Number", "42"},
+                             // Re-serialising this member would exhaust the stack.
+                             UnreadableCase{"DeeplyNested",
+                                            "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}"},
+                             // The parser's message would carry the whole string.
+                             UnreadableCase{"HugeString", "{\"a\":\"" + std::string(100000, 'x') + "\x01\"}"}),
                          testsupport::CaseName());
+
+TEST_F(SaveSystemJsonTest, ADeeplyNestedHashFileIsNamedAndTheDataIsNotVouchedFor) {
+    Open()->SetValue("coins", 12);
+    Write("SaveData_hash", "{\"hash\":" + std::string(60000, '[') + std::string(60000, ']') + "}");
+    auto store = Open();
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(store->GetValue<int>("coins"), 12);
+    EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: The save file " + PathOf("SaveData_hash") +
+                              " is not valid JSON (nested deeper than 128 levels"),
+              1);
+}
+
+TEST_F(SaveSystemJsonTest, AFolderWhereTheSaveFileShouldBeIsNeitherValidNorWritable) {
+    std::filesystem::create_directory(PathOf("SaveData"));
+    for (bool useHash : {true, false}) {
+        auto store = Open(useHash);
+        EXPECT_FALSE(valid) << useHash;
+        EXPECT_EQ(log.Count("OMBREVALE LITE: Could not read the save file " + PathOf("SaveData")),
+                  useHash ? 1 : 2);
+        Calls calls;
+        store->SetValue("coins", 1, SaveMode::Normal, calls.Callback());
+        EXPECT_EQ(calls.results, std::vector<bool>{false});
+    }
+}
 
 TEST_F(SaveSystemJsonTest, HandWrittenMembersThatAreNotStringsReadAsTheirJsonText) {
     Write("SaveData", R"({"coins":12,"flags":[1,2],"none":null})");
@@ -477,7 +509,7 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") +
                   log.Count("OMBREVALE LITE: Save data valid: False"),
               1);
-    EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: ["), 0) << "no parse error";
+    EXPECT_EQ(log.CountPrefix("OMBREVALE LITE: The save file "), 0) << "no parse error";
     EXPECT_GE(store->GetValue<int>("round"), 3);
     for (int k = 0; k < kKeys; k += 997)
         EXPECT_EQ(store->GetValue<std::string>("key" + std::to_string(k)), filler + std::to_string(k));
@@ -487,6 +519,18 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
     store->SaveData();
     Open();
     EXPECT_TRUE(valid);
+}
+
+TEST_F(SaveSystemJsonTest, TemporariesOfKilledWritesOfTheSaveAndHashFilesGoAtStart) {
+    Open()->SetValue("coins", 3);
+    for (const char* name : {".SaveData.tmp-q1w2e3", ".SaveData_hash.tmp-Q1W2E3", ".SaveData.tmp-7"})
+        Write(name, "x");
+    auto store = Open();
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(store->GetValue<int>("coins"), 3);
+    EXPECT_FALSE(Exists(".SaveData.tmp-q1w2e3"));
+    EXPECT_FALSE(Exists(".SaveData_hash.tmp-Q1W2E3"));
+    EXPECT_TRUE(Exists(".SaveData.tmp-7")) << "not a name the writes use";
 }
 
 }  // namespace

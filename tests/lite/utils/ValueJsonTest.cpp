@@ -233,6 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable<float>("BoolAsFloat", "true", "float", 1.5f),
         Unreadable<std::vector<std::uint8_t>>("BadBase64", "\"%%%\"", "std::vector<unsigned char>", {9}),
         Unreadable<std::vector<int>>("StringAsList", "\"abc\"", "std::vector<int>", {1, 2}),
+        // List elements are checked like single values: converting 4e69 to an int is undefined.
+        Unreadable<std::vector<int>>("ListElementBeyondInt", "[1,4e69]", "std::vector<int>", {9}),
+        Unreadable<std::vector<std::int8_t>>("ListElementBeyondInt8", "[300]", "std::vector<signed char>", {9}),
+        Unreadable<std::vector<float>>("ObjectAsList", "{\"a\":1}", "std::vector<float>", {9}),
+        Unreadable<std::vector<int>>("ListOfLists", "[[[[1]]]]", "std::vector<int>", {9}),
         Unreadable<LiteTest::Profile>("StructWithWrongMember", R"({"name":1,"level":2,"avatar":[]})",
                                       "LiteTest::Profile", LiteTest::Profile{"Ann", 1, {}})),
     testsupport::CaseName());
@@ -253,6 +258,19 @@ TEST(ValueTextTest, EveryUnreadableTextRaisesValueFormatError) {
     for (const auto& [name, read] : cases) EXPECT_THROW(read(), ValueFormatError) << name;
     EXPECT_EQ(ValueText<int>::Read("null"), std::nullopt);
     EXPECT_EQ(ValueText<LiteTest::Profile>::Read("null"), std::nullopt);
+}
+
+TEST_F(ValueJsonTest, ListsOfNumbersReadAsTheirElementTypes) {
+    Write("SaveData", R"({"ints":"[1,-2,3]","floats":"[1.5,\"NaN\"]","big":"[18446744073709551615]"})");
+    bool valid;
+    store->InitSaveData(valid);
+    EXPECT_EQ(store->GetValue<std::vector<int>>("ints"), (std::vector<int>{1, -2, 3}));
+    const auto floats = store->GetValue<std::vector<float>>("floats");
+    ASSERT_EQ(floats.size(), 2u);
+    EXPECT_EQ(floats[0], 1.5f);
+    EXPECT_TRUE(std::isnan(floats[1]));
+    EXPECT_EQ(store->GetValue<std::vector<std::uint64_t>>("big"),
+              (std::vector<std::uint64_t>{18446744073709551615u}));
 }
 
 TEST_F(ValueJsonTest, AStoredNullGivesTheDefaultOrNamesTheRequestedType) {

@@ -71,8 +71,20 @@ TEST_P(ScreenAttributes, ShowsTheValueReadOnceOnTheFirstFrame) {
     java.height = 2400;
     java.scale = 2.75f;
     platform::Text* text = nullptr;
-    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText", GetParam().attribute,
-                                                   "_screenAttribute");
+    auto& sample = MakeSample<ShowScreenAttribute>(text, "_screenAttributeText");
+    {
+        // Read as a scene file would: a number the enum does not name is taken, with a warning.
+        platform::LogCapture log;
+        const platform::TypeInfo* info = platform::TypeRegistry::Of<ShowScreenAttribute>();
+        platform::ReadContext ctx("test", true);
+        info->FindField("_screenAttribute")
+            ->Read(info->ObjectOf(static_cast<platform::Component&>(sample)),
+                   nlohmann::json(GetParam().attribute), ctx);
+        const bool named = GetParam().attribute <= 2;
+        EXPECT_EQ(ctx.WarningCount(), named ? 0 : 1);
+        if (!named)
+            EXPECT_TRUE(log.Contains("test: unknown enum value " + std::to_string(GetParam().attribute)));
+    }
     text->text = "unchanged";
     sample.Construct(std::make_shared<ScreenManager>());
     engine.Tick(kFrame);

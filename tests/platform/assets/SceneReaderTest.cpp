@@ -198,4 +198,42 @@ TEST_F(SceneReaderTest, AReferenceToAnObjectWithoutThatComponentIsLogged) {
     EXPECT_FALSE(Named(scene, "First")->GetComponent<Mover>()->_tracker);
 }
 
+struct EnumCase {
+    const char* name;
+    const char* field;    // "_mood" (named values) or "_plain" (no names)
+    const char* value;    // JSON text
+    int expected;         // the field afterwards (it starts at 0)
+    const char* warning;  // nullptr: none
+};
+
+class EnumFieldTest : public SceneReaderTest, public ::testing::WithParamInterface<EnumCase> {};
+
+TEST_P(EnumFieldTest, WarnsAboutNumbersItsTypeDoesNotName) {
+    const EnumCase& c = GetParam();
+    Scene& scene = engine.Scenes().CreateScene("Target");
+    const std::string text = std::string(R"({"objects": [{"name": "M", "components": [{"type": "Mover", ")") +
+                             c.field + "\": " + c.value + "}]}]}";
+    ASSERT_TRUE(SceneReader::ReadText(text, "inline.json", scene));
+    const Mover* m = Named(scene, "M")->GetComponent<Mover>();
+    EXPECT_EQ(std::string(c.field) == "_mood" ? static_cast<int>(m->_mood) : static_cast<int>(m->_plain),
+              c.expected);
+    if (c.warning == nullptr) {
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    } else {
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].text,
+                  std::string("inline.json: objects[0].components[0].") + c.field + ": " + c.warning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EnumFieldTest,
+    ::testing::Values(EnumCase{"NamedByName", "_mood", "\"Angry\"", 1, nullptr},
+                      EnumCase{"NamedByKnownInteger", "_mood", "1", 1, nullptr},
+                      EnumCase{"NamedByUnknownInteger", "_mood", "7", 7, "unknown enum value 7"},
+                      EnumCase{"NamedByNegativeInteger", "_mood", "-1", -1, "unknown enum value -1"},
+                      EnumCase{"UnnamedByInteger", "_plain", "2", 2, nullptr},
+                      EnumCase{"UnnamedOutsideItsType", "_plain", "4294967296", 0, "integer out of range"}),
+    testsupport::CaseName());
+
 }  // namespace

@@ -99,6 +99,23 @@ TEST_P(TemplateFailureTest, ReturnsNullAndLogs) {
     EXPECT_EQ(engine.Scenes().GetActiveScene()->ObjectCount(), before);
 }
 
+// A broken template placed again and again (a projectile per shot) is read and reported once.
+class TemplateLoadFailureTest : public TemplateFailureTest {};
+
+TEST_P(TemplateLoadFailureTest, IsReportedOnceHoweverOftenItIsPlaced) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Templates::Instantiate(TemplateRef(GetParam().path)), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    // A fresh cache reads the file again.
+    Templates::ClearCache();
+    EXPECT_EQ(Templates::Instantiate(TemplateRef(GetParam().path)), nullptr);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TemplateLoadFailureTest,
+                         ::testing::Values(FailureCase{"templates/Missing.json", "template not found"},
+                                           FailureCase{"scenes/Bad.json", "not valid JSON"},
+                                           FailureCase{"templates/MissingBase.json", "template not found"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFailureTest,
     ::testing::Values(

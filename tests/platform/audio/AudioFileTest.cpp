@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "WavWriter.h"
 #include "platform/audio/AudioFile.h"
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Wav, GoodWavFiles,
                                            GoodWav{"Stereo22k", {2, 22050, 16, 1, 0.5, 0.25f, false}, 11025},
                                            GoodWav{
                                                "ChunkBeforeData", {1, 44100, 16, 1, 0.1, 0.5f, true}, 4410}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 struct BadFile {
     const char* name;
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"ThreeChannels", "3 channels; only mono and stereo play"},
                       BadFile{"CutHeader", "WAV without a format chunk"},
                       BadFile{"BrokenOgg", "damaged Ogg Vorbis stream"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // The shipped loops are Vorbis: they open, state their length, and loop back to the same
 // first samples after a rewind.

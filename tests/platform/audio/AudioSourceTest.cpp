@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/CaseName.h"
 #include "WavWriter.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Places, SpatialSources,
                                            SpatialCase{
                                                "TurnedTowardsIt", {20, 0, 0}, 90.0f, true, 0.25f, 0.0f},
                                            SpatialCase{"TooFar", {0, 0, 61}, 0.0f, false, 0.0f, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(AudioSourceTest, WithoutACameraASpatialSourcePlaysCentredAtFullVolume) {
     AudioSource& s = Source(effect, false, false);

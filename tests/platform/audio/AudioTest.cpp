@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "WavWriter.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/audio/Audio.h"
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ThreeVoicesEnded", 3, 0.0f, 5, 0.55, 3, 3},
         // More than the mixer has channels: the service's voices run out.
         LimitCase{"MixerFull", 100, 0.0f, 40, 0.0, Audio::VOICES, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(AudioTest, ALoopingVoiceHoldsItsVoiceUntilStopped) {
     auto clip = Clip("audio/Tone.wav", 1);
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Sound file audio/Gone.wav cannot be played: cannot be opened"},
                       BadSound{"NotSound", "audio/Notes.wav", "just some text",
                                "Sound file audio/Notes.wav cannot be played: not a WAV or Ogg Vorbis file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(AudioTest, AClipAssetWithValuesOutOfRangeIsReportedOnceAndPlaysClamped) {
     audiotest::WriteText(dir + "/assets/audio/Odd.json",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"InterfaceThroughSecondBase", {Kind::Gun, Kind::Shield}, Ask::Hittable, 1},
         LookupCase{"InterfaceThroughFirstBase", {Kind::Target, Kind::Shield}, Ask::Hittable, 0},
         LookupCase{"ComponentAsSecondBase", {Kind::Shield, Kind::Target}, Ask::Target, 1}),
-    [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+    testsupport::CaseName());
 
 class ComponentLookupChangeTest : public ::testing::Test {
 protected:

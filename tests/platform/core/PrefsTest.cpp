@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
@@ -97,7 +98,7 @@ TEST_F(PrefsTest, DataFolderChangeReadsTheOtherFile) {
 
 struct CorruptFile {
     const char* name;
-    const char* contents;
+    std::string contents;
 };
 
 class CorruptPrefsTest : public DataFolderTest, public ::testing::WithParamInterface<CorruptFile> {};
@@ -111,6 +112,7 @@ TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
     EXPECT_EQ(log.CountPrefix("The preference file " + path + " could not be read ("), 1);
+    EXPECT_LT(log.Lines()[0].text.size(), 1000u);
 
     Prefs::SetInt("LVL", 1);
     ASSERT_TRUE(Prefs::Save());
@@ -123,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsTest,
                                            CorruptFile{"NotJson", "not json at all"},
                                            CorruptFile{"Array", "[1, 2, 3]"},
                                            CorruptFile{"String", "\"LVL\""},
-                                           CorruptFile{"BinaryBytes", "\xff\xfe\x00garbage"}),
+                                           CorruptFile{"BinaryBytes", "\xff\xfe\x00garbage"},
+                                           CorruptFile{"DeeplyNested", "{\"float\": {\"a\": " +
+                                                                           std::string(60000, '[') +
+                                                                           std::string(60000, ']') + "}}"}),
                          testsupport::CaseName());
 
 TEST_F(PrefsTest, WrongKindsInsideAValidFileAreIgnored) {
@@ -187,6 +192,33 @@ TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
+}
+
+// Temporary files of writers killed in earlier runs go at the next start; nothing else does.
+TEST_F(DataFolderTest, StaleTemporariesOfTheStoreAloneAreRemovedAtItsFirstUse) {
+    const std::vector<std::string> stale = {".prefs.json.tmp-a1B2c3", ".prefs.json.tmp-ZZZZZZ"};
+    const std::vector<std::string> kept = {
+        ".prefs.json.tmp-abc",      // not six characters
+        ".prefs.json.tmp-abcdef1",  // seven
+        "prefs.json.tmp-abcdef",    // no leading dot
+        ".other.json.tmp-abcdef",   // another file's
+        ".prefs.json.tmp-ab.def",   // not letters and digits
+        ".prefs.json.bak-abcdef",
+    };
+    for (const auto& name : stale) ASSERT_TRUE(AtomicFile::Write((dir / name).string(), "x"));
+    for (const auto& name : kept) ASSERT_TRUE(AtomicFile::Write((dir / name).string(), "x"));
+    fs::create_directory(dir / ".prefs.json.tmp-folder");  // not a file
+    fs::create_symlink(dir / "elsewhere", dir / ".prefs.json.tmp-linked");
+    ASSERT_TRUE(AtomicFile::Write((dir / "prefs.json").string(), R"({"int": {"LVL": 3}})"));
+
+    LogCapture log;
+    EXPECT_EQ(Prefs::GetInt("LVL"), 3);
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / ".prefs.json.tmp-folder"));
+    EXPECT_TRUE(fs::is_symlink(dir / ".prefs.json.tmp-linked"));
+    EXPECT_TRUE(log.Contains("Removed 2 temporary file(s) of " + (dir / "prefs.json").string() +
+                             " left by an interrupted write"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       r[Other].SetLocalPosition({0, 0, 0});
                   },
                   {Other}}),
-    [](const ::testing::TestParamInfo<CacheCase>& info) { return info.param.name; });
+    testsupport::CaseName());
 
 TEST_F(TransformCacheTest, WorldSettersUnderAScaledRotatedParentLandWhereAsked) {
     // Setting world values goes through the cached inverse of the parent: it must be the

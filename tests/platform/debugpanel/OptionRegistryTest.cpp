@@ -51,16 +51,18 @@ TEST_F(Registry, CategoriesAndOptionsFollowSortPriorityThenDeclarationOrder) {
     EXPECT_EQ(categories[2].name, "Default");
 
     EXPECT_EQ(registry.ListLines(),
-              (std::vector<std::string>{"First | Version | 1.0.0", "First | Build | 0", "First | Reset | (action)",
-                                        "Second | Late | (action)", "Second | Early | (action)",
-                                        "Default | Loose | (action)"}));
+              (std::vector<std::string>{"First | Version | 1.0.0", "First | Build | 0",
+                                        "First | Reset | (action)", "Second | Late | (action)",
+                                        "Second | Early | (action)", "Default | Loose | (action)"}));
 }
 
 TEST_F(Registry, RunOptionRunsActionsOnlyAndNamesTheKnownOnes) {
-    OptionInfo shown = OptionInfo::Action("SendCustomEvent", "Analytics", 2, [this] { ran.push_back("custom"); });
+    OptionInfo shown =
+        OptionInfo::Action("SendCustomEvent", "Analytics", 2, [this] { ran.push_back("custom"); });
     shown.displayName = "Send Custom Event";
-    registry.AddContainer("A", {shown, OptionInfo::Property("Version", "Lite", 0, [] { return "1"; }),
-                                OptionInfo::Action("Throws", "Lite", 0, [] { throw std::runtime_error("boom"); })});
+    registry.AddContainer(
+        "A", {shown, OptionInfo::Property("Version", "Lite", 0, [] { return "1"; }),
+              OptionInfo::Action("Throws", "Lite", 0, [] { throw std::runtime_error("boom"); })});
     std::ostringstream err;
     EXPECT_EQ(platform::debugpanel::RunOption("SendCustomEvent", err), 0);
     EXPECT_EQ(platform::debugpanel::RunOption("Send Custom Event", err), 0);  // by display name too
@@ -71,8 +73,9 @@ TEST_F(Registry, RunOptionRunsActionsOnlyAndNamesTheKnownOnes) {
     EXPECT_EQ(err.str(), "No option action named 'Version'; actions: Throws, SendCustomEvent\n");
 
     platform::LogCapture log;
-    EXPECT_EQ(platform::debugpanel::RunOption("Throws", err), 0);
+    EXPECT_EQ(platform::debugpanel::RunOption("Throws", err), 1);  // a failed action is no success
     EXPECT_TRUE(log.Contains("Option Throws failed: boom", platform::LogLevel::Error));
+    EXPECT_NE(err.str().find("The option action 'Throws' failed; see the log\n"), std::string::npos);
 }
 
 TEST_F(Registry, ContainersKeepTheirOwnerUntilRemoved) {
@@ -80,8 +83,8 @@ TEST_F(Registry, ContainersKeepTheirOwnerUntilRemoved) {
     std::weak_ptr<int> watch = owner;
     int changes = 0;
     registry.changed.Join([&] { ++changes; });
-    const auto id = registry.AddContainer("Owned", {OptionInfo::Property("Value", "C", 0, [] { return "x"; })},
-                                          std::move(owner));
+    const auto id = registry.AddContainer(
+        "Owned", {OptionInfo::Property("Value", "C", 0, [] { return "x"; })}, std::move(owner));
     EXPECT_FALSE(watch.expired());
     EXPECT_NE(registry.Find("Value"), nullptr);
     EXPECT_TRUE(registry.RemoveContainer(id));
@@ -94,7 +97,8 @@ TEST_F(Registry, ContainersKeepTheirOwnerUntilRemoved) {
 
 TEST_F(Registry, AnActionMayRemoveItsOwnContainer) {
     OptionRegistry::ContainerId id = 0;
-    id = registry.AddContainer("Self", {OptionInfo::Action("Leave", "C", 0, [&] { registry.RemoveContainer(id); })});
+    id = registry.AddContainer("Self",
+                               {OptionInfo::Action("Leave", "C", 0, [&] { registry.RemoveContainer(id); })});
     EXPECT_TRUE(registry.Invoke("Leave"));
     EXPECT_EQ(registry.ContainerCount(), 0u);
 }

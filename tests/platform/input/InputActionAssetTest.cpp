@@ -160,6 +160,11 @@ struct BadAsset {
 
 class BadAssetTest : public ::testing::TestWithParam<BadAsset> {};
 
+const char* DeepAsset() {
+    static const std::string text = R"({"maps": )" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    return text.c_str();
+}
+
 TEST_P(BadAssetTest, IsRejectedWithTheReason) {
     try {
         InputActionAsset::FromJson(GetParam().json);
@@ -186,7 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Invalid input action asset: Duplicate action map 'M' in input action asset 'X'"},
         BadAsset{"FlagNotBool",
                  R"({"maps": [{"name": "M", "actions": [{"name": "A", "initialStateCheck": "yes"}]}]})",
-                 "Invalid input action asset: \"initialStateCheck\" of action 'A' is not true or false"}),
+                 "Invalid input action asset: \"initialStateCheck\" of action 'A' is not true or false"},
+        // The library reports this as a range error, not a parse error.
+        BadAsset{"NumberOutOfRange", R"({"name": "X", "maps": [], "n": 1e999})",
+                 "Invalid input action asset: not JSON"},
+        BadAsset{"NestedTooDeeply", DeepAsset(),
+                 "Invalid input action asset: not JSON (nested deeper than 128 levels"}),
     testsupport::CaseName());
 
 TEST(InputActionAssetTest, ControlSchemesAndDefaults) {

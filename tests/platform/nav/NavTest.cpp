@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/CaseName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -185,6 +186,70 @@ TEST_F(NavTest, CrowdGrowsBeyondItsFirstCapacityAndLogsBadBuilds) {
     EXPECT_TRUE(world.HasNavMesh());  // the level's mesh stays in use
 }
 
+struct FarTargetCase {
+    const char* name;
+    Vector3 target;
+    bool accepted;        // SetDestination's result
+    const char* warning;  // nullptr: none
+};
+
+class FarTargetTest : public NavTest, public ::testing::WithParamInterface<FarTargetCase> {};
+
+// However far the request, the query searches no more than the mesh and its margin, so it ends
+// at once; a far or non-finite one is warned about once, naming the agent.
+TEST_P(FarTargetTest, IsBoundedAndWarnedAboutOnce) {
+    const FarTargetCase& c = GetParam();
+    BuildLevel();
+    NavMeshAgent& a = MakeAgent({0, 0, -6}, "Runner");
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.SetDestination(c.target), c.accepted);
+    if (c.accepted) {
+        EXPECT_LE(std::fabs(a.destination().x), 10.0f);
+        EXPECT_LE(std::fabs(a.destination().z), 10.0f);
+    }
+    if (c.warning == nullptr) {
+        EXPECT_TRUE(log.Lines().empty());
+    } else {
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].text, std::string("NavMeshAgent 'Runner': destination ") + c.warning);
+    }
+    // A good destination ends the run of bad ones: the next bad one is warned about again.
+    ASSERT_TRUE(a.SetDestination({0, 0, 6}));
+    a.SetDestination(c.target);
+    EXPECT_EQ(log.Lines().size(), c.warning == nullptr ? 0u : 2u);
+}
+
+constexpr const char* kFar = "lies far outside the navmesh; the nearest point on it is used";
+constexpr const char* kNotFinite = "is not a finite point; it is ignored";
+
+INSTANTIATE_TEST_SUITE_P(Targets, FarTargetTest,
+                         ::testing::Values(FarTargetCase{"WithinTheMargin", {40, 3, -6}, true, nullptr},
+                                           FarTargetCase{"HighAbove", {0, 1e10f, 0}, true, kFar},
+                                           FarTargetCase{"FarSideways", {9e18f, 0, -9e18f}, true, kFar},
+                                           FarTargetCase{"Infinite", {INFINITY, 0, 0}, false, kNotFinite},
+                                           FarTargetCase{"NotANumber", {0, NAN, 0}, false, kNotFinite}),
+                         testsupport::CaseName());
+
+TEST_F(NavTest, ABoxFarAwayFailsTheBuildInsteadOfGrowingTheMesh) {
+    LogCapture log;
+    SceneObject& level = SceneObject::Create("FarLevel");
+    level.SetActive(false);
+    SceneObject& floor = SceneObject::Create("Floor");
+    floor.transform().SetParent(&level.transform());
+    floor.AddComponent<NavGround>().SetSize({20, 1, 20});
+    SceneObject& far = SceneObject::Create("Far");
+    far.transform().SetParent(&level.transform());
+    far.transform().SetPosition({4e5f, 0, 0});
+    far.AddComponent<NavGround>().SetSize({1, 1, 1});
+    level.AddComponent<NavMeshSurface>();
+    level.SetActive(true);
+    EXPECT_FALSE(engine.Service<NavWorld>().HasNavMesh());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text.rfind("NavMeshSurface 'FarLevel': navmesh not built (the boxes span ", 0),
+              0u)
+        << log.Lines()[0].text;
+}
+
 }  // namespace
 
 namespace {
@@ -277,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Crowds, NavCostTest,
                                                     NavMeshAgent::AvoidanceQuality::None, 2, false, false},
                                            CostCase{"NoAvoidanceKindInSmallCrowd", 20, true, 0,
                                                     NavMeshAgent::AvoidanceQuality::None, 2, false, true}),
-                         [](const ::testing::TestParamInfo<CostCase>& info) { return info.param.name; });
+                         testsupport::CaseName());
 
 TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
     Log::SetConsoleEnabled(false);

@@ -1,7 +1,17 @@
 // The outbox database: rows in order, upload bookkeeping, persistence and failures.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "tests/support/CaseName.h"
 #include "SdkFixture.h"
 
 using platform::sdk::Outbox;
@@ -127,6 +137,146 @@ TEST_F(OutboxTest, SessionNumbersCountUpAcrossReopening) {
     Outbox outbox(Outbox::DefaultPath());
     EXPECT_EQ(outbox.NextSessionNumber(), 2);
     EXPECT_EQ(outbox.NextSessionNumber(), 3);
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// SQLite's own verdict on a database file, through a connection of its own.
+std::string IntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string verdict = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+struct DamageCase {
+    const char* name;
+    // Damages the outbox file at this path (it holds 3000 events).
+    std::function<void(const std::string&)> damage;
+};
+
+class DamagedOutboxTest : public OutboxTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedOutboxTest, IsKeptAsideAndAFreshOneTakesTheEvents) {
+    const std::string path = Outbox::DefaultPath();
+    {
+        Outbox outbox(path);
+        std::vector<OutboxEvent> batch;
+        for (int i = 0; i < 3000; ++i) batch.push_back(Event("e" + std::to_string(i)));
+        ASSERT_TRUE(outbox.Append(batch));
+    }
+    GetParam().damage(path);
+    const std::string damaged = FileBytes(path);
+    log.Clear();
+
+    Outbox outbox(path);
+    ASSERT_TRUE(outbox.IsOpen());
+    EXPECT_TRUE(outbox.ReadAll().empty());
+    OutboxEvent e = Event("after");
+    EXPECT_TRUE(outbox.Append(e));
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+
+    ASSERT_EQ(
+        log.CountPrefix("Analytics outbox " + path + " is damaged; it is kept as " + path + ".corrupt-"), 1);
+    std::vector<std::string> aside;
+    for (const auto& f : std::filesystem::directory_iterator(dataDir))
+        if (f.path().filename().string().rfind(Outbox::defaultFileName + std::string(".corrupt-"), 0) == 0)
+            aside.push_back(f.path().string());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(FileBytes(aside[0]), damaged);
+}
+
+void Overwrite(const std::string& path, long offset, const std::string& bytes) {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedOutboxTest,
+    ::testing::Values(
+        DamageCase{"NotADatabase",
+                   [](const std::string& p) { std::ofstream(p, std::ios::trunc) << std::string(8192, 'x'); }},
+        DamageCase{"BrokenHeader", [](const std::string& p) { Overwrite(p, 0, std::string(16, '\0')); }},
+        // A page in the middle that no open or insert reads: only a full check finds it.
+        DamageCase{"GarbageInAnUnreadPage",
+                   [](const std::string& p) { Overwrite(p, 4096 * 20, std::string(4096, '\x5a')); }}),
+    testsupport::CaseName());
+
+TEST_F(OutboxTest, ALockedOutboxNeverHoldsTheFrameAndIsNotTakenForDamage) {
+    const std::string path = Outbox::DefaultPath();
+    { Outbox created(path); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Outbox::Slot slot(path);
+    Outbox* box = nullptr;
+    for (int i = 0; i < 10 && (box == nullptr || !box->IsOpen()); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        box = slot.Get();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "call " << i;
+    }
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < 100 && (box == nullptr || !box->IsOpen()); ++i) box = slot.Get();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsOpen());
+    EXPECT_EQ(log.CountPrefix("Analytics outbox " + path + " is damaged"), 0);
+}
+
+// A writer killed at any moment leaves a sound database holding every acknowledged batch;
+// only the batch being written when it died may be missing, and never in part.
+TEST_F(OutboxTest, KillingAWriterLosesAtMostTheUnacknowledgedLastBatch) {
+    constexpr int kBatch = 5;
+    const std::string path = Outbox::DefaultPath();
+    int acks[2];
+    ASSERT_EQ(::pipe(acks), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(acks[0]);
+        Outbox outbox(path);
+        for (int n = 0;; ++n) {
+            std::vector<OutboxEvent> batch;
+            for (int i = 0; i < kBatch; ++i)
+                batch.push_back(Event(std::to_string(n) + ":" + std::to_string(i)));
+            if (!outbox.Append(batch)) ::_exit(1);
+            const char done = 1;
+            if (::write(acks[1], &done, 1) != 1) ::_exit(1);
+        }
+    }
+    ::close(acks[1]);
+    char done;
+    int acknowledged = 0;
+    for (; acknowledged < 20; ++acknowledged) ASSERT_EQ(::read(acks[0], &done, 1), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    while (::read(acks[0], &done, 1) == 1) ++acknowledged;
+    ::close(acks[0]);
+
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+    const auto rows = Outbox(path).ReadAll();
+    ASSERT_EQ(rows.size() % kBatch, 0u) << "a batch stored in part";
+    const int batches = static_cast<int>(rows.size()) / kBatch;
+    EXPECT_TRUE(batches == acknowledged || batches == acknowledged + 1) << batches << " vs " << acknowledged;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r].eventId, std::to_string(r / kBatch) + ":" + std::to_string(r % kBatch));
+    EXPECT_EQ(log.CountPrefix("Analytics outbox " + path + " is damaged"), 0);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <set>
 #include <thread>
 
+#include "tests/support/CaseName.h"
 #include "SdkFixture.h"
 #include "platform/sdk/CollectorProtocol.h"
 #include "platform/sdk/CollectorSettings.h"
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     };
                                 },
                                 0.25}),
-    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(UploadTest, ABatchRefusedWith400IsKeptAsRejectedAndNotRetried) {
     Collector collector;
@@ -465,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSetup{"PlainHttpToAnotherHost", gameKey, secretKey, "http://collector.invalid",
                      "GameAnalytics: plain http is allowed only to a loopback address; use https; nothing is "
                      "uploaded and events stay in the outbox"}),
-    [](const ::testing::TestParamInfo<RefusedSetup>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 struct UrlCase {
     const char* name;
@@ -494,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"NoHost", "https://", false},
                       UrlCase{"BadPort", "https://example.org:99999", false},
                       UrlCase{"Query", "https://example.org/?x=1", false}),
-    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(CollectorProtocolTest, GzipRoundTripsAndTheSignatureIsTheKnownHmac) {
     const std::string body = R"([{"category":"user"}])";

@@ -1,0 +1,98 @@
+// The `grower` executable's exit codes: bad option values are refused before anything runs
+// (code 2), and a run whose requested action failed never ends with 0.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/CaseName.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    std::string arguments;  // after the executable; "DATA" is the test's data folder
+    std::string setup;      // shell commands run in the data folder first
+    int code;               // the expected exit code
+    std::string output;     // text the run's stdout and stderr must contain
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandCase> {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/grower-cli-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        _dir = dir;
+        fs::create_directories(_dir + "/data");
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    // Runs in the data folder's parent (its working folder), so relative paths land there.
+    int Run(std::string arguments, std::string& output) const {
+        for (std::size_t at; (at = arguments.find("DATA")) != std::string::npos;)
+            arguments.replace(at, 4, _dir + "/data");
+        const std::string log = _dir + "/out.txt";
+        const std::string command = "cd '" + _dir + "' && timeout 120 " + GROWER_EXECUTABLE + " " +
+                                    arguments + " >'" + log + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(log);
+        std::ostringstream text;
+        text << in.rdbuf();
+        output = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string _dir;
+};
+
+TEST_P(CommandLineTest, EndsWithTheExpectedCode) {
+    const CommandCase& c = GetParam();
+    if (!c.setup.empty()) ASSERT_EQ(std::system(("cd '" + _dir + "/data' && " + c.setup).c_str()), 0);
+    std::string output;
+    EXPECT_EQ(Run(c.arguments, output), c.code) << output;
+    EXPECT_NE(output.find(c.output), std::string::npos) << output;
+    // A value that looks like an option is never taken for a folder name.
+    EXPECT_FALSE(fs::exists(_dir + "/--autoplay"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandLineTest,
+    ::testing::Values(
+        CommandCase{"EmptyFrames", "--headless --frames '' --data-dir DATA", "", 2,
+                    "--frames: needs a value"},
+        CommandCase{"EmptyRunOption", "--run-option '' --data-dir DATA", "", 2,
+                    "--run-option: needs a value"},
+        CommandCase{"EmptyDataDir", "--headless --frames 1 --data-dir ''", "", 2,
+                    "--data-dir: needs a value"},
+        CommandCase{"ValueSwallowsTheNextOption", "--headless --frames 1 --data-dir --autoplay", "", 2,
+                    "--data-dir: needs a value, not the option --autoplay"},
+        CommandCase{"FramesPastTheRange", "--headless --frames 18446744073709551616 --data-dir DATA", "", 2,
+                    "--frames: must be a whole number from 0 to 9223372036854775807"},
+        CommandCase{"SceneWithASign", "--headless --scene +1 --data-dir DATA", "", 2,
+                    "--scene: must be a whole number"},
+        CommandCase{"RelativeAssetsFolder",
+                    "--headless --frames 5 --seed 1 --assets " + std::string("$(realpath --relative-to=. ") +
+                        GROWER_ASSETS_DIR + ") --data-dir DATA",
+                    "", 0, "Ran 5 frames"},
+        CommandCase{"BrokenLevelLeavesNothingToPlay",
+                    "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
+                    std::string("cp -r ") + GROWER_ASSETS_DIR +
+                        " ../assets && echo '{' > ../assets/levels/Level1.json",
+                    1, "No playable level was loaded"},
+        CommandCase{"TinyFrameTimeBootEnds", "--list-options --frame-time 1e-30 --data-dir DATA", "", 1,
+                    "did not become active within 100000 frames"},
+        CommandCase{"RemoveAllSavedDataThatCannotBeWritten",
+                    "--run-option RemoveAllSavedData --seed 1 --data-dir DATA", "mkdir SaveData", 1,
+                    "The option action 'RemoveAllSavedData' failed"},
+        CommandCase{"AutoplayWinThatCannotBeSaved",
+                    "--headless --autoplay --levels 1 --seed 5 --data-dir DATA", "mkdir prefs.json", 1,
+                    "Autoplay: the progress could not be saved"}),
+    testsupport::CaseName());
+
+}  // namespace
