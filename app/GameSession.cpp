@@ -54,7 +54,7 @@ int GameSession::LoadContent() {
     platform::SceneManager& scenes = _engine->Scenes();
     const std::string settings = platform::Application::AssetsPath() + "/ProjectSettings.json";
     if (!platform::ProjectSettings::Load(settings)) return 1;  // logged by the loader
-    if (const int count = scenes.sceneCountInBuildSettings(); _options.scene >= count) {
+    if (const int count = scenes.SceneCountInBuildSettings(); _options.scene >= count) {
         return AppOptions::BadArgument("--scene: must be from 0 to " + std::to_string(count - 1) + ", not " +
                                            std::to_string(_options.scene),
                                        std::cerr);

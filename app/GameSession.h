@@ -33,19 +33,19 @@ public:
 
     // windowed: whether a window draws this run (device classes may then use SDL).
     int Start(bool windowed);
-    platform::Engine& engine() { return *_engine; }
-    const AppOptions& options() const { return _options; }
+    platform::Engine& Engine() { return *_engine; }
+    const AppOptions& Options() const { return _options; }
     // The seed the shared random generator was started with (given or fresh).
     std::uint64_t Seed() const { return _seed; }
 
     // The player's settings as loaded at the start (bad stored values already replaced).
-    const GameSettings& settings() const { return _settings; }
+    const GameSettings& Settings() const { return _settings; }
     // Stores the settings and applies what the engine side steers: volumes, the haptic switch,
     // the mouse scale and the frame-rate text (also in every scene loaded later). Fullscreen is
     // the window's.
     void ApplySettings(const GameSettings& settings);
     // The game's haptic manager (the project container's), or nullptr.
-    std::shared_ptr<Ombrevale::Native::HapticManager> hapticManager() const { return _haptics; }
+    std::shared_ptr<Ombrevale::Native::HapticManager> HapticManager() const { return _haptics; }
 
 private:
     // False when no content folder was given or found (logged).

@@ -45,7 +45,7 @@ int HeadlessRunner::Run() {
 }
 
 int HeadlessRunner::Run(GameSession& session) {
-    platform::Engine& engine = session.engine();
+    platform::Engine& engine = session.Engine();
     stopRequested = false;
     auto previousInt = std::signal(SIGINT, OnStopSignal);
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
@@ -57,7 +57,7 @@ int HeadlessRunner::Run(GameSession& session) {
         AutoplayRunner runner(engine, settings, _options.reportPath);
         exitCode = runner.Run(_options.frameTime, _options.frames, std::cout,
                               [] { return platform::Application::QuitRequested() || stopRequested; });
-        frames = runner.frames();
+        frames = runner.Frames();
     }
     while (!_options.autoplay && (_options.frames == 0 || frames < _options.frames)) {
         engine.Tick(_options.frameTime);
@@ -77,6 +77,6 @@ int HeadlessRunner::Run(GameSession& session) {
     std::signal(SIGTERM, previousTerm);
 
     platform::Log::Info("Ran " + std::to_string(frames) + " frames, " +
-                        std::to_string(platform::Time::time()) + " s of game time");
+                        std::to_string(platform::Time::GameTime()) + " s of game time");
     return exitCode;
 }

@@ -11,27 +11,27 @@
 
 namespace {
 
-constexpr int MainSceneIndex = 1;
+constexpr int mainSceneIndex = 1;
 // Boot takes a few seconds of game time (splash, wait before activation); this is plenty.
-constexpr double MaxBootSeconds = 60.0;
+constexpr double maxBootSeconds = 60.0;
 // The deadline is counted in frames: a sum of tiny frame times stops growing and would never
 // pass a deadline in seconds. A frame time too small for the boot to end within this many
 // frames fails instead of running for ever.
-constexpr std::int64_t MaxBootFrames = 100000;
+constexpr std::int64_t maxBootFrames = 100000;
 
 std::int64_t BootFrames(float frameTime) {
-    const double frames = std::ceil(MaxBootSeconds / static_cast<double>(frameTime));
-    return frames >= static_cast<double>(MaxBootFrames) ? MaxBootFrames : static_cast<std::int64_t>(frames);
+    const double frames = std::ceil(maxBootSeconds / static_cast<double>(frameTime));
+    return frames >= static_cast<double>(maxBootFrames) ? maxBootFrames : static_cast<std::int64_t>(frames);
 }
 
 }  // namespace
 
 int RunOptionCommand(GameSession& session) {
-    platform::Engine& engine = session.engine();
-    const AppOptions& options = session.options();
+    platform::Engine& engine = session.Engine();
+    const AppOptions& options = session.Options();
     const auto mainActive = [&] {
         const platform::Scene* active = engine.Scenes().GetActiveScene();
-        return active != nullptr && active->buildIndex == MainSceneIndex;
+        return active != nullptr && active->buildIndex == mainSceneIndex;
     };
     const std::int64_t deadline = BootFrames(options.frameTime);
     for (std::int64_t frame = 0; !mainActive(); ++frame) {

@@ -107,7 +107,7 @@ int ReplayPlayback::Start(bool windowed) {
 
     _session = std::make_unique<GameSession>(_runOptions);
     if (int code = _session->Start(windowed); code != 0) return code;
-    platform::Engine& engine = _session->engine();
+    platform::Engine& engine = _session->Engine();
     _player = std::make_unique<platform::ReplayPlayer>(engine, _replay,
                                                        [&engine] { return StateChecksum::Compute(engine); });
     if (_runOptions.autoplay) {
@@ -133,7 +133,7 @@ bool ReplayPlayback::BeforeFrame(float& frameTime) {
 }
 
 int ReplayPlayback::RunHeadless(std::ostream& out) {
-    platform::Engine& engine = _session->engine();
+    platform::Engine& engine = _session->Engine();
     float dt = 0.0f;
     while (BeforeFrame(dt)) engine.Tick(dt);
     const int code = Finish(out);
@@ -146,11 +146,11 @@ int ReplayPlayback::Finish(std::ostream& out) {
     _finished = true;
     _player->Finish();
     if (_autoplay)
-        for (const LevelResult& r : _autoplay->bot().Results()) out << r.Line() << '\n';
+        for (const LevelResult& r : _autoplay->Bot().Results()) out << r.Line() << '\n';
     out.flush();
     if (_player->Diverged()) return 1;
     platform::Log::Info("Replay: " + std::to_string(_player->FramesPlayed()) + " frames played back, " +
                         std::to_string(_player->Checksums().size()) + " state checksums as recorded, " +
-                        std::to_string(platform::Time::time()) + " s of game time");
+                        std::to_string(platform::Time::GameTime()) + " s of game time");
     return 0;
 }

@@ -24,7 +24,7 @@ const char* const SessionRecorder::startFiles[] = {"prefs.json", "SaveData",    
                                                    "Analytics",  "Analytics_hash", nullptr};
 
 platform::ReplayHeader SessionRecorder::HeaderFor(GameSession& session) {
-    const AppOptions& options = session.options();
+    const AppOptions& options = session.Options();
     platform::ReplayHeader h;
     h.gameVersion = platform::Application::Version();
     h.buildNumber = Ombrevale::Lite::Utils::BuildNumberContainer::Instance()->BuildNumber();
@@ -73,7 +73,7 @@ std::string SessionRecorder::RotatedPath(const std::string& folder, int keep) {
 
 SessionRecorder::SessionRecorder(GameSession& session, std::string path)
     : _session(session), _path(std::move(path)) {
-    platform::Engine& engine = session.engine();
+    platform::Engine& engine = session.Engine();
     _recorder = std::make_unique<platform::ReplayRecorder>(
         engine, HeaderFor(session), [&engine] { return StateChecksum::Compute(engine); });
     _recorder->SetFrameEndedHook([this] {
@@ -81,16 +81,16 @@ SessionRecorder::SessionRecorder(GameSession& session, std::string path)
         _writeDue = false;
         WriteNow();
     });
-    _endOfFrameToken = engine.hooks().endOfFrame.Join([this] { AfterFrame(); });
+    _endOfFrameToken = engine.FrameHooks().endOfFrame.Join([this] { AfterFrame(); });
 }
 
-SessionRecorder::~SessionRecorder() { _session.engine().hooks().endOfFrame.Leave(_endOfFrameToken); }
+SessionRecorder::~SessionRecorder() { _session.Engine().FrameHooks().endOfFrame.Leave(_endOfFrameToken); }
 
 void SessionRecorder::AfterFrame() {
     // A level has ended when its match moves to won or lost; the write waits for the frame's end.
     const GameManager* manager = GameManager::Instance;
-    const bool ended = manager != nullptr && (manager->currentState() == GameState::PlayerWon ||
-                                              manager->currentState() == GameState::PlayerFail);
+    const bool ended = manager != nullptr && (manager->CurrentState() == GameState::PlayerWon ||
+                                              manager->CurrentState() == GameState::PlayerFail);
     if (ended && !_matchEnded) _writeDue = true;
     _matchEnded = ended;
 }

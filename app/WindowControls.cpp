@@ -15,9 +15,9 @@ WindowControls::WindowControls(GameSession& session, platform::GlWindow& window,
     PauseMenu::Hooks hooks;
     hooks.settingsChanged = [this](const GameSettings& s) { ApplySettings(s); };
     hooks.quit = [] { platform::Application::Quit(); };
-    _menu = std::make_unique<PauseMenu>(session.engine(), session.settings(), std::move(hooks));
-    _pause.SetHapticManager(session.hapticManager());
-    _window.SetFullscreen(session.settings().fullscreen);
+    _menu = std::make_unique<PauseMenu>(session.Engine(), session.Settings(), std::move(hooks));
+    _pause.SetHapticManager(session.HapticManager());
+    _window.SetFullscreen(session.Settings().fullscreen);
 }
 
 WindowControls::~WindowControls() {
@@ -35,30 +35,30 @@ void WindowControls::ApplySettings(const GameSettings& settings) {
 }
 
 void WindowControls::ToggleFullscreen() {
-    GameSettings s = _session.settings();
-    s.fullscreen = !_window.fullscreen();
+    GameSettings s = _session.Settings();
+    s.fullscreen = !_window.Fullscreen();
     ApplySettings(s);
-    _menu->SetSettings(_session.settings());
+    _menu->SetSettings(_session.Settings());
 }
 
 bool WindowControls::Playing() const {
     const GameManager* manager = GameManager::Instance;
-    return manager != nullptr && manager->currentState() == GameState::Active && !_pause.paused() &&
-           _window.focused();
+    return manager != nullptr && manager->CurrentState() == GameState::Active && !_pause.Paused() &&
+           _window.Focused();
 }
 
 void WindowControls::Update() {
     _pause.Hold(GamePause::MENU, _menu->IsOpen());
     _pause.Hold(GamePause::DEBUG_PANEL, _overlay.isOpen && _overlay.isOpen());
     const GameManager* manager = GameManager::Instance;
-    _menu->SetStartButtonShown(manager != nullptr && manager->currentState() == GameState::Start);
+    _menu->SetStartButtonShown(manager != nullptr && manager->CurrentState() == GameState::Start);
     // Switched when the wish changes, not whenever the window differs: a platform that refuses
     // the capture is asked (and logs) once per level, not every frame.
     const bool capture = Playing();
     if (capture != _captureWanted) {
         _captureWanted = capture;
         _window.SetRelativeMouse(capture);
-        if (capture) _session.engine().Service<platform::InputSystem>().DiscardQueuedMouseMotion();
+        if (capture) _session.Engine().Service<platform::InputSystem>().DiscardQueuedMouseMotion();
     }
 }
 
@@ -115,7 +115,7 @@ bool WindowControls::OnEvent(const SDL_Event& e) {
             return true;
         }
         if (_menu->IsOpen()) {
-            if (key == SDLK_p && e.key.repeat == 0 && _menu->page() == PauseMenu::Page::Pause) {
+            if (key == SDLK_p && e.key.repeat == 0 && _menu->CurrentPage() == PauseMenu::Page::Pause) {
                 _menu->Close();
             } else if (const auto menuKey = MenuKeyOf(key)) {
                 _menu->OnKey(*menuKey);
@@ -137,8 +137,8 @@ bool WindowControls::OnEvent(const SDL_Event& e) {
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
-            const platform::Vector2 p{e.tfinger.x * static_cast<float>(_window.drawableWidth()),
-                                      (1.0f - e.tfinger.y) * static_cast<float>(_window.drawableHeight())};
+            const platform::Vector2 p{e.tfinger.x * static_cast<float>(_window.DrawableWidth()),
+                                      (1.0f - e.tfinger.y) * static_cast<float>(_window.DrawableHeight())};
             return e.type == SDL_FINGERDOWN ? _menu->OnPointerDown(p) : _menu->OnPointerUp(p);
         }
         case SDL_MOUSEMOTION:

@@ -51,7 +51,7 @@ public:
     // True when the event was used here (or by the overlay) and the game must not see it.
     bool OnEvent(const SDL_Event& event);
 
-    PauseMenu& menu() { return *_menu; }
+    PauseMenu& Menu() { return *_menu; }
     void ToggleFullscreen();
     // Whether a level is being played right now (what the pointer capture follows).
     bool Playing() const;

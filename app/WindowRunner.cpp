@@ -34,9 +34,9 @@ bool WindowRunner::Open() {
 }
 
 void WindowRunner::DrawFrame() {
-    _renderer->Render(_window->drawableWidth(), _window->drawableHeight());
-    if (_window->visible()) {
-        _renderer->Present(_window->drawableWidth(), _window->drawableHeight());
+    _renderer->Render(_window->DrawableWidth(), _window->DrawableHeight());
+    if (_window->Visible()) {
+        _renderer->Present(_window->DrawableWidth(), _window->DrawableHeight());
         if (_drawOverlay) _drawOverlay();
         _window->SwapBuffers();
     }
@@ -61,34 +61,34 @@ int WindowRunner::Run(platform::Engine& engine) {
     const std::int64_t frames = screenshot && _settings.frames <= 0 ? 1 : _settings.frames;
     // Drawing happens here rather than on the engine's render hook so that a paused game is
     // still redrawn (and the hook stays free for others).
-    double last = platform::Time::realtimeSinceStartup();
+    double last = platform::Time::RealtimeSinceStartup();
     _framesRun = 0;
     GamePause ownPause(engine);
     GamePause& pause = _pause != nullptr ? *_pause : ownPause;
     while (frames == 0 || _framesRun < frames) {
         platform::InputSystem& input = engine.Service<platform::InputSystem>();
         // A screenshot run or a hidden window does not pause: it still makes its frames.
-        if (_window->focused() || neverPause) {
-            _window->PumpEvents(pause.paused() ? nullptr : &input);
+        if (_window->Focused() || neverPause) {
+            _window->PumpEvents(pause.Paused() ? nullptr : &input);
         } else {
-            _window->WaitEvents(pause.paused() ? nullptr : &input, 100);
-            last = platform::Time::realtimeSinceStartup();
+            _window->WaitEvents(pause.Paused() ? nullptr : &input, 100);
+            last = platform::Time::RealtimeSinceStartup();
         }
-        pause.Hold(GamePause::FOCUS, !_window->focused() && !neverPause);
+        pause.Hold(GamePause::FOCUS, !_window->Focused() && !neverPause);
         if (_controls != nullptr) _controls->Update();
         if (platform::Application::QuitRequested()) break;
         // The aim mark would sit on the menu's buttons.
-        _renderer->showCrosshair = !pause.heldFor(GamePause::MENU);
-        if (pause.paused()) {
+        _renderer->showCrosshair = !pause.HeldFor(GamePause::MENU);
+        if (pause.Paused()) {
             // Still drawn: the menus change while the game stands still.
             DrawFrame();
-            last = platform::Time::realtimeSinceStartup();
+            last = platform::Time::RealtimeSinceStartup();
             if (_settings.afterFrame && !_settings.afterFrame()) break;
             continue;
         }
 
         float dt = _settings.frameTime;
-        const double now = platform::Time::realtimeSinceStartup();
+        const double now = platform::Time::RealtimeSinceStartup();
         if (dt <= 0.0f) dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
         last = now;
         if (_settings.beforeFrame && !_settings.beforeFrame(dt)) break;

@@ -67,7 +67,7 @@ public:
     // event first (returning true keeps the event from the game) and draws after the frame.
     void SetOverlay(std::function<bool(const void* sdlEvent)> onEvent, std::function<void()> draw);
     // The open window, or nullptr before Open.
-    platform::GlWindow* window() const { return _window.get(); }
+    platform::GlWindow* Window() const { return _window.get(); }
 
     // Replaces the settings' beforeFrame, and the number of frames to run.
     void SetBeforeFrame(std::function<bool(float&)> beforeFrame) {
@@ -84,10 +84,10 @@ public:
     void SetAfterFrame(std::function<bool()> afterFrame) { _settings.afterFrame = std::move(afterFrame); }
 
     // Frames ticked by the last Run().
-    std::int64_t framesRun() const { return _framesRun; }
+    std::int64_t FramesRun() const { return _framesRun; }
     // The last drawn frame's pixels (rows from the bottom up).
     void ReadFrame(platform::FrameImage& out) const;
-    platform::GlRenderer* renderer() { return _renderer.get(); }
+    platform::GlRenderer* Renderer() { return _renderer.get(); }
 
 private:
     std::function<void()> _drawOverlay;

@@ -23,7 +23,7 @@
 namespace {
 
 #ifdef GROWER_DEBUG_OPTIONS_BUTTON
-constexpr bool DEBUG_OPTIONS_BUTTON = true;
+constexpr bool debugOptionsButton = true;
 #else
 constexpr bool DEBUG_OPTIONS_BUTTON = false;
 #endif
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         window.SetBeforeFrame([&playback](float& dt) { return playback->BeforeFrame(dt); });
         // Without --frames a screenshot shows the end of the recording.
         if (!options.screenshot.empty() && options.frames == 0) window.SetFrames(playback->FramesToPlay());
-        const int code = window.Run(playback->Session().engine());
+        const int code = window.Run(playback->Session().Engine());
         const int checked = playback->Finish(std::cout);
         playback.reset();  // the game goes before its window
         return code != 0 ? code : checked;
@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<GamePause> pause;
     std::unique_ptr<WindowControls> controls;
     if (options.screenshot.empty()) {
-        panel = platform::debugpanel::DebugPanel::Create(window.window()->sdlWindow(),
-                                                         window.window()->glContext());
-        pause = std::make_unique<GamePause>(session.engine());
-        controls = std::make_unique<WindowControls>(session, *window.window(), *pause);
+        panel = platform::debugpanel::DebugPanel::Create(window.Window()->SdlWindow(),
+                                                         window.Window()->GlContext());
+        pause = std::make_unique<GamePause>(session.Engine());
+        controls = std::make_unique<WindowControls>(session, *window.Window(), *pause);
         if (panel) {
-            panel->SetButtonShown(options.debugOptions || DEBUG_OPTIONS_BUTTON);
+            panel->SetButtonShown(options.debugOptions || debugOptionsButton);
             controls->SetDebugOverlay({[&panel](const SDL_Event& e) { return panel->ProcessEvent(e); },
-                                       [&panel] { return panel->isOpen(); }});
+                                       [&panel] { return panel->IsOpen(); }});
             window.SetOverlay(nullptr, [&panel] { panel->Draw(); });
         }
         controls->Install();
@@ -125,16 +125,16 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         AutoplaySettings bot;
         bot.levels = options.levels;
-        AutoplayRunner autoplay(session.engine(), bot, options.reportPath);
-        window.SetAfterFrame([&autoplay] { return !autoplay.bot().Done(); });
-        const int code = window.Run(session.engine());
+        AutoplayRunner autoplay(session.Engine(), bot, options.reportPath);
+        window.SetAfterFrame([&autoplay] { return !autoplay.Bot().Done(); });
+        const int code = window.Run(session.Engine());
         // A screenshot run is over after its frames, whether or not the bot has finished.
-        if (!options.screenshot.empty() && !autoplay.bot().Done()) {
-            for (const LevelResult& r : autoplay.bot().Results()) std::cout << r.Line() << '\n';
+        if (!options.screenshot.empty() && !autoplay.Bot().Done()) {
+            for (const LevelResult& r : autoplay.Bot().Results()) std::cout << r.Line() << '\n';
             return finishRecording(code);
         }
         const int botCode = autoplay.Finish(std::cout);
         return finishRecording(code != 0 ? code : botCode);
     }
-    return finishRecording(window.Run(session.engine()));
+    return finishRecording(window.Run(session.Engine()));
 }

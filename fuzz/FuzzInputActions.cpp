@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto asset =
             platform::InputActionAsset::FromJson(std::string_view(reinterpret_cast<const char*>(data), size));
-        for (platform::InputAction& action : *asset) (void)action.name();
+        for (platform::InputAction& action : *asset) (void)action.Name();
     } catch (const std::invalid_argument&) {
     }
     return 0;

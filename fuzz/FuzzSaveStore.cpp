@@ -5,6 +5,7 @@
 
 #include "fuzz/FuzzTypes.h"
 #include "lite/utils/SaveSystemJson.h"
+#include "lite/utils/ValueJson.h"  // lists are stored in the general form
 
 using Ombrevale::Lite::Utils::SaveMode;
 using Ombrevale::Lite::Utils::SaveSystemJson;

@@ -13,21 +13,21 @@ void AreaBound::Reflect(platform::Fields<AreaBound>& f) {
 }
 
 platform::Vector3 AreaBound::GenRandomPointOnArea() const {
-    const platform::Transform& t = transform();
-    platform::Vector3 point = t.position();
+    const platform::Transform& t = Transform();
+    platform::Vector3 point = t.Position();
     const float u = platform::Random::Range(-1.0f, 1.0f);
-    point += u * (t.forward() * (height * 0.5f));
+    point += u * (t.Forward() * (height * 0.5f));
     const float v = platform::Random::Range(-1.0f, 1.0f);
-    point += v * (t.right() * (width * 0.5f));
+    point += v * (t.Right() * (width * 0.5f));
     return point;
 }
 
 void AreaBound::OnFrame() {
-    if (!platform::DebugDraw::enabled()) return;
-    const platform::Transform& t = transform();
-    const platform::Vector3 c = t.position();
-    const platform::Vector3 w = t.right() * (width * 0.5f);
-    const platform::Vector3 h = t.forward() * (height * 0.5f);
+    if (!platform::DebugDraw::Enabled()) return;
+    const platform::Transform& t = Transform();
+    const platform::Vector3 c = t.Position();
+    const platform::Vector3 w = t.Right() * (width * 0.5f);
+    const platform::Vector3 h = t.Forward() * (height * 0.5f);
     const platform::Color red{1.0f, 0.0f, 0.0f, 1.0f};
     const platform::Vector3 corners[4] = {c - w - h, c + w - h, c + w + h, c - w + h};
     for (int i = 0; i < 4; ++i) platform::DebugDraw::Line(corners[i], corners[(i + 1) % 4], red);

@@ -82,7 +82,7 @@ platform::Routine EnemyDirector::WaveRoutine() {
     }
 }
 
-std::int32_t EnemyDirector::wavesLeft() const {
+std::int32_t EnemyDirector::WavesLeft() const {
     const std::shared_ptr<EnemyScript>& script = Script();
     if (!script) return 0;
     return std::max<std::int32_t>(0,

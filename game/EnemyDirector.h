@@ -55,9 +55,9 @@ public:
 
     // Waves of the script not yet released by the running wave routine (all of them before
     // StartScript).
-    std::int32_t wavesLeft() const;
+    std::int32_t WavesLeft() const;
 
-    platform::Quaternion facePlayerRotation() const { return _facePlayerRotation; }
+    platform::Quaternion FacePlayerRotation() const { return _facePlayerRotation; }
 
 private:
     void OnCreate() override;

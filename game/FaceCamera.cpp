@@ -12,10 +12,10 @@ GROWER_REGISTER_TYPE(FaceCamera)
 void FaceCamera::Reflect(platform::Fields<FaceCamera>&) {}
 
 void FaceCamera::OnLateFrame() {
-    const platform::Camera* camera = platform::Camera::main();
+    const platform::Camera* camera = platform::Camera::Main();
     if (camera == nullptr) return;
-    const platform::Vector3 offset = transform().position() - camera->transform().position();
+    const platform::Vector3 offset = Transform().Position() - camera->Transform().Position();
     const float length = glm::length(offset);
     if (!(length > 0.0f)) return;  // on the camera: no direction to face
-    transform().SetRotation(platform::math::LookRotation(offset / length, platform::math::Up));
+    Transform().SetRotation(platform::math::LookRotation(offset / length, platform::math::up));
 }

@@ -19,12 +19,12 @@ void FadeIn::OnEnable() {
 
 void FadeIn::OnFrame() {
     if (_duration > 0.0f && _age >= _duration) return;
-    _age += platform::Time::deltaTime();
+    _age += platform::Time::DeltaTime();
     Apply();
 }
 
 void FadeIn::Apply() {
-    platform::WorldCanvas* canvas = sceneObject().GetComponent<platform::WorldCanvas>();
+    platform::WorldCanvas* canvas = SceneObject().GetComponent<platform::WorldCanvas>();
     if (canvas == nullptr) return;
     const float t = _duration > 0.0f ? std::clamp(_age / _duration, 0.0f, 1.0f) : 1.0f;
     canvas->alpha = 1.0f - (1.0f - t) * (1.0f - t);

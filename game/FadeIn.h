@@ -15,8 +15,8 @@ class FadeIn final : public platform::Component {
 public:
     static void Reflect(platform::Fields<FadeIn>& f);
 
-    float duration() const { return _duration; }
-    float progress() const { return _age; }
+    float Duration() const { return _duration; }
+    float Progress() const { return _age; }
 
 private:
     void OnEnable() override;

@@ -61,8 +61,8 @@ public:
     // That template; unset when NextLevelIndex() is -1.
     platform::TemplateRef NextLevelTemplate() const;
 
-    GameState currentState() const { return _currentState; }
-    LevelContext* currentLevel() const { return _currentLevel.Get(); }
+    GameState CurrentState() const { return _currentState; }
+    LevelContext* CurrentLevel() const { return _currentLevel.Get(); }
     // True once the first frame found no level to play (broken or missing level content).
     bool NoPlayableLevel() const { return _noPlayableLevel; }
     void SetAnalyticsManager(std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> manager) {

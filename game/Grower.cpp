@@ -31,14 +31,14 @@ void Grower::Reflect(platform::Fields<Grower>& f) {
 }
 
 namespace {
-const std::string kWalk = "Walk";
-const std::string kOffset = "Offset";
+const std::string WALK_PARAMETER = "Walk";
+const std::string OFFSET_PARAMETER = "Offset";
 }  // namespace
 
 void Grower::OnCreate() {
     // After a scene reload the old pool is gone and the new scene's one is looked up.
     if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
-    if (platform::NavMeshAgent* agent = _path.Get()) _baseAgentRadius = agent->radius();
+    if (platform::NavMeshAgent* agent = _path.Get()) _baseAgentRadius = agent->Radius();
 }
 
 void Grower::FitAgentRadius(float scale) {
@@ -46,8 +46,8 @@ void Grower::FitAgentRadius(float scale) {
     platform::NavMeshAgent* agent = _path.Get();
     if (agent == nullptr || _baseAgentRadius <= 0.0f) return;
     const float radius =
-        std::min(_baseAgentRadius * std::max(scale, 1.0f), platform::NavWorld::MaxAgentRadius);
-    if (radius != agent->radius()) agent->SetRadius(radius);
+        std::min(_baseAgentRadius * std::max(scale, 1.0f), platform::NavWorld::maxAgentRadius);
+    if (radius != agent->Radius()) agent->SetRadius(radius);
 }
 
 const std::shared_ptr<EnemyData>& Grower::Data() const {
@@ -69,7 +69,7 @@ void Grower::MoveTo(const platform::Vector3& destination) {
 }
 
 void Grower::SetBloat(float bloat) {
-    if (platform::Animator* animator = _animator.Get()) animator->SetFloat(kWalk, bloat);
+    if (platform::Animator* animator = _animator.Get()) animator->SetFloat(WALK_PARAMETER, bloat);
     platform::SkinnedMeshRenderer* renderer = _renderer.Get();
     if (renderer == nullptr) return;
     if (bloat > 0.5f) {
@@ -84,15 +84,15 @@ void Grower::SetBloat(float bloat) {
 void Grower::OnSpawned(platform::Pool& pool) {
     _myPool = &pool;
     _isDead = false;
-    if (platform::SceneObject* target = _target.Get()) target->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (platform::SceneObject* target = _target.Get()) target->Transform().SetLocalScale({1.0f, 1.0f, 1.0f});
     _currentScale = 1.0f;
     _nextScale = 1.0f;
     _tweenTimer = 2.0f;
     const std::shared_ptr<EnemyData>& data = Data();
     if (!data)
-        platform::Log::Error("No enemy data on " + sceneObject().name + "!");
+        platform::Log::Error("No enemy data on " + SceneObject().name + "!");
     else if (data->hitpoints < 1)
-        platform::Log::Error("Enemy hit points below 1 on " + sceneObject().name + ": counted as 1");
+        platform::Log::Error("Enemy hit points below 1 on " + SceneObject().name + ": counted as 1");
     _hitPoints = MaxHitPoints();
     if (platform::HitEventEmitter* emitter = _fireController.Get())
         if (data) emitter->SetFireInterval(data->attackInterval);
@@ -101,7 +101,7 @@ void Grower::OnSpawned(platform::Pool& pool) {
     _currentBloat = 0.0f;
     _nextBloat = 0.0f;
     if (platform::Animator* animator = _animator.Get())
-        animator->SetFloat(kOffset, platform::Random::Range(0.0f, 1.0f));
+        animator->SetFloat(OFFSET_PARAMETER, platform::Random::Range(0.0f, 1.0f));
     SetBloat(0.0f);
 }
 
@@ -118,12 +118,12 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     // The tween restarts from where the last finished one ended.
     _tweenTimer = 0.0f;
     Haptic::OnHit();
-    GameAudio::OnGrowerHit(k, transform().position());
+    GameAudio::OnGrowerHit(k, Transform().Position());
 }
 
 void Grower::OnFrame() {
     if (_tweenTimer >= 1.0f) return;
-    _tweenTimer = _tweenTimer + platform::Time::deltaTime() / _tweenDuration;
+    _tweenTimer = _tweenTimer + platform::Time::DeltaTime() / _tweenDuration;
     float scale = 0.0f;
     float bloat = 0.0f;
     if (_tweenTimer >= 1.0f) {
@@ -138,14 +138,14 @@ void Grower::OnFrame() {
         bloat = _currentBloat + t * (_nextBloat - _currentBloat);
     }
     if (platform::SceneObject* target = _target.Get())
-        target->transform().SetLocalScale({scale, scale, scale});
+        target->Transform().SetLocalScale({scale, scale, scale});
     SetBloat(bloat);
 }
 
 void Grower::OnPhysicsStep() {
     if (_hitPoints <= 0) _isDead = true;
     if (platform::NavMeshAgent* agent = _path.Get())
-        if (agent->ReachedDestination() && !agent->isStopped()) agent->SetStopped(true);
+        if (agent->ReachedDestination() && !agent->IsStopped()) agent->SetStopped(true);
 }
 
 void Grower::OnLateFrame() {
@@ -160,7 +160,7 @@ void Grower::OnLateFrame() {
         }
         if (Healthbar* bar = _healthBar.Get()) {
             bar->Health(static_cast<float>(_hitPoints) / static_cast<float>(max));
-            bar->sceneObject().transform().SetPosition(transform().position() + _hpOffset);
+            bar->SceneObject().Transform().SetPosition(Transform().Position() + _hpOffset);
         }
     }
     if (_isDead) OnEndReach();
@@ -170,7 +170,7 @@ void Grower::OnEndReach() {
     platform::Pool* particles = platform::Pool::Find(PARTICLE_POOL_NAME);
     if (particles != nullptr && particles->IsAlive() && _endVfx.IsSet()) {
         platform::SceneObject* vfx =
-            particles->Spawn(_endVfx, transform().position() + platform::Vector3{0.0f, 0.5f, 0.0f},
+            particles->Spawn(_endVfx, Transform().Position() + platform::Vector3{0.0f, 0.5f, 0.0f},
                              platform::Quaternion{1.0f, 0.0f, 0.0f, 0.0f});
         // Pooled bursts are shared by every kind, so each pop sets its own colour and size.
         if (platform::ParticleBurst* burst =
@@ -180,20 +180,20 @@ void Grower::OnEndReach() {
         }
     }
     if (platform::Pool* pool = _myPool.Get())
-        pool->Despawn(sceneObject());
+        pool->Despawn(SceneObject());
     else
-        sceneObject().SetActive(false);  // not pooled: it still leaves the field
+        SceneObject().SetActive(false);  // not pooled: it still leaves the field
     Haptic::OnEnemyDeath();
     const std::shared_ptr<EnemyData>& data = Data();
-    GameAudio::OnGrowerBurst(data ? data->endScale : 1.0f, transform().position());
+    GameAudio::OnGrowerBurst(data ? data->endScale : 1.0f, Transform().Position());
 }
 
 void Grower::OnDisable() {
     if (Healthbar* bar = _healthBar.Get()) {
         if (platform::Pool* pool = _hpPool.Get())
-            pool->Despawn(bar->sceneObject());
+            pool->Despawn(bar->SceneObject());
         else
-            bar->sceneObject().SetActive(false);
+            bar->SceneObject().SetActive(false);
     }
     _healthBar.Reset();
 }

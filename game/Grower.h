@@ -60,19 +60,19 @@ public:
     const std::shared_ptr<EnemyData>& Data() const;
     void SetData(std::shared_ptr<EnemyData> data) { _data = std::move(data); }
 
-    std::int32_t hitPoints() const { return _hitPoints; }
-    bool isDead() const { return _isDead; }
-    Healthbar* healthBar() const { return _healthBar.Get(); }
-    float currentScale() const { return _currentScale; }
-    float nextScale() const { return _nextScale; }
-    float currentBloat() const { return _currentBloat; }
-    float nextBloat() const { return _nextBloat; }
-    float tweenTimer() const { return _tweenTimer; }
-    float burstScale() const { return _burstScale; }
+    std::int32_t HitPoints() const { return _hitPoints; }
+    bool IsDead() const { return _isDead; }
+    Healthbar* HealthBar() const { return _healthBar.Get(); }
+    float CurrentScale() const { return _currentScale; }
+    float NextScale() const { return _nextScale; }
+    float CurrentBloat() const { return _currentBloat; }
+    float NextBloat() const { return _nextBloat; }
+    float TweenTimer() const { return _tweenTimer; }
+    float BurstScale() const { return _burstScale; }
     // The agent's radius at scale 1 (as authored).
-    float baseAgentRadius() const { return _baseAgentRadius; }
+    float BaseAgentRadius() const { return _baseAgentRadius; }
     // The pool shared by every enemy's health bar, or nullptr.
-    static platform::Pool* hpPool() { return _hpPool.Get(); }
+    static platform::Pool* HpPool() { return _hpPool.Get(); }
 
 private:
     void OnCreate() override;

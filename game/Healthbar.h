@@ -15,7 +15,7 @@ public:
     static void Reflect(platform::Fields<Healthbar>& f);
 
     void Health(float fill);
-    platform::Image* barVisual() const { return _barVisual.Get(); }
+    platform::Image* BarVisual() const { return _barVisual.Get(); }
 
 private:
     platform::Ref<platform::Image> _barVisual;

@@ -42,42 +42,42 @@ void HurtFeedback::OnHealthChanged(float fraction) {
     _flashStart = std::clamp(damage * _flashPerDamage, _flashMin, _flashMax);
     _flashAge = 0.0f;
     // A second hit during a shake never makes it weaker.
-    _shakeStart = std::max(shakeAmplitude(), std::min(damage * _shakePerDamage, _shakeMax));
+    _shakeStart = std::max(ShakeAmplitude(), std::min(damage * _shakePerDamage, _shakeMax));
     _shakeAge = 0.0f;
 }
 
-float HurtFeedback::flash() const {
+float HurtFeedback::Flash() const {
     if (_flashDuration <= 0.0f || _flashAge >= _flashDuration) return 0.0f;
     const float left = 1.0f - _flashAge / _flashDuration;
     return _flashStart * left * left;
 }
 
-float HurtFeedback::shakeAmplitude() const {
+float HurtFeedback::ShakeAmplitude() const {
     if (_shakeDuration <= 0.0f || _shakeAge >= _shakeDuration) return 0.0f;
     return _shakeStart * (1.0f - _shakeAge / _shakeDuration);
 }
 
 bool HurtFeedback::LowHealthShown() const {
     const GameManager* manager = GameManager::Instance;
-    const bool playing = manager != nullptr && manager->currentState() == GameState::Active;
+    const bool playing = manager != nullptr && manager->CurrentState() == GameState::Active;
     return playing && _fraction > 0.0f && _fraction <= _lowHealth;
 }
 
-float HurtFeedback::pulse() const {
+float HurtFeedback::Pulse() const {
     if (!LowHealthShown() || _pulsePeriod <= 0.0f) return 0.0f;
     return 0.5f - 0.5f * std::cos(_clock / _pulsePeriod * 6.2831853f);
 }
 
 void HurtFeedback::OnFrame() {
-    const float dt = platform::Time::deltaTime();
+    const float dt = platform::Time::DeltaTime();
     _clock += dt;
     _flashAge += dt;
     _shakeAge += dt;
     platform::ViewEffects* effects = _effects.Get();
     if (effects == nullptr) return;
-    const float strength = std::max(flash(), pulse() * _pulseAlpha);
+    const float strength = std::max(Flash(), Pulse() * _pulseAlpha);
     effects->vignette = {_flashColor.r, _flashColor.g, _flashColor.b, strength};
-    const float a = shakeAmplitude();
+    const float a = ShakeAmplitude();
     // Two unrelated frequencies per axis make a jitter that does not read as a wobble.
     effects->shake = {a * std::sin(_clock * 71.0f) * std::cos(_clock * 23.0f),
                       a * std::sin(_clock * 53.0f + 1.3f) * std::cos(_clock * 31.0f)};

@@ -30,10 +30,10 @@ public:
     void OnHealthChanged(float fraction);
 
     // The current strength of the flash, shake amplitude in pixels and pulse (0..1).
-    float flash() const;
-    float shakeAmplitude() const;
-    float pulse() const;
-    float healthFraction() const { return _fraction; }
+    float Flash() const;
+    float ShakeAmplitude() const;
+    float Pulse() const;
+    float HealthFraction() const { return _fraction; }
 
 private:
     void OnFirstFrame() override;

@@ -2,7 +2,7 @@
 
 namespace {
 // The action asset, exactly as authored.
-constexpr std::string_view kAssetJson = R"json({
+constexpr std::string_view ASSET_JSON = R"json({
     "name": "InputActions",
     "maps": [
         {
@@ -119,9 +119,9 @@ constexpr std::string_view kAssetJson = R"json({
 })json";
 }  // namespace
 
-std::string_view InputActions::AssetJson() { return kAssetJson; }
+std::string_view InputActions::AssetJson() { return ASSET_JSON; }
 
-InputActions::InputActions() : _asset(platform::InputActionAsset::FromJson(kAssetJson)) {
+InputActions::InputActions() : _asset(platform::InputActionAsset::FromJson(ASSET_JSON)) {
     m_Player = _asset->FindActionMap("Player", true);
     m_Player_Aim = m_Player->FindAction("Aim", true);
     m_Player_Shoot = m_Player->FindAction("Shoot", true);

@@ -46,7 +46,7 @@ public:
         operator platform::InputActionMap&() const { return Get(); }
         void Enable() const { Get().Enable(); }
         void Disable() const { Get().Disable(); }
-        bool enabled() const { return Get().enabled(); }
+        bool enabled() const { return Get().Enabled(); }
         // Moves every callback of Aim and Shoot from the previous receiver (if any) to
         // `instance` (none when null).
         void SetCallbacks(IPlayerActions* instance) const;
@@ -59,7 +59,7 @@ public:
         operator platform::InputActionMap&() const { return Get(); }
         void Enable() const { Get().Enable(); }
         void Disable() const { Get().Disable(); }
-        bool enabled() const { return Get().enabled(); }
+        bool enabled() const { return Get().Enabled(); }
         void SetCallbacks(IGameActions* instance) const;
     };
 
@@ -80,20 +80,20 @@ public:
     GameActions Game() { return GameActions{this}; }
 
     // Forwarders to the asset.
-    const std::optional<platform::InputBinding>& bindingMask() const { return _asset->bindingMask(); }
+    const std::optional<platform::InputBinding>& bindingMask() const { return _asset->BindingMask(); }
     void SetBindingMask(std::optional<platform::InputBinding> mask) {
         _asset->SetBindingMask(std::move(mask));
     }
     const std::optional<std::vector<const platform::InputDevice*>>& devices() const {
-        return _asset->devices();
+        return _asset->Devices();
     }
     void SetDevices(std::optional<std::vector<const platform::InputDevice*>> d) {
         _asset->SetDevices(std::move(d));
     }
     const std::vector<platform::InputControlScheme>& controlSchemes() const {
-        return _asset->controlSchemes();
+        return _asset->ControlSchemes();
     }
-    std::vector<const platform::InputBinding*> bindings() const { return _asset->bindings(); }
+    std::vector<const platform::InputBinding*> bindings() const { return _asset->Bindings(); }
     bool Contains(const platform::InputAction& action) const { return _asset->Contains(action); }
     platform::InputActionAsset::iterator begin() const { return _asset->begin(); }
     platform::InputActionAsset::iterator end() const { return _asset->end(); }

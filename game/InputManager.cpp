@@ -13,7 +13,7 @@ void InputManager::OnCreate() {
 }
 
 void InputManager::EnableActionMap(platform::InputActionMap& actionMap) {
-    if (actionMap.enabled()) return;
+    if (actionMap.Enabled()) return;
     if (inputActions != nullptr && inputActions->asset() != nullptr) inputActions->Disable();
     actionMap.Enable();
 }

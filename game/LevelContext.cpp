@@ -19,7 +19,7 @@ void LevelContext::OnCreate() {
         if (auto* placement = found->GetComponent<PlayerPlacement>()) _playerPlacement = placement;
     // The tag look-up only sees objects already active; the level's own placement counts too.
     if (!_playerPlacement)
-        if (auto* placement = sceneObject().GetComponentInChildren<PlayerPlacement>(true))
+        if (auto* placement = SceneObject().GetComponentInChildren<PlayerPlacement>(true))
             _playerPlacement = placement;
 }
 
@@ -28,7 +28,7 @@ void LevelContext::OnFirstFrame() {
     auto handler = [self] {
         if (self) self->OnTargetDisabled();
     };
-    _enemyDirector = sceneObject().GetComponentInChildren<EnemyDirector>();
+    _enemyDirector = SceneObject().GetComponentInChildren<EnemyDirector>();
     if (_enemyDirector) {
         _enemiesLeft = _enemyDirector->GetEnemyCountOfScript();
         _enemiesTotal = _enemiesLeft;
@@ -36,10 +36,10 @@ void LevelContext::OnFirstFrame() {
         return;
     }
     std::vector<LevelTarget*> targets;
-    sceneObject().GetComponentsInChildren<LevelTarget>(targets);
+    SceneObject().GetComponentsInChildren<LevelTarget>(targets);
     _enemiesLeft = 0;
     for (LevelTarget* target : targets) {
-        if (!target->isActiveAndEnabled()) continue;
+        if (!target->IsActiveAndEnabled()) continue;
         target->onTargetDisabledAction.Set(handler);
         ++_enemiesLeft;
     }

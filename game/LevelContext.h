@@ -36,12 +36,12 @@ public:
     // The scene object whose world pose the player takes; nullptr without a placement.
     platform::SceneObject* GetPlayerPlacement() const;
 
-    int enemiesLeft() const { return _enemiesLeft; }
+    int EnemiesLeft() const { return _enemiesLeft; }
     // The count the level started with (its script's total, or the targets placed in it).
-    int enemiesTotal() const { return _enemiesTotal; }
+    int EnemiesTotal() const { return _enemiesTotal; }
     // Waves of the director's script still to come (0 without a director).
-    int wavesLeft() const { return _enemyDirector ? _enemyDirector->wavesLeft() : 0; }
-    bool levelEnded() const { return _levelEnded; }
+    int WavesLeft() const { return _enemyDirector ? _enemyDirector->WavesLeft() : 0; }
+    bool LevelEnded() const { return _levelEnded; }
 
 private:
     void OnCreate() override;

@@ -33,30 +33,30 @@ std::string MatchHud::ResultLines(float seconds, std::int64_t shots, std::int64_
 void MatchHud::OnLateFrame() {
     const MatchStats* stats = _stats.Get();
     if (stats == nullptr) return;
-    if (stats->levelNumber() != _shownLevel) {
-        _shownLevel = stats->levelNumber();
+    if (stats->LevelNumber() != _shownLevel) {
+        _shownLevel = stats->LevelNumber();
         const std::string line = LevelLine(_shownLevel);
         for (const auto& t : _levelTexts)
             if (t) t->text = line;
     }
-    const int left = stats->growersLeft(), waves = stats->wavesLeft();
+    const int left = stats->GrowersLeft(), waves = stats->WavesLeft();
     if (left != _shownLeft || waves != _shownWaves) {
         _shownLeft = left;
         _shownWaves = waves;
         if (_progressText) _progressText->text = ProgressLine(left, waves);
     }
     // The result views are up only after the end, when the numbers hold still.
-    const std::int64_t tenths = std::llround(static_cast<double>(stats->seconds()) * 10.0);
-    const std::int64_t shots = stats->shots(), hits = stats->hits();
-    const int popped = stats->growersPopped();
-    if (!stats->ended() ||
+    const std::int64_t tenths = std::llround(static_cast<double>(stats->Seconds()) * 10.0);
+    const std::int64_t shots = stats->Shots(), hits = stats->Hits();
+    const int popped = stats->GrowersPopped();
+    if (!stats->Ended() ||
         (tenths == _shownTenths && shots == _shownShots && hits == _shownHits && popped == _shownPopped))
         return;
     _shownTenths = tenths;
     _shownShots = shots;
     _shownHits = hits;
     _shownPopped = popped;
-    const std::string lines = ResultLines(stats->seconds(), shots, hits, stats->accuracyPercent(), popped);
+    const std::string lines = ResultLines(stats->Seconds(), shots, hits, stats->AccuracyPercent(), popped);
     for (const auto& t : _resultTexts)
         if (t) t->text = lines;
 }

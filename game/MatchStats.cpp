@@ -37,64 +37,64 @@ void MatchStats::Begin() {
     GameManager* manager = GameManager::Instance;
     if (manager != nullptr) {
         _player = manager->currentPlayer;
-        _level = manager->currentLevel();
+        _level = manager->CurrentLevel();
     }
     _running = true;
-    _startTime = platform::Time::time();
-    _shotsAtStart = _player ? _player->shotsFired() : 0;
+    _startTime = platform::Time::GameTime();
+    _shotsAtStart = _player ? _player->ShotsFired() : 0;
     _hitsAtStart = Enemy::TotalHits();
 }
 
 void MatchStats::End() {
     if (!_running) return;
     // Read before the flags change: the counters freeze at their values of this moment.
-    _endTime = platform::Time::time();
-    _shotsAtEnd = shots() + _shotsAtStart;
-    _hitsAtEnd = hits() + _hitsAtStart;
+    _endTime = platform::Time::GameTime();
+    _shotsAtEnd = Shots() + _shotsAtStart;
+    _hitsAtEnd = Hits() + _hitsAtStart;
     _running = false;
     _ended = true;
 }
 
-float MatchStats::seconds() const {
-    if (_running) return platform::Time::time() - _startTime;
+float MatchStats::Seconds() const {
+    if (_running) return platform::Time::GameTime() - _startTime;
     return _ended ? _endTime - _startTime : 0.0f;
 }
 
-std::int64_t MatchStats::shots() const {
-    if (_running) return _player ? _player->shotsFired() - _shotsAtStart : 0;
+std::int64_t MatchStats::Shots() const {
+    if (_running) return _player ? _player->ShotsFired() - _shotsAtStart : 0;
     return _ended ? _shotsAtEnd - _shotsAtStart : 0;
 }
 
-std::int64_t MatchStats::hits() const {
+std::int64_t MatchStats::Hits() const {
     if (_running) return Enemy::TotalHits() - _hitsAtStart;
     return _ended ? _hitsAtEnd - _hitsAtStart : 0;
 }
 
-int MatchStats::accuracyPercent() const {
-    const std::int64_t s = shots();
+int MatchStats::AccuracyPercent() const {
+    const std::int64_t s = Shots();
     if (s <= 0) return 0;
-    return static_cast<int>((hits() * 200 + s) / (2 * s));
+    return static_cast<int>((Hits() * 200 + s) / (2 * s));
 }
 
-int MatchStats::growersPopped() const {
+int MatchStats::GrowersPopped() const {
     const LevelContext* level = _level.Get();
-    return level != nullptr ? std::max(0, level->enemiesTotal() - level->enemiesLeft()) : 0;
+    return level != nullptr ? std::max(0, level->EnemiesTotal() - level->EnemiesLeft()) : 0;
 }
 
-int MatchStats::growersLeft() const {
-    const LevelContext* level = _level.Get();
-    if (level == nullptr) {
-        const GameManager* manager = GameManager::Instance;
-        level = manager != nullptr ? manager->currentLevel() : nullptr;
-    }
-    return level != nullptr ? std::max(0, level->enemiesLeft()) : 0;
-}
-
-int MatchStats::wavesLeft() const {
+int MatchStats::GrowersLeft() const {
     const LevelContext* level = _level.Get();
     if (level == nullptr) {
         const GameManager* manager = GameManager::Instance;
-        level = manager != nullptr ? manager->currentLevel() : nullptr;
+        level = manager != nullptr ? manager->CurrentLevel() : nullptr;
     }
-    return level != nullptr ? level->wavesLeft() : 0;
+    return level != nullptr ? std::max(0, level->EnemiesLeft()) : 0;
+}
+
+int MatchStats::WavesLeft() const {
+    const LevelContext* level = _level.Get();
+    if (level == nullptr) {
+        const GameManager* manager = GameManager::Instance;
+        level = manager != nullptr ? manager->CurrentLevel() : nullptr;
+    }
+    return level != nullptr ? level->WavesLeft() : 0;
 }

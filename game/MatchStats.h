@@ -26,17 +26,17 @@ class MatchStats final : public platform::Component {
 public:
     static void Reflect(platform::Fields<MatchStats>& f);
 
-    int levelNumber() const { return _levelNumber; }
-    bool running() const { return _running; }
-    bool ended() const { return _ended; }
-    float seconds() const;
-    std::int64_t shots() const;
-    std::int64_t hits() const;
+    int LevelNumber() const { return _levelNumber; }
+    bool Running() const { return _running; }
+    bool Ended() const { return _ended; }
+    float Seconds() const;
+    std::int64_t Shots() const;
+    std::int64_t Hits() const;
     // Hits per shot in whole percent, rounded half up; 0 before the first shot.
-    int accuracyPercent() const;
-    int growersPopped() const;
-    int growersLeft() const;
-    int wavesLeft() const;
+    int AccuracyPercent() const;
+    int GrowersPopped() const;
+    int GrowersLeft() const;
+    int WavesLeft() const;
 
 private:
     void OnFirstFrame() override;

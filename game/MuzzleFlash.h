@@ -19,7 +19,7 @@ class MuzzleFlash final : public platform::Component {
 public:
     static void Reflect(platform::Fields<MuzzleFlash>& f);
 
-    bool shown() const { return _left > 0.0f; }
+    bool Shown() const { return _left > 0.0f; }
 
 private:
     void OnCreate() override;

@@ -26,14 +26,14 @@ void OffScreenIndicator::OnCreate() {
     const int count = std::max<std::int32_t>(_maxIndicators, 0);
     _indicators.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        platform::SceneObject* indicator = platform::Templates::Instantiate(_indicatorTemplate, &transform());
+        platform::SceneObject* indicator = platform::Templates::Instantiate(_indicatorTemplate, &Transform());
         if (indicator == nullptr) break;  // logged by Templates; the next copies would fail alike
         indicator->SetActive(false);
         _indicators.emplace_back(indicator);
     }
 
-    _camera = platform::Camera::main();
-    _canvasRect = sceneObject().GetComponent<platform::RectTransform>();
+    _camera = platform::Camera::Main();
+    _canvasRect = SceneObject().GetComponent<platform::RectTransform>();
 }
 
 void OffScreenIndicator::OnFrame() {
@@ -55,7 +55,7 @@ void OffScreenIndicator::SubmitObject(const Vector3& worldPosition) {
 void OffScreenIndicator::SubmitInternal(const Vector3& worldPosition) {
     if (_activeIndicators >= static_cast<int>(_indicators.size())) return;
     // The camera is taken on creation; one enabled later is picked up here.
-    if (!_camera) _camera = platform::Camera::main();
+    if (!_camera) _camera = platform::Camera::Main();
     if (!_camera) return;
     SubmitScreenPoint(_camera->WorldToScreenPoint(worldPosition));
 }
@@ -66,7 +66,7 @@ void OffScreenIndicator::SubmitScreenPoint(const Vector3& s) {
 
     // The screen size in pixels as the canvas sees it: its rect in canvas units times the
     // canvas's pixels per unit.
-    const platform::Rect rect = _canvasRect->rect();
+    const platform::Rect rect = _canvasRect->Rect();
     const Vector2 scale = _canvasRect->ScreenScale();
     const float w = rect.width * scale.x;
     const float h = rect.height * scale.y;
@@ -92,16 +92,17 @@ void OffScreenIndicator::SubmitScreenPoint(const Vector3& s) {
 void OffScreenIndicator::PlaceAt(platform::SceneObject& indicator, float x, float y) {
     // On a screen-overlay canvas world coordinates are screen pixels; the UI lays out by the
     // rect transform, so that is placed to match.
-    indicator.transform().SetPosition(Vector3(x, y, 0.0f));
+    indicator.Transform().SetPosition(Vector3(x, y, 0.0f));
     auto* rect = indicator.GetComponent<platform::RectTransform>();
     if (rect == nullptr) return;
     Vector2 parentMin{0.0f, 0.0f}, parentSize{0.0f, 0.0f}, parentScale{1.0f, 1.0f};
     if (const platform::RectTransform* parent = rect->ParentRect()) {
-        parentMin = parent->ScreenRect().min();
-        parentSize = parent->rect().size();
+        parentMin = parent->ScreenRect().Min();
+        parentSize = parent->Rect().size();
         parentScale = parent->ScreenScale();
     } else {
-        parentSize = {static_cast<float>(platform::Screen::width()), static_cast<float>(platform::Screen::height())};
+        parentSize = {static_cast<float>(platform::Screen::Width()),
+                      static_cast<float>(platform::Screen::Height())};
     }
     if (parentScale.x == 0.0f || parentScale.y == 0.0f) return;
     const Vector2 anchor = rect->anchorMin + (rect->anchorMax - rect->anchorMin) * rect->pivot;

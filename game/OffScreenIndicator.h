@@ -46,10 +46,10 @@ public:
     // z the distance in front of the camera.
     void SubmitScreenPoint(const platform::Vector3& screenPoint);
 
-    int activeIndicators() const { return _activeIndicators; }
+    int ActiveIndicators() const { return _activeIndicators; }
     // The indicator objects, made on creation (fewer than _maxIndicators only when the
     // template could not be instantiated).
-    const std::vector<platform::Ref<platform::SceneObject>>& indicators() const { return _indicators; }
+    const std::vector<platform::Ref<platform::SceneObject>>& Indicators() const { return _indicators; }
 
 private:
     void OnCreate() override;

@@ -34,8 +34,8 @@ void Player::Reflect(platform::Fields<Player>& f) {
 
 namespace {
 
-constexpr float kAimDistance = 100.0f;
-constexpr float kMissDistance = 1000.0f;
+constexpr float AIM_DISTANCE = 100.0f;
+constexpr float MISS_DISTANCE = 1000.0f;
 
 // The 32-bit integer nearest to v, ties to even; values outside the range saturate and a
 // value that is not a number gives 0.
@@ -63,7 +63,7 @@ float Clamp(float v, float lo, float hi) {
 }  // namespace
 
 void Player::OnCreate() {
-    const int width = platform::Screen::width();
+    const int width = platform::Screen::Width();
     _inputScale = width > 0 ? 1.0f / static_cast<float>(width) : 1.0f;
     _hitPoints = _maxHitpoints;
     if (_gunAnimator) _gunAnimator->SetEnabled(false);
@@ -121,10 +121,10 @@ void Player::OnDestroy() {
 
 void Player::InitPlacement(platform::SceneObject* placement) {
     if (placement != nullptr)
-        transform().SetPositionAndRotation(placement->transform().position(),
-                                           placement->transform().rotation());
+        Transform().SetPositionAndRotation(placement->Transform().Position(),
+                                           placement->Transform().Rotation());
     if (_gun) {
-        const platform::Vector3 angles = _gun->transform().eulerAngles();
+        const platform::Vector3 angles = _gun->Transform().EulerAngles();
         _gunStartRotation = {angles.x, angles.y};
     }
     _gunRotationAngle = {0.0f, 0.0f};
@@ -160,8 +160,8 @@ void Player::OnFrame() {
     const float yaw = (_gunStartRotation.y + _gunRotationAngle.y) * platform::math::degToRad;
     // Roll 0: a pitch about X followed by a yaw about the world's vertical axis.
     const platform::Quaternion rotation =
-        glm::angleAxis(yaw, platform::math::Up) * glm::angleAxis(pitch, platform::math::Right);
-    _gun->transform().SetRotation(rotation);
+        glm::angleAxis(yaw, platform::math::up) * glm::angleAxis(pitch, platform::math::right);
+    _gun->Transform().SetRotation(rotation);
 }
 
 void Player::OnPhysicsStep() {
@@ -175,24 +175,24 @@ void Player::OnPhysicsStep() {
 void Player::OnFireGun() {
     if (!_projectilePool) return;
     const platform::Vector3 muzzle = _gunProjectileSpawnTransform
-                                         ? _gunProjectileSpawnTransform->transform().position()
-                                         : transform().position();
+                                         ? _gunProjectileSpawnTransform->Transform().Position()
+                                         : Transform().Position();
 
     platform::Ray ray;
-    if (platform::Camera* camera = platform::Camera::main()) {
-        const platform::Vector3 centre(static_cast<float>(platform::Screen::width()) * 0.5f,
-                                       static_cast<float>(platform::Screen::height()) * 0.5f, 0.0f);
+    if (platform::Camera* camera = platform::Camera::Main()) {
+        const platform::Vector3 centre(static_cast<float>(platform::Screen::Width()) * 0.5f,
+                                       static_cast<float>(platform::Screen::Height()) * 0.5f, 0.0f);
         ray = camera->ScreenPointToRay(centre);
     } else {
         // Without a camera there is no screen to aim through: shoot along the barrel.
         ray.origin = muzzle;
-        ray.direction = _gunProjectileSpawnTransform ? _gunProjectileSpawnTransform->transform().forward()
-                                                     : transform().forward();
+        ray.direction = _gunProjectileSpawnTransform ? _gunProjectileSpawnTransform->Transform().Forward()
+                                                     : Transform().Forward();
     }
     platform::RaycastHit hit;
-    const platform::Vector3 target = platform::Physics::Raycast(ray, hit, kAimDistance, _aimLayer.value)
+    const platform::Vector3 target = platform::Physics::Raycast(ray, hit, AIM_DISTANCE, _aimLayer.value)
                                          ? hit.point
-                                         : ray.GetPoint(kMissDistance);
+                                         : ray.GetPoint(MISS_DISTANCE);
     platform::Vector3 direction = target - muzzle;
     const float length = glm::length(direction);
     direction = length > 1e-5f ? direction / length : platform::Vector3(0.0f);

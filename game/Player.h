@@ -53,15 +53,15 @@ public:
     void OnAim(const CallbackContext& context);
     void OnHit(const std::vector<platform::EventInfo>& eventInfoList, const platform::HitRecord& target);
 
-    int hitPoints() const { return _hitPoints; }
-    int maxHitpoints() const { return _maxHitpoints; }
-    platform::Vector2 gunRotationAngle() const { return _gunRotationAngle; }
-    platform::Vector2 gunStartRotation() const { return _gunStartRotation; }
-    bool gunTriggerOn() const { return _gunTriggerOn; }
-    float gunTimer() const { return _gunTimer; }
-    float inputScale() const { return _inputScale; }
+    int HitPoints() const { return _hitPoints; }
+    int MaxHitpoints() const { return _maxHitpoints; }
+    platform::Vector2 GunRotationAngle() const { return _gunRotationAngle; }
+    platform::Vector2 GunStartRotation() const { return _gunStartRotation; }
+    bool GunTriggerOn() const { return _gunTriggerOn; }
+    float GunTimer() const { return _gunTimer; }
+    float InputScale() const { return _inputScale; }
     // Projectiles this player has launched since its creation.
-    std::int64_t shotsFired() const { return _shotsFired; }
+    std::int64_t ShotsFired() const { return _shotsFired; }
 
 private:
     void OnCreate() override;

@@ -27,12 +27,12 @@ void Projectile::OnSpawned(platform::Pool& pool) {
     for (int i = 0; i < n; ++i)
         if (_visuals[i]) _visuals[i]->SetActive(i == k);
     if (_visualTransform)
-        _visualTransform->transform().SetRotation(
-            platform::math::LookRotation(platform::Random::OnUnitSphere(), platform::math::Up));
+        _visualTransform->Transform().SetRotation(
+            platform::math::LookRotation(platform::Random::OnUnitSphere(), platform::math::up));
 }
 
 void Projectile::OnFired(platform::Vector3 position, platform::Vector3 direction, float speed) {
-    transform().SetPosition(position);
+    Transform().SetPosition(position);
     if (_rb) {
         const float length = glm::length(direction);
         _rb->SetVelocity(length > 1e-5f ? (direction / length) * speed : platform::Vector3(0.0f));
@@ -51,9 +51,9 @@ void Projectile::OnTriggerContact(platform::Collider& other) {
     // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
     if (!_vfxPool) return;
     if (platform::SceneObject* effect = _vfxPool->Spawn(_hitVfxParticle))
-        effect->transform().SetPosition(transform().position());
+        effect->Transform().SetPosition(Transform().Position());
 }
 
 void Projectile::OnLateFrame() {
-    if (_isDead && _myPool) _myPool->Despawn(sceneObject());
+    if (_isDead && _myPool) _myPool->Despawn(SceneObject());
 }

@@ -25,8 +25,8 @@ public:
     void OnFired(platform::Vector3 position, platform::Vector3 direction, float speed);
     void OnSpawned(platform::Pool& pool) override;
 
-    bool isDead() const { return _isDead; }
-    float lifeTime() const { return _lifeTime; }
+    bool IsDead() const { return _isDead; }
+    float LifeTime() const { return _lifeTime; }
 
 private:
     void OnCreate() override;

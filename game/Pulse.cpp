@@ -24,6 +24,6 @@ float Pulse::ScaleAt(float t) const {
 void Pulse::OnEnable() { OnFrame(); }
 
 void Pulse::OnFrame() {
-    const float s = ScaleAt(platform::Time::time());
-    transform().SetLocalScale({s, s, 1.0f});
+    const float s = ScaleAt(platform::Time::GameTime());
+    Transform().SetLocalScale({s, s, 1.0f});
 }

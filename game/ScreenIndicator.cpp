@@ -7,4 +7,4 @@ GROWER_REGISTER_TYPE(ScreenIndicator)
 
 void ScreenIndicator::Reflect(platform::Fields<ScreenIndicator>&) {}
 
-void ScreenIndicator::OnLateFrame() { OffScreenIndicator::SubmitObject(transform().position()); }
+void ScreenIndicator::OnLateFrame() { OffScreenIndicator::SubmitObject(Transform().Position()); }

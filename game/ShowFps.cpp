@@ -38,7 +38,7 @@ void ShowFps::OnFrame() {
         CalcFPS();
         _counter = 0;
     }
-    _times.push_back(static_cast<double>(platform::Time::deltaTime()));
+    _times.push_back(static_cast<double>(platform::Time::DeltaTime()));
     ++_counter;
 }
 

@@ -40,20 +40,20 @@ std::uint64_t StateChecksum::Compute(platform::Engine& engine) {
         d.Mix(static_cast<std::uint32_t>(scene->ObjectCount()));
         for (const auto& object : scene->Objects()) {
             // Pools keep many objects parked inactive; where they wait does not matter.
-            if (!object->activeInHierarchy()) {
+            if (!object->ActiveInHierarchy()) {
                 d.Mix(0u);
                 continue;
             }
             d.Mix(1u);
-            const platform::Transform& t = object->transform();
-            const platform::Vector3 p = t.localPosition();
-            const platform::Quaternion r = t.localRotation();
-            const platform::Vector3 s = t.localScale();
+            const platform::Transform& t = object->Transform();
+            const platform::Vector3 p = t.LocalPosition();
+            const platform::Quaternion r = t.LocalRotation();
+            const platform::Vector3 s = t.LocalScale();
             for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) d.Mix(f);
             if (const Grower* grower = object->GetComponent<Grower>())
-                d.Mix(static_cast<std::uint32_t>(grower->hitPoints()));
+                d.Mix(static_cast<std::uint32_t>(grower->HitPoints()));
             if (const Player* player = object->GetComponent<Player>())
-                d.Mix(static_cast<std::uint32_t>(player->hitPoints()));
+                d.Mix(static_cast<std::uint32_t>(player->HitPoints()));
         }
     }
     return d.Value();

@@ -20,13 +20,13 @@ float LongestBurst(const platform::SceneObject& object) {
     for (const auto& c : object.Components())
         if (const auto* burst = dynamic_cast<const platform::ParticleBurst*>(c.get()))
             longest = std::max(longest, burst->duration);
-    for (const platform::Transform* child : object.transform().children())
-        longest = std::max(longest, LongestBurst(child->sceneObject()));
+    for (const platform::Transform* child : object.Transform().Children())
+        longest = std::max(longest, LongestBurst(child->SceneObject()));
     return longest;
 }
 }  // namespace
 
-float TimedDespawn::Duration() const { return _duration > 0.0f ? _duration : LongestBurst(sceneObject()); }
+float TimedDespawn::Duration() const { return _duration > 0.0f ? _duration : LongestBurst(SceneObject()); }
 
 void TimedDespawn::OnSpawned(platform::Pool& pool) {
     _myPool = &pool;
@@ -39,10 +39,10 @@ void TimedDespawn::OnEnable() {
 }
 
 void TimedDespawn::OnFrame() {
-    _age += platform::Time::deltaTime();
+    _age += platform::Time::DeltaTime();
     if (_age < _playTime) return;
-    if (platform::Pool* pool = _myPool.Get(); pool != nullptr && pool->IsSpawned(sceneObject()))
-        pool->Despawn(sceneObject());
+    if (platform::Pool* pool = _myPool.Get(); pool != nullptr && pool->IsSpawned(SceneObject()))
+        pool->Despawn(SceneObject());
     else
-        sceneObject().SetActive(false);
+        SceneObject().SetActive(false);
 }

@@ -20,7 +20,7 @@ public:
 
     // The seconds this effect stays after a spawn.
     float Duration() const;
-    float age() const { return _age; }
+    float Age() const { return _age; }
 
 private:
     void OnEnable() override;

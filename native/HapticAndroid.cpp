@@ -13,7 +13,7 @@ namespace {
 using platform::java::AndroidJavaObject;
 
 JavaInstance& HapticClass() {
-    static JavaInstance instance(HapticAndroid::JavaClassName);
+    static JavaInstance instance(HapticAndroid::javaClassName);
     return instance;
 }
 
@@ -35,11 +35,12 @@ HapticAndroid::HapticAndroid(std::int32_t cooldownTime, std::optional<HapticProf
                              std::optional<HapticProfile> select) {
     _hapticSupported = Instance().Call<bool>("hapticSupported");
     _cooldownTime = cooldownTime;
-    _notificationHaptics = {successNotification.value_or(DefaultSuccess), warningNotification.value_or(DefaultWarning),
-                            errorNotification.value_or(DefaultError)};
-    _impactHaptics = {lightImpact.value_or(DefaultLight), mediumImpact.value_or(DefaultMedium),
-                      heavyImpact.value_or(DefaultHeavy)};
-    _select = select.value_or(DefaultSelect);
+    _notificationHaptics = {successNotification.value_or(defaultSuccess),
+                            warningNotification.value_or(defaultWarning),
+                            errorNotification.value_or(defaultError)};
+    _impactHaptics = {lightImpact.value_or(defaultLight), mediumImpact.value_or(defaultMedium),
+                      heavyImpact.value_or(defaultHeavy)};
+    _select = select.value_or(defaultSelect);
 }
 
 HapticAndroid::~HapticAndroid() { _cooldownTimer.Dispose(); }

@@ -27,15 +27,15 @@ namespace Ombrevale::Native {
 
 class HapticAndroid final : public IHapticNative {
 public:
-    static constexpr const char* JavaClassName = "com.ombrevale.ombrevalenative.HapticActivity";
+    static constexpr const char* javaClassName = "com.ombrevale.ombrevalenative.HapticActivity";
 
-    static constexpr HapticProfile DefaultSuccess{100, 120};
-    static constexpr HapticProfile DefaultWarning{120, 200};
-    static constexpr HapticProfile DefaultError{180, 220};
-    static constexpr HapticProfile DefaultLight{20, 40};
-    static constexpr HapticProfile DefaultMedium{40, 120};
-    static constexpr HapticProfile DefaultHeavy{80, 255};
-    static constexpr HapticProfile DefaultSelect{10, 5};
+    static constexpr HapticProfile defaultSuccess{100, 120};
+    static constexpr HapticProfile defaultWarning{120, 200};
+    static constexpr HapticProfile defaultError{180, 220};
+    static constexpr HapticProfile defaultLight{20, 40};
+    static constexpr HapticProfile defaultMedium{40, 120};
+    static constexpr HapticProfile defaultHeavy{80, 255};
+    static constexpr HapticProfile defaultSelect{10, 5};
 
     // Each profile not given keeps its default.
     explicit HapticAndroid(std::int32_t cooldownTime, std::optional<HapticProfile> successNotification = std::nullopt,

@@ -15,7 +15,7 @@ namespace {
 using platform::java::AndroidJavaObject;
 
 JavaInstance& ScreenClass() {
-    static JavaInstance instance(ScreenAndroid::JavaClassName);
+    static JavaInstance instance(ScreenAndroid::javaClassName);
     return instance;
 }
 

@@ -19,7 +19,7 @@ namespace Ombrevale::Native {
 
 class ScreenAndroid final : public IScreenNative {
 public:
-    static constexpr const char* JavaClassName = "com.ombrevale.ombrevalenative.ScreenPropertiesActivity";
+    static constexpr const char* javaClassName = "com.ombrevale.ombrevalenative.ScreenPropertiesActivity";
 
     std::int32_t GetScreenScaleFactor() override;
     std::int32_t GetScreenWidth() override;

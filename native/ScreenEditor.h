@@ -11,8 +11,8 @@ namespace Ombrevale::Native {
 class ScreenEditor final : public IScreenNative {
 public:
     std::int32_t GetScreenScaleFactor() override { return 1; }
-    std::int32_t GetScreenWidth() override { return platform::Screen::width(); }
-    std::int32_t GetScreenHeight() override { return platform::Screen::height(); }
+    std::int32_t GetScreenWidth() override { return platform::Screen::Width(); }
+    std::int32_t GetScreenHeight() override { return platform::Screen::Height(); }
 };
 
 }  // namespace Ombrevale::Native

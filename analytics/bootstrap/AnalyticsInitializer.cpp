@@ -15,7 +15,7 @@ void AnalyticsInitializer::InitializeSDKs(bool consentGiven, const std::string& 
     if (_initialized.Value()) return;
     if (!_analyticsManager) {
         // The container could not inject it (already logged there); analytics stays down.
-        platform::Log::Error("OMBREVALE ANALYTICS: AnalyticsInitializer on '" + sceneObject().name +
+        platform::Log::Error("OMBREVALE ANALYTICS: AnalyticsInitializer on '" + SceneObject().name +
                              "' has no analytics manager; analytics is not initialised");
         return;
     }

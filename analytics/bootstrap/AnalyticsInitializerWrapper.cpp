@@ -17,8 +17,9 @@ void AnalyticsInitializerWrapper::Reflect(platform::Fields<AnalyticsInitializerW
 
 void AnalyticsInitializerWrapper::OnFirstFrame() {
     if (!_sceneLoader || !_analyticsInitializer) {
-        platform::Log::Error("OMBREVALE ANALYTICS: AnalyticsInitializerWrapper on '" + sceneObject().name +
-                             "' has no scene loader or analytics initializer; the main scene will not activate");
+        platform::Log::Error(
+            "OMBREVALE ANALYTICS: AnalyticsInitializerWrapper on '" + SceneObject().name +
+            "' has no scene loader or analytics initializer; the main scene will not activate");
         return;
     }
     // Not tied to this component and never disposed; the handler checks that the component

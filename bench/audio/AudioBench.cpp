@@ -29,7 +29,7 @@ void BM_PlayHeard(benchmark::State& state) {
         // A frame apart, so that voices end and the record keeps growing as in a match.
         engine.Tick(1.0f / 60.0f);
         benchmark::DoNotOptimize(audio.Play(clip));
-        if (audio.Record().size() >= platform::Audio::RECORD_LIMIT) audio.ClearRecord();
+        if (audio.Record().size() >= platform::Audio::recordLimit) audio.ClearRecord();
     }
 }
 BENCHMARK(BM_PlayHeard);

@@ -103,8 +103,8 @@ void AutoplayFiveLevels(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             runner.Run(1.0f / 60.0f, 0, out);
             wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            gameSeconds += platform::Time::timeAsDouble();
-            if (runner.bot().Results().size() != 5) state.SkipWithError("the bot did not finish five levels");
+            gameSeconds += platform::Time::GameTimeAsDouble();
+            if (runner.Bot().Results().size() != 5) state.SkipWithError("the bot did not finish five levels");
             engine.Quit();
         }
         std::filesystem::remove_all(dir);
@@ -234,7 +234,7 @@ void StressFrame(benchmark::State& state) {
         };
         if (state.range(1) != 0) {  // crowd cost control around the player, room for the wave
             platform::NavWorld& nav = engine.Service<platform::NavWorld>();
-            nav.SetFocus(player->transform().position());
+            nav.SetFocus(player->Transform().Position());
             nav.Reserve(growers);
         }
         for (int i = 0; i < growers; ++i)
@@ -245,7 +245,7 @@ void StressFrame(benchmark::State& state) {
             const platform::Vector3 from(-3.0f + 6.0f * platform::Random::Value(), 1.0f, 5.0f);
             const Grower* target = walking[static_cast<std::size_t>(
                 platform::Random::Range(0, static_cast<int>(walking.size())))];
-            const platform::Vector3 at = target->transform().position() + platform::Vector3(0, 1.0f, 0);
+            const platform::Vector3 at = target->Transform().Position() + platform::Vector3(0, 1.0f, 0);
             const platform::Vector3 d = at - from;
             p.OnFired(from, glm::length(d) > 1e-3f ? glm::normalize(d) : platform::Vector3(0, 0, 1), 40.0f);
         };
@@ -268,9 +268,9 @@ void StressFrame(benchmark::State& state) {
             // The dead are all found first: a spawn may re-use another dead one's object.
             deadGrowers.clear();
             for (std::size_t i = 0; i < walking.size(); ++i) {
-                if (!walking[i]->sceneObject().activeInHierarchy()) {
+                if (!walking[i]->SceneObject().ActiveInHierarchy()) {
                     deadGrowers.push_back(i);
-                } else if (auto* agent = walking[i]->sceneObject().GetComponent<platform::NavMeshAgent>();
+                } else if (auto* agent = walking[i]->SceneObject().GetComponent<platform::NavMeshAgent>();
                            agent != nullptr && agent->ReachedDestination()) {
                     walking[i]->MoveTo(somewhere());
                 }
@@ -280,8 +280,8 @@ void StressFrame(benchmark::State& state) {
                 if (Grower* fresh = spawnGrower()) walking[i] = fresh;
             spent.clear();
             for (std::size_t i = 0; i < flying.size(); ++i)
-                if (!flying[i]->sceneObject().activeInHierarchy()) {
-                    if (flying[i]->lifeTime() > 0.0f) ++hits;  // gone before its time ran out: it hit
+                if (!flying[i]->SceneObject().ActiveInHierarchy()) {
+                    if (flying[i]->LifeTime() > 0.0f) ++hits;  // gone before its time ran out: it hit
                     spent.push_back(i);
                 }
             for (std::size_t i : spent) {
@@ -292,8 +292,8 @@ void StressFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         int active = 0;
-        for (platform::Transform* t : enemies->sceneObject().transform().children())
-            active += t->sceneObject().activeInHierarchy() ? 1 : 0;
+        for (platform::Transform* t : enemies->SceneObject().Transform().Children())
+            active += t->SceneObject().ActiveInHierarchy() ? 1 : 0;
         const double median = Median(frames);
         state.counters["median_ms"] = median;
         state.counters["us_per_grower"] = median * 1000.0 / std::max(growers, 1);

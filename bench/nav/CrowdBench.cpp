@@ -26,8 +26,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int AgentCount = 300;
-constexpr float Dt = 1.0f / 60.0f;
+constexpr int agentCount = 300;
+constexpr float stepTime = 1.0f / 60.0f;
 
 struct Box {
     Vector3 pos, size;
@@ -65,8 +65,8 @@ void BuildLevel() {
     level.SetActive(false);
     for (const Box& b : Level()) {
         SceneObject& o = SceneObject::Create("Box");
-        o.transform().SetParent(&level.transform());
-        o.transform().SetPosition(b.pos);
+        o.Transform().SetParent(&level.Transform());
+        o.Transform().SetPosition(b.pos);
         NavBox& box = b.blocking ? static_cast<NavBox&>(o.AddComponent<NavMeshObstacleVolume>())
                                  : static_cast<NavBox&>(o.AddComponent<NavGround>());
         box.SetSize(b.size);
@@ -81,14 +81,14 @@ std::vector<std::pair<Vector3, Vector3>> NavWorldGoals() {
     Engine engine;
     BuildLevel();
     std::vector<std::pair<Vector3, Vector3>> goals;
-    for (int i = 0; i < AgentCount; ++i) {
+    for (int i = 0; i < agentCount; ++i) {
         SceneObject& o = SceneObject::Create("Agent");
-        o.transform().SetPosition(Start(i));
+        o.Transform().SetPosition(Start(i));
         NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
         a.SetDestination(Start(i));
-        const Vector3 back = a.destination();
+        const Vector3 back = a.Destination();
         a.SetDestination(End(i));
-        goals.emplace_back(back, a.destination());
+        goals.emplace_back(back, a.Destination());
     }
     return goals;
 }
@@ -120,7 +120,7 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh.get(), 2048);
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(512, NavWorld::MaxAgentRadius, mesh.get());
+    crowd->init(512, NavWorld::maxAgentRadius, mesh.get());
     NavWorld::ConfigureCrowd(*crowd);
     const dtCrowdAgentParams params = Params();
     dtQueryFilter filter;
@@ -130,9 +130,9 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
         float pos[2][3];
         int leg = 1;
     };
-    std::vector<Goal> goals(AgentCount);
+    std::vector<Goal> goals(agentCount);
     const auto standing = NavWorldGoals();
-    for (int i = 0; i < AgentCount; ++i) {
+    for (int i = 0; i < agentCount; ++i) {
         const Vector3 s = standing[i].first, e = standing[i].second;
         const float sp[3] = {s.x, s.y, s.z}, ep[3] = {e.x, e.y, e.z};
         query->findNearestPoly(sp, ext, &filter, &goals[i].ref[0], goals[i].pos[0]);
@@ -146,13 +146,13 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
         crowd->requestMoveTarget(idx, goals[i].ref[1], goals[i].pos[1]);
     }
     for (auto _ : state) {
-        crowd->update(Dt, nullptr);
-        for (int i = 0; i < AgentCount; ++i) {
+        crowd->update(stepTime, nullptr);
+        for (int i = 0; i < agentCount; ++i) {
             const dtCrowdAgent* ag = crowd->getAgent(i);
             if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING ||
                 ag->targetState != DT_CROWDAGENT_TARGET_VALID)
                 continue;
-            if (RemainingDistance(*ag) > NavMeshAgent::ArrivalTolerance) continue;
+            if (RemainingDistance(*ag) > NavMeshAgent::arrivalTolerance) continue;
             // Halt as NavWorld does, then head for the other goal.
             crowd->resetMoveTarget(i);
             dtCrowdAgent* edit = crowd->getEditableAgent(i);
@@ -172,17 +172,17 @@ void BM_NavWorldUpdate(benchmark::State& state) {
     BuildLevel();
     NavWorld& world = engine.Service<NavWorld>();
     std::vector<NavMeshAgent*> agents;
-    std::vector<int> legs(AgentCount, 1);
-    for (int i = 0; i < AgentCount; ++i) {
+    std::vector<int> legs(agentCount, 1);
+    for (int i = 0; i < agentCount; ++i) {
         SceneObject& o = SceneObject::Create("Agent");
-        o.transform().SetPosition(Start(i));
+        o.Transform().SetPosition(Start(i));
         NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
         a.SetDestination(End(i));
         agents.push_back(&a);
     }
     for (auto _ : state) {
-        world.Update(Dt);
-        for (int i = 0; i < AgentCount; ++i)
+        world.Update(stepTime);
+        for (int i = 0; i < agentCount; ++i)
             if (agents[i]->ReachedDestination()) {
                 legs[i] = 1 - legs[i];
                 agents[i]->SetDestination(legs[i] ? End(i) : Start(i));

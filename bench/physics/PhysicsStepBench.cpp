@@ -31,13 +31,13 @@ using namespace platform;
 
 namespace {
 
-constexpr float Speed = 40.0f;
-constexpr float Range = 40.0f;
-constexpr float Dt = 0.02f;
-const Vector3 Muzzle{0, 1, 0};
+constexpr float shotSpeed = 40.0f;
+constexpr float wrapDistance = 40.0f;
+constexpr float stepTime = 0.02f;
+const Vector3 muzzle{0, 1, 0};
 // Collision filter groups of the raw-Bullet baselines.
-constexpr int EnemyGroup = 1 << 6;
-constexpr int ProjectileGroup = 1 << 7;
+constexpr int enemyGroup = 1 << 6;
+constexpr int projectileGroup = 1 << 7;
 
 struct Shot {
     Vector3 dir;
@@ -57,10 +57,10 @@ Layout MakeLayout(int projectiles, int enemies) {
     for (int i = 0; i < projectiles; ++i) {
         const float yaw = (u(rng) * 2 - 1) * cone, pitch = (u(rng) * 2 - 1) * cone * 0.3f;
         const Vector3 d{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
-        l.shots.push_back({d, u(rng) * Range});
+        l.shots.push_back({d, u(rng) * wrapDistance});
     }
     for (int i = 0; i < enemies; ++i) {
-        const float yaw = (u(rng) * 2 - 1) * cone, dist = 8.0f + u(rng) * (Range - 8.0f);
+        const float yaw = (u(rng) * 2 - 1) * cone, dist = 8.0f + u(rng) * (wrapDistance - 8.0f);
         l.enemies.push_back({std::sin(yaw) * dist, 1.0f, std::cos(yaw) * dist});
     }
     return l;
@@ -73,7 +73,7 @@ void EngineStep(benchmark::State& state) {
     Layout l = MakeLayout(projectiles, enemies);
     for (const Vector3& p : l.enemies) {
         SceneObject& o = SceneObject::Create("Enemy");
-        o.transform().SetPosition(p);
+        o.Transform().SetPosition(p);
         o.AddComponent<Rigidbody>().isKinematic = true;
         auto& c = o.AddComponent<CapsuleCollider>();
         c.isTrigger = true;
@@ -83,25 +83,25 @@ void EngineStep(benchmark::State& state) {
     std::vector<Transform*> shots;
     for (const Shot& s : l.shots) {
         SceneObject& o = SceneObject::Create("Projectile");
-        o.transform().SetPosition(Muzzle + s.dir * s.dist);
+        o.Transform().SetPosition(muzzle + s.dir * s.dist);
         auto& rb = o.AddComponent<Rigidbody>();
         rb.useGravity = false;
-        rb.SetVelocity(s.dir * Speed);
+        rb.SetVelocity(s.dir * shotSpeed);
         auto& c = o.AddComponent<SphereCollider>();
         c.isTrigger = true;
         c.radius = 0.1f;
-        shots.push_back(&o.transform());
+        shots.push_back(&o.Transform());
     }
     PhysicsWorld& world = engine.Service<PhysicsWorld>();
-    world.Step(Dt);  // settle registration outside the clock
+    world.Step(stepTime);  // settle registration outside the clock
     for (auto _ : state) {
-        world.Step(Dt);
+        world.Step(stepTime);
         state.PauseTiming();
         for (std::size_t i = 0; i < shots.size(); ++i) {
-            l.shots[i].dist += Speed * Dt;
-            if (l.shots[i].dist > Range) {
-                l.shots[i].dist -= Range;
-                shots[i]->SetPosition(Muzzle + l.shots[i].dir * l.shots[i].dist);
+            l.shots[i].dist += shotSpeed * stepTime;
+            if (l.shots[i].dist > wrapDistance) {
+                l.shots[i].dist -= wrapDistance;
+                shots[i]->SetPosition(muzzle + l.shots[i].dir * l.shots[i].dist);
             }
         }
         state.ResumeTiming();
@@ -128,7 +128,7 @@ void NaiveStep(benchmark::State& state) {
         o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->setActivationState(DISABLE_DEACTIVATION);
-        world.addCollisionObject(o.get(), EnemyGroup, ProjectileGroup);
+        world.addCollisionObject(o.get(), enemyGroup, projectileGroup);
         enemyObjects.push_back(std::move(o));
     }
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -136,19 +136,19 @@ void NaiveStep(benchmark::State& state) {
         btVector3 inertia;
         sphere.calculateLocalInertia(1.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &sphere, inertia);
-        const Vector3 p = Muzzle + s.dir * s.dist;
+        const Vector3 p = muzzle + s.dir * s.dist;
         info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
         auto b = std::make_unique<btRigidBody>(info);
         b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         b->setActivationState(DISABLE_DEACTIVATION);
-        b->setLinearVelocity(btVector3(s.dir.x, s.dir.y, s.dir.z) * Speed);
-        world.addRigidBody(b.get(), ProjectileGroup, EnemyGroup);
+        b->setLinearVelocity(btVector3(s.dir.x, s.dir.y, s.dir.z) * shotSpeed);
+        world.addRigidBody(b.get(), projectileGroup, enemyGroup);
         bodies.push_back(std::move(b));
     }
     std::vector<std::uint64_t> pairs, next;
     std::int64_t enters = 0;
     auto step = [&] {
-        world.stepSimulation(Dt, 0, Dt);
+        world.stepSimulation(stepTime, 0, stepTime);
         next.clear();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -170,10 +170,10 @@ void NaiveStep(benchmark::State& state) {
         step();
         state.PauseTiming();
         for (std::size_t i = 0; i < bodies.size(); ++i) {
-            l.shots[i].dist += Speed * Dt;
-            if (l.shots[i].dist > Range) {
-                l.shots[i].dist -= Range;
-                const Vector3 p = Muzzle + l.shots[i].dir * l.shots[i].dist;
+            l.shots[i].dist += shotSpeed * stepTime;
+            if (l.shots[i].dist > wrapDistance) {
+                l.shots[i].dist -= wrapDistance;
+                const Vector3 p = muzzle + l.shots[i].dir * l.shots[i].dist;
                 bodies[i]->setWorldTransform(
                     btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             }
@@ -200,7 +200,7 @@ void RawRayStep(benchmark::State& state) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(&capsule);
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        world.addCollisionObject(o.get(), EnemyGroup, ProjectileGroup);
+        world.addCollisionObject(o.get(), enemyGroup, projectileGroup);
         enemyObjects.push_back(std::move(o));
     }
     world.updateAabbs();
@@ -208,19 +208,19 @@ void RawRayStep(benchmark::State& state) {
     std::int64_t enters = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < l.shots.size(); ++i) {
-            const Vector3 a = Muzzle + l.shots[i].dir * l.shots[i].dist;
-            const Vector3 b = a + l.shots[i].dir * (Speed * Dt);
+            const Vector3 a = muzzle + l.shots[i].dir * l.shots[i].dist;
+            const Vector3 b = a + l.shots[i].dir * (shotSpeed * stepTime);
             btCollisionWorld::ClosestRayResultCallback cb(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z));
-            cb.m_collisionFilterGroup = ProjectileGroup;
-            cb.m_collisionFilterMask = EnemyGroup;
+            cb.m_collisionFilterGroup = projectileGroup;
+            cb.m_collisionFilterMask = enemyGroup;
             world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
             if (cb.hasHit() && cb.m_collisionObject != touching[i]) ++enters;
             touching[i] = cb.hasHit() ? cb.m_collisionObject : nullptr;
         }
         state.PauseTiming();
         for (Shot& s : l.shots) {
-            s.dist += Speed * Dt;
-            if (s.dist > Range) s.dist -= Range;
+            s.dist += shotSpeed * stepTime;
+            if (s.dist > wrapDistance) s.dist -= wrapDistance;
         }
         state.ResumeTiming();
     }

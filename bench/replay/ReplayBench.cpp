@@ -63,7 +63,7 @@ Run PlayFiveLevels(bool record) {
     {
         GameSession session(options);
         if (session.Start(false) != 0) return run;
-        platform::Engine& engine = session.engine();
+        platform::Engine& engine = session.Engine();
         std::unique_ptr<platform::ReplayRecorder> recorder;
         if (record) {
             platform::ReplayHeader header;
@@ -83,7 +83,7 @@ Run PlayFiveLevels(bool record) {
         const auto start = Clock::now();
         run.finished = runner.Run(options.frameTime, 60 * 60 * 30, out) == 0;
         run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.frames = runner.frames();
+        run.frames = runner.Frames();
         if (recorder) {
             // The door's own share: the recorded frames fed through it again on their own.
             platform::Engine bare;
@@ -148,7 +148,7 @@ void Checksum(benchmark::State& state) {
     {
         GameSession session(options);
         if (session.Start(false) != 0) return;
-        platform::Engine& engine = session.engine();
+        platform::Engine& engine = session.Engine();
         AutoplaySettings bot;
         AutoplayRunner runner(engine, bot);
         std::ostringstream out;

@@ -11,7 +11,7 @@ namespace Ombrevale::Analytics {
 void GameAnalyticsWrapper::Initialize(const std::string& customUserId) {
     if (platform::sdk::GameAnalyticsComponent* existing =
             platform::sdk::GameAnalyticsComponent::FindActive()) {
-        existing->sceneObject().name = objectName;
+        existing->SceneObject().name = objectName;
     } else {
         platform::SceneObject& object = platform::SceneObject::Create(objectName);
         // Added while inactive, so that the component is complete before its object comes alive.

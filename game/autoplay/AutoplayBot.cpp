@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr const char* kProjectilePool = "Projectile";
+constexpr const char* PROJECTILE_POOL_NAME = "Projectile";
 
 platform::Vector2 ScreenCentre() {
-    return {static_cast<float>(platform::Screen::width()) * 0.5f,
-            static_cast<float>(platform::Screen::height()) * 0.5f};
+    return {static_cast<float>(platform::Screen::Width()) * 0.5f,
+            static_cast<float>(platform::Screen::Height()) * 0.5f};
 }
 
 // Every child of a pool's object that carries T (pooled instances are the pool's children).
@@ -44,17 +44,17 @@ void PooledComponents(const char* poolName, std::vector<T*>& out) {
     out.clear();
     platform::Pool* pool = platform::Pool::Find(poolName);
     if (pool == nullptr) return;
-    for (platform::Transform* child : pool->sceneObject().transform().children())
-        if (T* c = child->sceneObject().GetComponent<T>()) out.push_back(c);
+    for (platform::Transform* child : pool->SceneObject().Transform().Children())
+        if (T* c = child->SceneObject().GetComponent<T>()) out.push_back(c);
 }
 
 void CollectButtons(const platform::Transform& t, std::vector<platform::Button*>& out) {
-    const platform::SceneObject& o = t.sceneObject();
-    if (!o.activeInHierarchy()) return;
+    const platform::SceneObject& o = t.SceneObject();
+    if (!o.ActiveInHierarchy()) return;
     if (platform::Button* b = o.GetComponent<platform::Button>();
-        b != nullptr && b->enabled() && b->interactable)
+        b != nullptr && b->Enabled() && b->interactable)
         out.push_back(b);
-    for (const platform::Transform* child : t.children()) CollectButtons(*child, out);
+    for (const platform::Transform* child : t.Children()) CollectButtons(*child, out);
 }
 
 }  // namespace
@@ -86,13 +86,13 @@ AutoplayBot::AutoplayBot(platform::Engine& engine, AutoplaySettings settings)
     // The world steps in the physics hook; make it first so that the counts below see each
     // step's contacts.
     engine.Service<platform::PhysicsWorld>();
-    _physicsToken = engine.hooks().physicsStep.Join([this] { AfterPhysicsStep(); });
-    _endOfFrameToken = engine.hooks().endOfFrame.Join([this] { AfterFrame(); });
+    _physicsToken = engine.FrameHooks().physicsStep.Join([this] { AfterPhysicsStep(); });
+    _endOfFrameToken = engine.FrameHooks().endOfFrame.Join([this] { AfterFrame(); });
 }
 
 AutoplayBot::~AutoplayBot() {
-    _engine->hooks().physicsStep.Leave(_physicsToken);
-    _engine->hooks().endOfFrame.Leave(_endOfFrameToken);
+    _engine->FrameHooks().physicsStep.Leave(_physicsToken);
+    _engine->FrameHooks().endOfFrame.Leave(_endOfFrameToken);
 }
 
 // ---- the frame's decisions -------------------------------------------------------------
@@ -105,7 +105,7 @@ void AutoplayBot::AfterFrame() {
         // A new main scene: its match waits for the first touch.
         _manager = manager;
         _phase = Phase::WaitForLevel;
-        _phaseTime = platform::Time::time();
+        _phaseTime = platform::Time::GameTime();
         _target = nullptr;
         _pressed = false;
         _regrip = false;
@@ -121,22 +121,22 @@ void AutoplayBot::AfterFrame() {
             Play(*manager);
             break;
         case Phase::Ended:
-            if (platform::Time::time() - _phaseTime >= _settings.continueDelay) PressContinue();
+            if (platform::Time::GameTime() - _phaseTime >= _settings.continueDelay) PressContinue();
             break;
         case Phase::Continuing:
             if (_continuePressed) {
                 Release();
                 _continuePressed = false;
                 _phase = Phase::WaitForReload;
-                _phaseTime = platform::Time::time();
+                _phaseTime = platform::Time::GameTime();
             }
             break;
         case Phase::WaitForReload:
             // The reload shows up as a new game manager (handled above). A click that did not
             // take (the button moved, say) is tried again.
-            if (platform::Time::time() - _phaseTime >= 2.0f) {
+            if (platform::Time::GameTime() - _phaseTime >= 2.0f) {
                 _phase = Phase::Ended;
-                _phaseTime = platform::Time::time();
+                _phaseTime = platform::Time::GameTime();
             }
             break;
         case Phase::Done:
@@ -145,8 +145,8 @@ void AutoplayBot::AfterFrame() {
 }
 
 void AutoplayBot::WaitForLevel(GameManager& manager) {
-    const float now = platform::Time::time();
-    if (manager.currentState() == GameState::Active) {
+    const float now = platform::Time::GameTime();
+    if (manager.CurrentState() == GameState::Active) {
         _phase = Phase::Playing;
         _levelStart = now;
         _current = LevelResult{};
@@ -158,7 +158,7 @@ void AutoplayBot::WaitForLevel(GameManager& manager) {
         _counting = true;
         return;
     }
-    if (manager.currentState() != GameState::Start) {
+    if (manager.CurrentState() != GameState::Start) {
         EndLevel(manager);
         return;
     }
@@ -176,11 +176,11 @@ void AutoplayBot::WaitForLevel(GameManager& manager) {
 }
 
 void AutoplayBot::Play(GameManager& manager) {
-    if (manager.currentState() != GameState::Active) {
+    if (manager.CurrentState() != GameState::Active) {
         EndLevel(manager);
         return;
     }
-    if (platform::Time::time() - _levelStart > _settings.levelTimeout) {
+    if (platform::Time::GameTime() - _levelStart > _settings.levelTimeout) {
         platform::Log::Error("Autoplay: level " + std::to_string(_current.number) + " did not end within " +
                              std::to_string(static_cast<int>(_settings.levelTimeout)) + " s; stopping");
         _failed = true;
@@ -196,7 +196,7 @@ void AutoplayBot::Play(GameManager& manager) {
         Press(ScreenCentre());
         return;
     }
-    platform::Camera* camera = platform::Camera::main();
+    platform::Camera* camera = platform::Camera::Main();
     if (camera == nullptr || !_settings.aim) return;
     Enemy* target = ChooseTarget(*camera);
     _target = target;
@@ -217,9 +217,9 @@ void AutoplayBot::EndLevel(GameManager& manager) {
     _counting = false;
     _target = nullptr;
     if (started) {
-        _current.won = manager.currentState() == GameState::PlayerWon;
-        _current.seconds = platform::Time::time() - _levelStart;
-        if (Player* player = manager.currentPlayer.Get()) _current.healthLeft = player->hitPoints();
+        _current.won = manager.CurrentState() == GameState::PlayerWon;
+        _current.seconds = platform::Time::GameTime() - _levelStart;
+        if (Player* player = manager.currentPlayer.Get()) _current.healthLeft = player->HitPoints();
         _results.push_back(_current);
     }
     if (static_cast<int>(_results.size()) >= _settings.levels) {
@@ -227,16 +227,16 @@ void AutoplayBot::EndLevel(GameManager& manager) {
         return;
     }
     _phase = Phase::Ended;
-    _phaseTime = platform::Time::time();
+    _phaseTime = platform::Time::GameTime();
 }
 
 void AutoplayBot::PressContinue() {
     platform::Button* button = ContinueButton();
     if (button == nullptr) return;  // the view is not up yet
-    platform::RectTransform* rect = button->sceneObject().GetComponent<platform::RectTransform>();
+    platform::RectTransform* rect = button->SceneObject().GetComponent<platform::RectTransform>();
     if (rect == nullptr) return;
     const platform::Rect r = rect->ScreenRect();
-    const platform::Vector2 centre = r.center();
+    const platform::Vector2 centre = r.Center();
     Press(centre);
     _continue = button;
     _continuePressed = true;
@@ -246,12 +246,12 @@ void AutoplayBot::PressContinue() {
 platform::Button* AutoplayBot::ContinueButton() const {
     std::vector<platform::Button*> buttons;
     for (platform::Canvas* canvas : platform::UiSystem::Current().Canvases())
-        CollectButtons(canvas->sceneObject().transform(), buttons);
+        CollectButtons(canvas->SceneObject().Transform(), buttons);
     for (platform::Button* b : buttons) {
-        platform::RectTransform* rect = b->sceneObject().GetComponent<platform::RectTransform>();
+        platform::RectTransform* rect = b->SceneObject().GetComponent<platform::RectTransform>();
         if (rect == nullptr) continue;
         // Only a button that a press at its centre reaches (nothing covers it).
-        if (platform::UiSystem::Current().ButtonAt(rect->ScreenRect().center()) == b) return b;
+        if (platform::UiSystem::Current().ButtonAt(rect->ScreenRect().Center()) == b) return b;
     }
     return nullptr;
 }
@@ -272,8 +272,8 @@ void AutoplayBot::Release() {
 
 void AutoplayBot::Drag(platform::Vector2 drag) {
     const platform::Vector2 next = _pointer + drag;
-    const float w = static_cast<float>(platform::Screen::width());
-    const float h = static_cast<float>(platform::Screen::height());
+    const float w = static_cast<float>(platform::Screen::Width());
+    const float h = static_cast<float>(platform::Screen::Height());
     if (next.x < 0.05f * w || next.x > 0.95f * w || next.y < 0.05f * h || next.y > 0.95f * h) {
         // A finger at the edge of the screen lifts and comes down again in the middle.
         Release();
@@ -287,32 +287,32 @@ void AutoplayBot::Drag(platform::Vector2 drag) {
 // ---- what the bot sees -----------------------------------------------------------------
 
 bool AutoplayBot::Alive(const Enemy* enemy) {
-    return enemy != nullptr && enemy->sceneObject().activeInHierarchy() && !enemy->IsBeaten();
+    return enemy != nullptr && enemy->SceneObject().ActiveInHierarchy() && !enemy->IsBeaten();
 }
 
 platform::Vector3 AutoplayBot::AimPoint(const Enemy& enemy) {
-    const platform::Transform& t = enemy.sceneObject().transform();
-    if (const auto* capsule = enemy.sceneObject().GetComponent<platform::CapsuleCollider>())
+    const platform::Transform& t = enemy.SceneObject().Transform();
+    if (const auto* capsule = enemy.SceneObject().GetComponent<platform::CapsuleCollider>())
         return t.TransformPoint(capsule->center);
-    return t.position() + platform::Vector3(0.0f, 1.0f, 0.0f);
+    return t.Position() + platform::Vector3(0.0f, 1.0f, 0.0f);
 }
 
 bool AutoplayBot::Visible(const platform::Camera& camera, const Enemy& enemy) const {
-    const platform::Vector3 eye = camera.sceneObject().transform().position();
+    const platform::Vector3 eye = camera.SceneObject().Transform().Position();
     const platform::Vector3 aim = AimPoint(enemy);
     const platform::Vector3 d = aim - eye;
     const float distance = glm::length(d);
     if (distance < 1e-4f) return true;
     platform::RaycastHit hit;
     // Solid scenery between the eye and the enemy hides it; other enemies do not.
-    if (platform::Physics::Raycast(eye, d / distance, hit, distance, platform::Physics::AllLayers,
+    if (platform::Physics::Raycast(eye, d / distance, hit, distance, platform::Physics::allLayers,
                                    platform::TriggerQuery::Ignore))
         return false;
     return camera.WorldToScreenPoint(aim).z > 0.0f;
 }
 
 Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
-    const platform::Vector3 eye = camera.sceneObject().transform().position();
+    const platform::Vector3 eye = camera.SceneObject().Transform().Position();
     Enemy* current = _target.Get();
     const bool keep = Alive(current) && Visible(camera, *current);
     const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
@@ -355,11 +355,11 @@ void AutoplayBot::AfterPhysicsStep() {
 void AutoplayBot::CountShots() {
     // A projectile goes back to its pool in a late frame at the earliest, so every launch is
     // active after the step that fired it; the set is trimmed after every frame.
-    platform::Pool* pool = platform::Pool::Find(kProjectilePool);
+    platform::Pool* pool = platform::Pool::Find(PROJECTILE_POOL_NAME);
     if (pool == nullptr) return;
-    for (platform::Transform* child : pool->sceneObject().transform().children()) {
-        const platform::SceneObject& o = child->sceneObject();
-        if (!o.activeInHierarchy() || o.GetComponent<Projectile>() == nullptr) continue;
+    for (platform::Transform* child : pool->SceneObject().Transform().Children()) {
+        const platform::SceneObject& o = child->SceneObject();
+        if (!o.ActiveInHierarchy() || o.GetComponent<Projectile>() == nullptr) continue;
         const bool known =
             std::any_of(_flying.begin(), _flying.end(),
                         [&o](const platform::Ref<platform::SceneObject>& f) { return f.Get() == &o; });
@@ -374,7 +374,7 @@ void AutoplayBot::CountHits() {
     PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
     for (Enemy* e : _scratch) {
         Seen& seen = _enemies[e];
-        if (!e->sceneObject().activeInHierarchy()) {
+        if (!e->SceneObject().ActiveInHierarchy()) {
             seen.active = false;
             continue;
         }
@@ -391,5 +391,5 @@ void AutoplayBot::CountHits() {
 
 void AutoplayBot::ForgetInactive() {
     std::erase_if(
-        _flying, [](const platform::Ref<platform::SceneObject>& f) { return !f || !f->activeInHierarchy(); });
+        _flying, [](const platform::Ref<platform::SceneObject>& f) { return !f || !f->ActiveInHierarchy(); });
 }

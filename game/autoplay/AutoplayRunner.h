@@ -29,8 +29,8 @@ public:
     // Prints the results and writes the report; the exit code as Run gives it.
     int Finish(std::ostream& out);
 
-    const AutoplayBot& bot() const { return _bot; }
-    std::int64_t frames() const { return _frames; }
+    const AutoplayBot& Bot() const { return _bot; }
+    std::int64_t Frames() const { return _frames; }
 
 private:
     platform::Engine& _engine;

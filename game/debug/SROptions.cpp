@@ -47,15 +47,20 @@ std::vector<OptionInfo> SROptions::Options() {
     // The registry keeps this object alive for as long as these options are listed.
     SROptions* self = this;
     return {
-        OptionInfo::Property("VersionNumber", frameworkLiteCategory, 0, [self] { return self->VersionNumber(); }),
-        OptionInfo::Property("BuildNumber", frameworkLiteCategory, 0,
+        OptionInfo::Property("VersionNumber", FRAMEWORK_LITE_CATEGORY, 0,
+                             [self] { return self->VersionNumber(); }),
+        OptionInfo::Property("BuildNumber", FRAMEWORK_LITE_CATEGORY, 0,
                              [self] { return std::to_string(self->BuildNumber()); }),
-        OptionInfo::Action("RemoveAllSavedData", frameworkLiteCategory, 1, [self] { self->RemoveAllSavedData(); }),
-        OptionInfo::Action("SendGameStartEvent", analyticsCategory, 2, [self] { self->SendGameStartEvent(); }),
-        OptionInfo::Action("SendGameCompletedEvent", analyticsCategory, 2, [self] { self->SendGameCompletedEvent(); }),
-        OptionInfo::Action("SendGameFailedEvent", analyticsCategory, 2, [self] { self->SendGameFailedEvent(); }),
-        OptionInfo::Action("SendCustomEvent", analyticsCategory, 2, [self] { self->SendCustomEvent(); }),
-        OptionInfo::Action("SendCustomEventWithValue", analyticsCategory, 2,
+        OptionInfo::Action("RemoveAllSavedData", FRAMEWORK_LITE_CATEGORY, 1,
+                           [self] { self->RemoveAllSavedData(); }),
+        OptionInfo::Action("SendGameStartEvent", ANALYTICS_CATEGORY, 2,
+                           [self] { self->SendGameStartEvent(); }),
+        OptionInfo::Action("SendGameCompletedEvent", ANALYTICS_CATEGORY, 2,
+                           [self] { self->SendGameCompletedEvent(); }),
+        OptionInfo::Action("SendGameFailedEvent", ANALYTICS_CATEGORY, 2,
+                           [self] { self->SendGameFailedEvent(); }),
+        OptionInfo::Action("SendCustomEvent", ANALYTICS_CATEGORY, 2, [self] { self->SendCustomEvent(); }),
+        OptionInfo::Action("SendCustomEventWithValue", ANALYTICS_CATEGORY, 2,
                            [self] { self->SendCustomEventWithValue(); }),
     };
 }

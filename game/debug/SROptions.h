@@ -37,8 +37,8 @@ struct PropertyChangedEventArgs {
 
 class SROptions {
 public:
-    static constexpr const char* frameworkLiteCategory = "Framework Lite Utils";
-    static constexpr const char* analyticsCategory = "Analytics Utils";
+    static constexpr const char* FRAMEWORK_LITE_CATEGORY = "Framework Lite Utils";
+    static constexpr const char* ANALYTICS_CATEGORY = "Analytics Utils";
 
     static void AddAnalyticsDependencies(std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> analyticsManager);
     static void AddFrameworkLiteDependencies(std::shared_ptr<Ombrevale::Lite::Utils::ISaveSystem> saveSystem);

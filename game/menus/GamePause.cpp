@@ -6,24 +6,24 @@
 #include "platform/input/InputSystem.h"
 
 void GamePause::Hold(Reason reason, bool held) {
-    const bool was = paused();
+    const bool was = Paused();
     _reasons = held ? (_reasons | reason) : (_reasons & ~reason);
-    if (was == paused()) return;
+    if (was == Paused()) return;
     platform::InputSystem& input = _engine.Service<platform::InputSystem>();
-    if (paused()) {
+    if (Paused()) {
         // What is held now would stay pressed for the whole pause: the gun would fire on.
-        if (input.mouse().leftButtonPressed()) input.QueueMouseButton(false);
-        if (input.touchscreen().pressed())
-            input.QueueTouch(platform::TouchPhase::Ended, input.touchscreen().position());
+        if (input.Mouse().LeftButtonPressed()) input.QueueMouseButton(false);
+        if (input.Touchscreen().Pressed())
+            input.QueueTouch(platform::TouchPhase::Ended, input.Touchscreen().Position());
         if (_haptics) _haptics->HapticCancel();
     } else {
         input.DiscardQueuedMouseMotion();
     }
-    _engine.Service<platform::Audio>().SetPaused(paused());
+    _engine.Service<platform::Audio>().SetPaused(Paused());
 }
 
 bool GamePause::Step(float frameTime) {
-    if (paused()) return false;
+    if (Paused()) return false;
     _engine.Tick(frameTime);
     return true;
 }

@@ -28,8 +28,8 @@ public:
     }
 
     void Hold(Reason reason, bool held);
-    bool paused() const { return _reasons != 0; }
-    bool heldFor(Reason reason) const { return (_reasons & reason) != 0; }
+    bool Paused() const { return _reasons != 0; }
+    bool HeldFor(Reason reason) const { return (_reasons & reason) != 0; }
 
     // Ticks the engine by `frameTime` unless paused; true when it ticked.
     bool Step(float frameTime);

@@ -100,9 +100,9 @@ float ReadSensitivity(float def) {
 GameSettings GameSettings::Load() {
     using platform::Audio;
     GameSettings s;
-    s.masterVolume = ReadPercent(Audio::MASTER_VOLUME_KEY, Audio::DEFAULT_MASTER_VOLUME);
-    s.effectsVolume = ReadPercent(Audio::EFFECTS_VOLUME_KEY, Audio::DEFAULT_EFFECTS_VOLUME);
-    s.musicVolume = ReadPercent(Audio::MUSIC_VOLUME_KEY, Audio::DEFAULT_MUSIC_VOLUME);
+    s.masterVolume = ReadPercent(platform::Audio::masterVolumeKey, platform::Audio::defaultMasterVolume);
+    s.effectsVolume = ReadPercent(platform::Audio::effectsVolumeKey, platform::Audio::defaultEffectsVolume);
+    s.musicVolume = ReadPercent(platform::Audio::musicVolumeKey, platform::Audio::defaultMusicVolume);
     s.haptics = ReadSwitch(HAPTICS_KEY, s.haptics);
     s.mouseSensitivity = ReadSensitivity(s.mouseSensitivity);
     s.invertAim = ReadSwitch(INVERT_AIM_KEY, s.invertAim);
@@ -113,9 +113,9 @@ GameSettings GameSettings::Load() {
 
 void GameSettings::Save() const {
     using platform::Audio;
-    Prefs::SetInt(Audio::MASTER_VOLUME_KEY, masterVolume);
-    Prefs::SetInt(Audio::EFFECTS_VOLUME_KEY, effectsVolume);
-    Prefs::SetInt(Audio::MUSIC_VOLUME_KEY, musicVolume);
+    Prefs::SetInt(platform::Audio::masterVolumeKey, masterVolume);
+    Prefs::SetInt(platform::Audio::effectsVolumeKey, effectsVolume);
+    Prefs::SetInt(platform::Audio::musicVolumeKey, musicVolume);
     Prefs::SetInt(HAPTICS_KEY, haptics ? 1 : 0);
     Prefs::SetFloat(MOUSE_SENSITIVITY_KEY, mouseSensitivity);
     Prefs::SetInt(INVERT_AIM_KEY, invertAim ? 1 : 0);

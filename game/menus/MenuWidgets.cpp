@@ -11,8 +11,8 @@ namespace menus {
 platform::SceneObject& MakeRect(const std::string& name, platform::SceneObject& parent,
                                 platform::Vector2 anchor, platform::Vector2 position,
                                 platform::Vector2 size) {
-    platform::SceneObject& o = platform::SceneObject::Create(name, parent.scene());
-    o.transform().SetParent(&parent.transform(), false);
+    platform::SceneObject& o = platform::SceneObject::Create(name, parent.Scene());
+    o.Transform().SetParent(&parent.Transform(), false);
     auto& rect = o.AddComponent<platform::RectTransform>();
     rect.anchorMin = rect.anchorMax = anchor;
     rect.anchoredPosition = position;

@@ -46,7 +46,7 @@ PauseMenu::PauseMenu(platform::Engine& engine, const GameSettings& settings, Hoo
             if (_hooks.quit) _hooks.quit();
         }));
 
-    _settingsScreen = std::make_unique<SettingsScreen>(
+    _settingsScreen = std::make_unique<::SettingsScreen>(
         root,
         [this](const GameSettings& changed) {
             _settings = changed;
@@ -113,7 +113,7 @@ void PauseMenu::SetStartButtonShown(bool shown) {
     if (_startButton.object) _startButton.object->SetActive(shown && !IsOpen());
 }
 
-bool PauseMenu::startButtonShown() const { return _startButton.object && _startButton.object->activeSelf(); }
+bool PauseMenu::StartButtonShown() const { return _startButton.object && _startButton.object->ActiveSelf(); }
 
 const std::vector<menus::MenuButton>* PauseMenu::PageButtons() const {
     switch (_page) {
@@ -126,7 +126,7 @@ const std::vector<menus::MenuButton>* PauseMenu::PageButtons() const {
     }
 }
 
-int PauseMenu::selected() const { return _page == Page::Settings ? _settingsScreen->selected() : _selected; }
+int PauseMenu::Selected() const { return _page == Page::Settings ? _settingsScreen->Selected() : _selected; }
 
 void PauseMenu::Select(int index) {
     const auto* buttons = PageButtons();
@@ -138,7 +138,7 @@ void PauseMenu::Select(int index) {
 
 bool PauseMenu::Activate(const platform::Button* button) {
     if (button == nullptr) return false;
-    if (startButtonShown() && button == _startButton.button.Get()) {
+    if (StartButtonShown() && button == _startButton.button.Get()) {
         _startButton.onActivate();
         return true;
     }
@@ -158,9 +158,9 @@ bool PauseMenu::Activate(const platform::Button* button) {
 bool PauseMenu::OnPointerDown(platform::Vector2 screenPoint) {
     platform::Button* hit = _engine.Service<platform::UiSystem>().ButtonAt(screenPoint);
     bool mine = false;
-    for (const platform::Transform* t = hit != nullptr ? &hit->sceneObject().transform() : nullptr;
-         t != nullptr; t = t->parent())
-        if (_root && t == &_root->transform()) mine = true;
+    for (const platform::Transform* t = hit != nullptr ? &hit->SceneObject().Transform() : nullptr;
+         t != nullptr; t = t->Parent())
+        if (_root && t == &_root->Transform()) mine = true;
     _pressed = mine ? hit : nullptr;
     return IsOpen() || mine;
 }

@@ -51,25 +51,25 @@ public:
     void OpenSettings();
     void Close();
     bool IsOpen() const { return _page != Page::Closed; }
-    Page page() const { return _page; }
+    Page CurrentPage() const { return _page; }
     // The item the keyboard is on: an index into the page's buttons (settings: its row).
-    int selected() const;
+    int Selected() const;
 
     // Whether the start view's Settings button shows (while the menu is closed).
     void SetStartButtonShown(bool shown);
-    bool startButtonShown() const;
+    bool StartButtonShown() const;
 
     // True when the menu used the event (the game must not see it).
     bool OnPointerDown(platform::Vector2 screenPoint);
     bool OnPointerUp(platform::Vector2 screenPoint);
     bool OnKey(MenuKey key);
 
-    const GameSettings& settings() const { return _settings; }
+    const GameSettings& Settings() const { return _settings; }
     // Settings changed elsewhere (the fullscreen key); an open settings page shows them.
     void SetSettings(const GameSettings& settings);
-    SettingsScreen& settingsScreen() { return *_settingsScreen; }
+    ::SettingsScreen& SettingsScreen() { return *_settingsScreen; }
     // The root of the menus' canvas (tests look at what is shown).
-    platform::SceneObject* root() const { return _root.Get(); }
+    platform::SceneObject* Root() const { return _root.Get(); }
 
 private:
     void Show(Page page);
@@ -89,6 +89,6 @@ private:
     std::vector<menus::MenuButton> _pauseButtons;
     std::vector<menus::MenuButton> _confirmButtons;
     menus::MenuButton _startButton;
-    std::unique_ptr<SettingsScreen> _settingsScreen;
+    std::unique_ptr<::SettingsScreen> _settingsScreen;
     platform::Ref<platform::Button> _pressed;
 };

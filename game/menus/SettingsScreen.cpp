@@ -107,28 +107,28 @@ void SettingsScreen::Hide() {
     if (_page) _page->SetActive(false);
 }
 
-bool SettingsScreen::shown() const { return _page && _page->activeSelf(); }
+bool SettingsScreen::Shown() const { return _page && _page->ActiveSelf(); }
 
 std::string SettingsScreen::ValueText(int row) const {
-    if (row < 0 || row >= rowCount()) return {};
+    if (row < 0 || row >= RowCount()) return {};
     return _rows[static_cast<std::size_t>(row)].shown(_settings);
 }
 
 void SettingsScreen::Change(int row, int direction) {
-    if (row < 0 || row >= rowCount()) return;
+    if (row < 0 || row >= RowCount()) return;
     _rows[static_cast<std::size_t>(row)].change(_settings, direction);
     Refresh();
     if (_onChanged) _onChanged(_settings);
 }
 
 void SettingsScreen::Select(int index) {
-    const int count = rowCount() + 1;  // the rows and Back
+    const int count = RowCount() + 1;  // the rows and Back
     _selected = (index % count + count) % count;
     Refresh();
 }
 
 void SettingsScreen::OnKey(MenuKey key) {
-    const bool onBack = _selected == rowCount();
+    const bool onBack = _selected == RowCount();
     switch (key) {
         case MenuKey::Up:
             Select(_selected - 1);
@@ -185,5 +185,5 @@ void SettingsScreen::Refresh() {
         row.less.SetSelected(selected);
         row.more.SetSelected(selected);
     }
-    _back.SetSelected(_selected == rowCount());
+    _back.SetSelected(_selected == RowCount());
 }

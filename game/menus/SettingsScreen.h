@@ -36,19 +36,19 @@ public:
     void Hide();
     // New values from elsewhere; the keyboard stays on its row.
     void Update(const GameSettings& settings);
-    bool shown() const;
+    bool Shown() const;
 
     void OnKey(MenuKey key);
     // A click on one of this page's buttons; false when it is none of them.
     bool Click(const platform::Button* button);
 
-    const GameSettings& settings() const { return _settings; }
+    const GameSettings& Settings() const { return _settings; }
     // The row the keyboard is on (the last index is Back).
-    int selected() const { return _selected; }
-    int rowCount() const { return static_cast<int>(_rows.size()); }
+    int Selected() const { return _selected; }
+    int RowCount() const { return static_cast<int>(_rows.size()); }
     // What a row shows as its value ("80 %", "On", "1.5").
     std::string ValueText(int row) const;
-    platform::SceneObject* page() const { return _page.Get(); }
+    platform::SceneObject* Page() const { return _page.Get(); }
 
 private:
     struct Row {

@@ -11,12 +11,12 @@ std::map<std::string, platform::Ref<platform::SceneObject>>& OnlyOneInstanceOfTh
 
 void OnlyOneInstanceOfThisObject::OnCreate() {
     auto& saved = SavedInstances();
-    const std::string& name = sceneObject().name;
+    const std::string& name = SceneObject().name;
     if (saved.count(name) > 0) {
-        platform::SceneObject::Destroy(&sceneObject());
+        platform::SceneObject::Destroy(&SceneObject());
         return;
     }
-    saved.emplace(name, platform::Ref<platform::SceneObject>(&sceneObject()));
+    saved.emplace(name, platform::Ref<platform::SceneObject>(&SceneObject()));
 }
 
 }  // namespace Ombrevale::Lite::AntiPattern

@@ -53,13 +53,13 @@ public:
     void OnCreate() override {
         if (!_instance) {
             _instance.Reset(static_cast<T*>(this));
-            if (IsPersistent()) platform::SceneObject::DontDestroyOnLoad(sceneObject());
+            if (IsPersistent()) platform::SceneObject::DontDestroyOnLoad(SceneObject());
             return;
         }
         if (_instance.Get() == this) return;
         switch (MultipleInstanceDestroyStrategy()) {
             case DestroyStrategy::SceneObject:
-                platform::SceneObject::Destroy(&sceneObject());
+                platform::SceneObject::Destroy(&SceneObject());
                 break;
             case DestroyStrategy::Component:
                 platform::SceneObject::Destroy(this);

@@ -14,7 +14,7 @@ void GameInitializer::Reflect(platform::Fields<GameInitializer>& f) {
 
 void GameInitializer::OnFirstFrame() {
     if (!_sceneLoader || !_saveSystem) {
-        platform::Log::Error("OMBREVALE LITE: GameInitializer on '" + sceneObject().name +
+        platform::Log::Error("OMBREVALE LITE: GameInitializer on '" + SceneObject().name +
                              "' has no scene loader or save system; the save data will not be loaded");
         return;
     }

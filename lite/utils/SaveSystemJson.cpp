@@ -18,8 +18,8 @@
 namespace Ombrevale::Lite::Utils {
 namespace {
 
-constexpr const char* kPrefix = "OMBREVALE LITE: ";
-constexpr const char* kNoHashLine =
+constexpr const char* logPrefix = "OMBREVALE LITE: ";
+constexpr const char* noHashLine =
     "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 int& DefaultHashKey() {
@@ -53,11 +53,11 @@ struct EscapedSizes {
                               : (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' ? 2 : 6);
     }
 };
-constexpr EscapedSizes kEscapedSizes;
+constexpr EscapedSizes escapedSizes;
 
 std::size_t JsonStringSize(const std::string& text) {
     std::size_t n = 2;
-    for (const char ch : text) n += kEscapedSizes.of[static_cast<unsigned char>(ch)];
+    for (const char ch : text) n += escapedSizes.of[static_cast<unsigned char>(ch)];
     return n;
 }
 
@@ -66,7 +66,7 @@ char* PutJsonString(char* out, const std::string& text) {
     *out++ = '"';
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (kEscapedSizes.of[c] == 1) {
+        if (escapedSizes.of[c] == 1) {
             *out++ = ch;
             continue;
         }
@@ -199,19 +199,20 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
     std::error_code ec;
     // Writers killed in earlier runs leave their temporary files beside the store.
     if (const int stale = platform::AtomicFile::RemoveStaleTemporaries(path); stale > 0)
-        platform::Log::Info(kPrefix + ("Removed " + std::to_string(stale) + " temporary file(s) of " + path +
-                                       " left by an interrupted write"));
+        platform::Log::Info(logPrefix + ("Removed " + std::to_string(stale) + " temporary file(s) of " +
+                                         path + " left by an interrupted write"));
     bool valid = true;
     if (!fs::exists(path, ec)) {
         std::string error;
-        if (!platform::AtomicFile::Write(path, "", &error)) platform::Log::Error(kPrefix + error);
+        if (!platform::AtomicFile::Write(path, "", &error)) platform::Log::Error(logPrefix + error);
         _isEmptySave = true;
-        if (log) platform::Log::Info(kNoHashLine);
+        if (log) platform::Log::Info(noHashLine);
     } else if (!_isEmptySave && _useHash) {
         valid = IsSaveDataValid();
-        if (log) platform::Log::Info(std::string(kPrefix) + "Save data valid: " + (valid ? "True" : "False"));
+        if (log)
+            platform::Log::Info(std::string(logPrefix) + "Save data valid: " + (valid ? "True" : "False"));
     } else if (log) {
-        platform::Log::Info(kNoHashLine);
+        platform::Log::Info(noHashLine);
     }
     saveDataValid = valid;
 
@@ -221,7 +222,7 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
         if (fs::exists(path, ec)) {
             // Something that is there but cannot be read (a folder, no permission) vouches
             // for nothing; writes will fail and say so.
-            platform::Log::Error(kPrefix + ("Could not read the save file " + path));
+            platform::Log::Error(logPrefix + ("Could not read the save file " + path));
             saveDataValid = false;
         }
         return data;
@@ -239,13 +240,13 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
         }
     }
     if (!reason.empty()) {
-        platform::Log::Error(
-            kPrefix + ("The save file " + path + " is not valid JSON (" + reason + "); it is read as empty"));
+        platform::Log::Error(logPrefix + ("The save file " + path + " is not valid JSON (" + reason +
+                                          "); it is read as empty"));
         return data;
     }
     if (parsed.is_null()) return data;
     if (!parsed.is_object()) {
-        platform::Log::Error(kPrefix + ("The save file " + path + " does not hold a JSON object"));
+        platform::Log::Error(logPrefix + ("The save file " + path + " does not hold a JSON object"));
         return data;
     }
     // Members are strings; anything else hand-written into the file is kept as its JSON text.
@@ -303,7 +304,7 @@ void SaveSystemJson::SetHash(const std::string& saveFileBytes) {
     WriteFileText(data, _hashText);
     std::string error;
     if (!platform::AtomicFile::Write(Path() + "_hash", _hashText, &error))
-        platform::Log::Error(kPrefix + error);
+        platform::Log::Error(logPrefix + error);
 }
 
 HmacMd5::Digest SaveSystemJson::CreateAndGetHash(const std::string& bytes) const {
@@ -318,7 +319,7 @@ bool SaveSystemJson::IsReservedKey(const std::string& key) const {
 
 bool SaveSystemJson::RequireInitialised(const char* operation) const {
     if (_savedData) return true;
-    platform::Log::Error(kPrefix + std::string(operation) + " on \"" + _fileName +
+    platform::Log::Error(logPrefix + std::string(operation) + " on \"" + _fileName +
                          "\" before InitSaveData; nothing was changed or saved");
     return false;
 }
@@ -412,8 +413,8 @@ void SaveSystemJson::NextVersion(std::map<std::string, std::string>& data, const
     std::int32_t version = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), version);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
-        platform::Log::Warning(kPrefix + ("The save version \"" + text + "\" of \"" + fileName +
-                                          "\" is not a whole number; counting starts again at 0"));
+        platform::Log::Warning(logPrefix + ("The save version \"" + text + "\" of \"" + fileName +
+                                            "\" is not a whole number; counting starts again at 0"));
         it->second = "0";
         return;
     }
@@ -426,7 +427,7 @@ void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFile
         Notify(savedToFileCallback, false);
         return;
     }
-    const float now = static_cast<float>(platform::Time::realtimeSinceStartup());
+    const float now = static_cast<float>(platform::Time::RealtimeSinceStartup());
     const bool cooldownActive =
         _lastSaveTime > 0.0f && _saveCooldown && _lastSaveTime + _saveCooldownFrequency > now;
     if (cooldownActive ? saveMode != SaveMode::Force : saveMode == SaveMode::Skip) return;
@@ -440,12 +441,12 @@ void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFile
     std::string error;
     if (!platform::AtomicFile::Write(Path(), bytes, &error)) {
         // The previous file is untouched and the data stays in memory for the next write.
-        platform::Log::Error(kPrefix + error);
+        platform::Log::Error(logPrefix + error);
         Notify(savedToFileCallback, false);
         return;
     }
     Notify(savedToFileCallback, true);
-    if (_saveCooldown) _lastSaveTime = static_cast<float>(platform::Time::realtimeSinceStartup());
+    if (_saveCooldown) _lastSaveTime = static_cast<float>(platform::Time::RealtimeSinceStartup());
     if (_useHash) SetHash(bytes);
 }
 

@@ -129,7 +129,7 @@ void FieldCodec<LayerMask>::Read(LayerMask& m, const nlohmann::json& j, ReadCont
 
 nlohmann::json FieldCodec<LayerMask>::Write(const LayerMask& m) {
     nlohmann::json names = nlohmann::json::array();
-    for (int i = 0; i < Layers::Count; ++i)
+    for (int i = 0; i < Layers::count; ++i)
         if (m.Contains(i)) {
             const std::string n = Layers::LayerToName(i);
             if (n.empty()) return m.value;  // an unnamed layer: keep the number

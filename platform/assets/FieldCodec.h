@@ -320,7 +320,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
                         });
     }
     static nlohmann::json Write(const Ref<C>& v) {
-        return detail::WriteObjectRef(v.Get() != nullptr ? &v.Get()->sceneObject() : nullptr);
+        return detail::WriteObjectRef(v.Get() != nullptr ? &v.Get()->SceneObject() : nullptr);
     }
 };
 

@@ -26,7 +26,7 @@ ProjectSettings& CurrentSettings() {
 int ReadLayer(const nlohmann::json& j, const ProjectSettings& s, ReadContext& ctx) {
     if (j.is_number_integer()) {
         const auto i = j.get<std::int64_t>();
-        if (i >= 0 && i < Layers::Count) return static_cast<int>(i);
+        if (i >= 0 && i < Layers::count) return static_cast<int>(i);
         ctx.Warn("layer index out of range");
         return -1;
     }
@@ -34,7 +34,7 @@ int ReadLayer(const nlohmann::json& j, const ProjectSettings& s, ReadContext& ct
         const std::string name = j.get<std::string>();
         for (const auto& [index, n] : s.layers)
             if (n == name) return index;
-        for (int i = 0; i < Layers::Count; ++i) {
+        for (int i = 0; i < Layers::count; ++i) {
             const bool renamed =
                 std::any_of(s.layers.begin(), s.layers.end(), [i](const auto& l) { return l.first == i; });
             if (!renamed && !name.empty() && Layers::LayerToName(i) == name) return i;
@@ -48,7 +48,7 @@ int ReadLayer(const nlohmann::json& j, const ProjectSettings& s, ReadContext& ct
 
 void ReadLayers(const nlohmann::json& j, ProjectSettings& s, ReadContext& ctx) {
     auto add = [&](long long index, const nlohmann::json& name) {
-        if (index < 0 || index >= Layers::Count) return ctx.Warn("layer index out of range");
+        if (index < 0 || index >= Layers::count) return ctx.Warn("layer index out of range");
         if (!name.is_string()) return ctx.Warn("expected a layer name");
         s.layers.erase(
             std::remove_if(s.layers.begin(), s.layers.end(), [&](const auto& l) { return l.first == index; }),

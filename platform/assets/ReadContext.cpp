@@ -34,7 +34,7 @@ void ReadContext::Warn(std::string_view message) {
     const std::string path = Path();
     std::string line = _file + ": ";
     if (!path.empty()) line += path + ": ";
-    line += JsonLimits::Cut(message, 4 * JsonLimits::MaxLoggedChars);
+    line += JsonLimits::Cut(message, 4 * JsonLimits::maxLoggedChars);
     Log::Warning(line);
 }
 

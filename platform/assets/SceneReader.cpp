@@ -20,13 +20,13 @@ namespace platform {
 
 namespace {
 
-constexpr const char* BuiltInTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+constexpr const char* builtInTags[] = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
                                        "MainCamera", "Player",  "GameController"};
 
 bool KnownTag(const std::string& tag) {
     const ProjectSettings& settings = ProjectSettings::Current();
     if (settings.path.empty()) return true;  // no project settings: nothing to check against
-    return std::find(std::begin(BuiltInTags), std::end(BuiltInTags), tag) != std::end(BuiltInTags) ||
+    return std::find(std::begin(builtInTags), std::end(builtInTags), tag) != std::end(builtInTags) ||
            settings.HasTag(tag);
 }
 
@@ -35,15 +35,15 @@ void ReadTransform(const nlohmann::json& j, Transform& t, ReadContext& ctx) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         ReadContext::Scope s(ctx, it.key());
         if (it.key() == "position") {
-            Vector3 p = t.localPosition();
+            Vector3 p = t.LocalPosition();
             FieldCodec<Vector3>::Read(p, it.value(), ctx);
             t.SetLocalPosition(p);
         } else if (it.key() == "rotation") {
-            Quaternion q = t.localRotation();
+            Quaternion q = t.LocalRotation();
             FieldCodec<Quaternion>::Read(q, it.value(), ctx);
             t.SetLocalRotation(q);
         } else if (it.key() == "scale") {
-            Vector3 sc = t.localScale();
+            Vector3 sc = t.LocalScale();
             FieldCodec<Vector3>::Read(sc, it.value(), ctx);
             t.SetLocalScale(sc);
         } else {
@@ -92,7 +92,7 @@ void OverrideComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx
         return ctx.Warn("no " + name + " component on object \"" + o.name + "\" to override");
     if (auto e = j.find("enabled"); e != j.end()) {
         ReadContext::Scope s(ctx, "enabled");
-        bool enabled = target->enabled();
+        bool enabled = target->Enabled();
         FieldCodec<bool>::Read(enabled, *e, ctx);
         target->SetEnabled(enabled);
     }
@@ -134,17 +134,17 @@ void SceneReader::ReadEntryKeys(const nlohmann::json& entry, SceneObject& o, Sce
                 else
                     o.layer = layer;
             } else if (v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
-                       v.get<std::int64_t>() < Layers::Count) {
+                       v.get<std::int64_t>() < Layers::count) {
                 o.layer = v.get<int>();
             } else {
                 ctx.Warn("expected a layer name");
             }
         } else if (key == "active") {
-            bool active = o.activeSelf();
+            bool active = o.ActiveSelf();
             FieldCodec<bool>::Read(active, v, ctx);
             o.SetActive(active);
         } else if (key == "transform") {
-            ReadTransform(v, o.transform(), ctx);
+            ReadTransform(v, o.Transform(), ctx);
         } else if (key == "components") {
             if (!v.is_array()) {
                 ctx.Warn("expected an array");
@@ -164,7 +164,7 @@ void SceneReader::ReadEntryKeys(const nlohmann::json& entry, SceneObject& o, Sce
             }
             for (std::size_t i = 0; i < v.size(); ++i) {
                 ReadContext::Scope cs(ctx, i);
-                SceneReader::BuildObject(v[i], scene, &o.transform(), ctx, templateDepth);
+                SceneReader::BuildObject(v[i], scene, &o.Transform(), ctx, templateDepth);
             }
         } else {
             switch (kind) {
@@ -210,7 +210,7 @@ SceneObject* SceneReader::BuildObject(const nlohmann::json& entry, Scene& scene,
         isInstance = true;
     } else {
         o = &SceneObject::CreateUnderConstruction("SceneObject", &scene);
-        if (parent != nullptr) o->transform().SetParent(parent, false);
+        if (parent != nullptr) o->Transform().SetParent(parent, false);
     }
     ReadEntryKeys(entry, *o, scene, ctx, templateDepth,
                   isInstance ? EntryKind::TemplateInstance : EntryKind::Object);

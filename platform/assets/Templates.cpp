@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 // A template that holds itself (directly or through others) would never end.
-constexpr int MaxTemplateDepth = 16;
+constexpr int maxTemplateDepth = 16;
 
 std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>& TemplateCache() {
     static std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> cache;
@@ -55,7 +55,7 @@ std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std:
 }
 
 Scene& TargetScene(Transform* parent) {
-    if (parent != nullptr && parent->sceneObject().scene() != nullptr) return *parent->sceneObject().scene();
+    if (parent != nullptr && parent->SceneObject().Scene() != nullptr) return *parent->SceneObject().Scene();
     SceneManager& sm = Engine::Current().Scenes();
     if (Scene* s = sm.GetActiveScene()) return *s;
     return sm.CreateScene("Untitled");
@@ -158,7 +158,7 @@ SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* 
 
 SceneObject* Templates::BuildInto(const std::string& path, Scene& scene, Transform* parent,
                                   const std::string& where, int depth, ReadContext& ctx) {
-    if (depth > MaxTemplateDepth) {
+    if (depth > maxTemplateDepth) {
         Log::Error((where.empty() ? "" : where + ": ") + "templates nested too deeply (does " + path +
                    " contain itself?)");
         return nullptr;
@@ -176,7 +176,7 @@ SceneObject* Templates::Instantiate(const TemplateRef& t, Vector3 position, Quat
         return nullptr;
     }
     SceneObject* root = Build(t.path, TargetScene(parent), parent, "");
-    if (root != nullptr) root->transform().SetPositionAndRotation(position, rotation);
+    if (root != nullptr) root->Transform().SetPositionAndRotation(position, rotation);
     return Finish(root);
 }
 

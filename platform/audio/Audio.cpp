@@ -17,19 +17,19 @@ namespace {
 const char* VolumeKey(AudioGroup group) {
     switch (group) {
         case AudioGroup::Master:
-            return Audio::MASTER_VOLUME_KEY;
+            return Audio::masterVolumeKey;
         case AudioGroup::Effects:
-            return Audio::EFFECTS_VOLUME_KEY;
+            return Audio::effectsVolumeKey;
         case AudioGroup::Music:
-            return Audio::MUSIC_VOLUME_KEY;
+            return Audio::musicVolumeKey;
     }
-    return Audio::MASTER_VOLUME_KEY;
+    return Audio::masterVolumeKey;
 }
 
 }  // namespace
 
 void Audio::SetOutput(Output output) { _output = output; }
-Audio::Output Audio::output() { return _output; }
+Audio::Output Audio::CurrentOutput() { return _output; }
 
 Audio& Audio::Current() { return Engine::Current().Service<Audio>(); }
 
@@ -47,8 +47,8 @@ Audio::Audio(Engine&) {
         return;
     }
     _device->SetMusicGain(GroupGain(AudioGroup::Music));
-    Log::Info("Audio: playing through SDL driver \"" + _device->driver() + "\" at " +
-              std::to_string(AudioDevice::RATE) + " Hz");
+    Log::Info("Audio: playing through SDL driver \"" + _device->Driver() + "\" at " +
+              std::to_string(AudioDevice::rate) + " Hz");
 }
 
 // Chunks go back to the mixer before the device closes.
@@ -58,7 +58,7 @@ Audio::~Audio() {
     _device.reset();
 }
 
-double Audio::Now() const { return Time::timeAsDouble(); }
+double Audio::Now() const { return Time::GameTimeAsDouble(); }
 
 std::string Audio::PathOf(const AudioClip& clip) const {
     if (std::filesystem::path(clip.file).is_absolute()) return clip.file;
@@ -82,19 +82,19 @@ bool Audio::Prepare(ClipState& state) {
     const AudioClip& clip = *state.clip;
     if (clip.file.empty()) return false;  // reported by Sanitise
     AudioFile file;
-    if (file.Open(PathOf(clip)) && file.format().frames > 0) {
-        state.seconds = file.format().Seconds();
+    if (file.Open(PathOf(clip)) && file.Format().frames > 0) {
+        state.seconds = file.Format().Seconds();
         return true;
     }
     Log::Error("Sound file " + clip.file +
-               " cannot be played: " + (file.IsOpen() ? std::string("no sound in the file") : file.error()));
+               " cannot be played: " + (file.IsOpen() ? std::string("no sound in the file") : file.Error()));
     return false;
 }
 
 bool Audio::LoadSound(ClipState& state) {
     std::string error;
     if (_device->Load(PathOf(*state.clip), state.sound, error)) {
-        state.seconds = static_cast<double>(state.sound.base.size() / 2) / AudioDevice::RATE;
+        state.seconds = static_cast<double>(state.sound.base.size() / 2) / AudioDevice::rate;
         return true;
     }
     Log::Error("Sound file " + state.clip->file + " cannot be played: " + error);
@@ -206,7 +206,7 @@ void Audio::StopMusic(float fadeSeconds) {
     if (_device) _device->StopMusic(std::max(0.0f, fadeSeconds));
 }
 
-float Audio::musicDuck() const { return Now() < _duckUntil ? _duckAmount : 0.0f; }
+float Audio::MusicDuck() const { return Now() < _duckUntil ? _duckAmount : 0.0f; }
 
 void Audio::SetVolume(AudioGroup group, int percent) {
     percent = std::clamp(percent, 0, 100);
@@ -231,7 +231,7 @@ void Audio::SetPaused(bool paused) {
 }
 
 void Audio::Remember(const AudioPlay& play) {
-    if (_record.size() >= RECORD_LIMIT) {
+    if (_record.size() >= recordLimit) {
         ++_droppedRecords;
         return;
     }

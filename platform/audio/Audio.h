@@ -74,20 +74,20 @@ struct PlayOptions {
 class Audio final : public EngineService {
 public:
     enum class Output { Recorder, Device };
-    static constexpr const char* MASTER_VOLUME_KEY = "MasterVolume";
-    static constexpr const char* EFFECTS_VOLUME_KEY = "EffectsVolume";
-    static constexpr const char* MUSIC_VOLUME_KEY = "MusicVolume";
-    static constexpr int DEFAULT_MASTER_VOLUME = 80;
-    static constexpr int DEFAULT_EFFECTS_VOLUME = 100;
-    static constexpr int DEFAULT_MUSIC_VOLUME = 60;
+    static constexpr const char* masterVolumeKey = "MasterVolume";
+    static constexpr const char* effectsVolumeKey = "EffectsVolume";
+    static constexpr const char* musicVolumeKey = "MusicVolume";
+    static constexpr int defaultMasterVolume = 80;
+    static constexpr int defaultEffectsVolume = 100;
+    static constexpr int defaultMusicVolume = 60;
     // Voices that may sound at once over all clips (the mixer's channels).
-    static constexpr int VOICES = AudioDevice::CHANNELS;
+    static constexpr int voices = AudioDevice::channels;
     // Plays kept in the record; later ones are counted in droppedRecords().
-    static constexpr std::size_t RECORD_LIMIT = 100000;
+    static constexpr std::size_t recordLimit = 100000;
 
     // Where services made from now on send their sound.
     static void SetOutput(Output output);
-    static Output output();
+    static Output CurrentOutput();
 
     explicit Audio(Engine& engine);
     ~Audio() override;
@@ -103,9 +103,9 @@ public:
     void PlayMusic(const std::shared_ptr<AudioClip>& clip, float fadeSeconds = 1.5f);
     void StopMusic(float fadeSeconds = 1.0f);
     // The music playing (or fading in), or nullptr.
-    const AudioClip* music() const { return _music.get(); }
+    const AudioClip* Music() const { return _music.get(); }
     // How far the music is lowered now (0: not at all).
-    float musicDuck() const;
+    float MusicDuck() const;
 
     // Clamped to 0..100, applied to what sounds, stored and saved.
     void SetVolume(AudioGroup group, int percent);
@@ -115,13 +115,13 @@ public:
 
     // Focus loss: everything sounding holds where it is until resumed.
     void SetPaused(bool paused);
-    bool paused() const { return _paused; }
+    bool Paused() const { return _paused; }
 
     // Whether sound reaches a device (false for the recorder and without a usable device).
-    bool deviceOpen() const { return _device != nullptr; }
+    bool DeviceOpen() const { return _device != nullptr; }
 
     const std::vector<AudioPlay>& Record() const { return _record; }
-    std::size_t droppedRecords() const { return _droppedRecords; }
+    std::size_t DroppedRecords() const { return _droppedRecords; }
     void ClearRecord();
 
 private:
@@ -150,9 +150,9 @@ private:
     static inline Output _output = Output::Recorder;
     std::unique_ptr<AudioDevice> _device;
     std::unordered_map<const AudioClip*, std::unique_ptr<ClipState>> _clips;
-    std::array<Voice, VOICES> _voices{};
+    std::array<Voice, voices> _voices{};
     int _nextVoice = 0;
-    std::array<int, 3> _volumes{DEFAULT_MASTER_VOLUME, DEFAULT_EFFECTS_VOLUME, DEFAULT_MUSIC_VOLUME};
+    std::array<int, 3> _volumes{defaultMasterVolume, defaultEffectsVolume, defaultMusicVolume};
     std::shared_ptr<AudioClip> _music;
     double _duckUntil = 0.0;
     float _duckAmount = 0.0f;

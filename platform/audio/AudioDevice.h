@@ -19,8 +19,8 @@ namespace platform {
 
 class AudioDevice {
 public:
-    static constexpr int RATE = 44100;
-    static constexpr int CHANNELS = 32;
+    static constexpr int rate = 44100;
+    static constexpr int channels = 32;
 
     struct Sound {
         Sound() = default;
@@ -49,7 +49,7 @@ public:
 
     virtual ~AudioDevice() = default;
 
-    virtual const std::string& driver() const = 0;
+    virtual const std::string& Driver() const = 0;
     virtual bool Load(const std::string& path, Sound& sound, std::string& error) = 0;
     // pan: -1 .. 1.
     virtual Playing Play(Sound& sound, float semitones, float gain, bool loop, float pan) = 0;

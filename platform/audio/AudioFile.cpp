@@ -147,10 +147,10 @@ bool AudioFile::ReadAll(const std::string& path, std::vector<std::int16_t>& samp
                         std::string& error) {
     AudioFile file;
     if (!file.Open(path)) {
-        error = file.error();
+        error = file.Error();
         return false;
     }
-    format = file.format();
+    format = file.Format();
     samples.assign(static_cast<std::size_t>(format.frames) * format.channels, 0);
     std::int64_t done = 0;
     while (done < format.frames) {

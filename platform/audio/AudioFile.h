@@ -36,8 +36,8 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return _kind != Kind::None; }
-    const AudioFormat& format() const { return _format; }
-    const std::string& error() const { return _error; }
+    const AudioFormat& Format() const { return _format; }
+    const std::string& Error() const { return _error; }
 
     // Reads up to `frames` interleaved frames into `out` (frames * channels samples) and
     // returns how many were read: 0 at the end of the file.

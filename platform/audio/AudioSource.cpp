@@ -24,13 +24,13 @@ void AudioSource::Reflect(Fields<AudioSource>& f) {
     f.Method("Stop", &AudioSource::Stop);
 }
 
-const std::shared_ptr<AudioClip>& AudioSource::clip() const {
+const std::shared_ptr<AudioClip>& AudioSource::Clip() const {
     if (!_loaded && _clip.IsSet()) _loaded = _clip.Get();
     return _loaded;
 }
 
 void AudioSource::Play() {
-    const std::shared_ptr<AudioClip>& c = clip();
+    const std::shared_ptr<AudioClip>& c = Clip();
     if (!c) return;
     Audio& audio = Audio::Current();
     if (c->group == AudioGroup::Music) {
@@ -49,18 +49,18 @@ bool AudioSource::Placement(float& attenuation, float& pan) const {
     attenuation = 1.0f;
     pan = 0.0f;
     if (!_spatial) return true;
-    return PlacementAt(transform().position(), _minDistance, _maxDistance, attenuation, pan);
+    return PlacementAt(Transform().Position(), _minDistance, _maxDistance, attenuation, pan);
 }
 
 bool AudioSource::PlacementAt(const Vector3& position, float minDistance, float maxDistance,
                               float& attenuation, float& pan) {
     attenuation = 1.0f;
     pan = 0.0f;
-    const Camera* camera = Camera::main();
+    const Camera* camera = Camera::Main();
     if (camera == nullptr) return true;
-    const Transform& view = camera->sceneObject().transform();
+    const platform::Transform& view = camera->SceneObject().Transform();
     // By the camera's pose alone: a scaled parent must not change how far a sound is.
-    const Vector3 local = glm::inverse(view.rotation()) * (position - view.position());
+    const Vector3 local = glm::inverse(view.Rotation()) * (position - view.Position());
     const float distance = glm::length(local);
     if (distance > maxDistance) return false;
     if (distance > 1e-4f) pan = std::clamp(local.x / distance, -1.0f, 1.0f);
@@ -69,18 +69,18 @@ bool AudioSource::PlacementAt(const Vector3& position, float minDistance, float 
 }
 
 void AudioSource::Stop() {
-    const std::shared_ptr<AudioClip>& c = clip();
+    const std::shared_ptr<AudioClip>& c = Clip();
     if (c && c->group == AudioGroup::Music) {
-        if (Audio::Current().music() == c.get()) Audio::Current().StopMusic(_fadeSeconds);
+        if (Audio::Current().Music() == c.get()) Audio::Current().StopMusic(_fadeSeconds);
         return;
     }
     Audio::Current().Stop(_voice);
     _voice = 0;
 }
 
-bool AudioSource::isPlaying() const {
-    const std::shared_ptr<AudioClip>& c = clip();
-    if (c && c->group == AudioGroup::Music) return Audio::Current().music() == c.get();
+bool AudioSource::IsPlaying() const {
+    const std::shared_ptr<AudioClip>& c = Clip();
+    if (c && c->group == AudioGroup::Music) return Audio::Current().Music() == c.get();
     return Audio::Current().IsSounding(_voice);
 }
 

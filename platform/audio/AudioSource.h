@@ -37,13 +37,13 @@ public:
     void Play();
     void Stop();
     // Whether its last play still sounds (a music clip: while it is the music).
-    bool isPlaying() const;
+    bool IsPlaying() const;
 
     void SetClip(std::shared_ptr<AudioClip> clip) { _loaded = std::move(clip); }
     void SetPlayOnEnable(bool play) { _playOnEnable = play; }
     void SetLoop(bool loop) { _loop = loop; }
     void SetVolume(float volume) { _volume = volume; }
-    const std::shared_ptr<AudioClip>& clip() const;
+    const std::shared_ptr<AudioClip>& Clip() const;
     void SetSpatial(bool spatial, float minDistance = 5.0f, float maxDistance = 60.0f) {
         _spatial = spatial;
         _minDistance = minDistance;

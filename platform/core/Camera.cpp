@@ -29,52 +29,53 @@ void Camera::OnDisable() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Camera* Camera::main() {
+Camera* Camera::Main() {
     for (Camera* c : Live())
-        if (c->sceneObject().CompareTag("MainCamera")) return c;
+        if (c->SceneObject().CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
-float Camera::aspect() const {
-    return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
+float Camera::Aspect() const {
+    return Screen::Height() > 0 ? static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height())
+                                : 1.0f;
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
-    const float w = static_cast<float>(std::max(Screen::width(), 1));
-    const float h = static_cast<float>(std::max(Screen::height(), 1));
+    const float w = static_cast<float>(std::max(Screen::Width(), 1));
+    const float h = static_cast<float>(std::max(Screen::Height(), 1));
     const float tanHalf = TanHalfFov(fieldOfView);
     const float nx = 2.0f * screenPoint.x / w - 1.0f;
     const float ny = 2.0f * screenPoint.y / h - 1.0f;
-    const Vector3 local{nx * tanHalf * aspect(), ny * tanHalf, 1.0f};  // on the plane z = 1
-    const Transform& t = transform();
-    const Quaternion rot = t.rotation();
+    const Vector3 local{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};  // on the plane z = 1
+    const platform::Transform& t = Transform();
+    const Quaternion rot = t.Rotation();
     Ray ray;
-    ray.origin = t.position() + rot * (local * nearClipPlane);
+    ray.origin = t.Position() + rot * (local * nearClipPlane);
     ray.direction = glm::normalize(rot * local);
     return ray;
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& worldPoint) const {
-    const Transform& t = transform();
-    const Vector3 local = glm::conjugate(t.rotation()) * (worldPoint - t.position());
+    const platform::Transform& t = Transform();
+    const Vector3 local = glm::conjugate(t.Rotation()) * (worldPoint - t.Position());
     const float tanHalf = TanHalfFov(fieldOfView);
     // A point in the camera's plane has no projection; keep the result finite.
     const float z = std::fabs(local.z) < 1e-7f ? std::copysign(1e-7f, local.z) : local.z;
-    const float nx = local.x / (z * tanHalf * aspect());
+    const float nx = local.x / (z * tanHalf * Aspect());
     const float ny = local.y / (z * tanHalf);
-    return {(nx + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
-            (ny + 1.0f) * 0.5f * static_cast<float>(Screen::height()), local.z};
+    return {(nx + 1.0f) * 0.5f * static_cast<float>(Screen::Width()),
+            (ny + 1.0f) * 0.5f * static_cast<float>(Screen::Height()), local.z};
 }
 
 glm::mat4 Camera::ViewMatrix() const {
-    const Transform& t = transform();
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    const platform::Transform& t = Transform();
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
     return glm::inverse(world);
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
     const float fov = std::clamp(fieldOfView, 1e-3f, 179.9f);
-    return glm::perspectiveLH_NO(glm::radians(fov), aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(fov), Aspect(), nearClipPlane, farClipPlane);
 }
 
 }  // namespace platform

@@ -34,10 +34,10 @@ public:
     // Its serialised fields (defined and registered by the render module).
     static void Reflect(Fields<Camera>& f);
 
-    static Camera* main();
+    static Camera* Main();
 
     // Screen width / height (1 when the screen has no height).
-    float aspect() const;
+    float Aspect() const;
     Ray ScreenPointToRay(const Vector3& screenPoint) const;
     Vector3 WorldToScreenPoint(const Vector3& worldPoint) const;
     glm::mat4 ViewMatrix() const;

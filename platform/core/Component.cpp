@@ -7,12 +7,12 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _owner->transform(); }
+platform::Transform& Component::Transform() const { return _owner->Transform(); }
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || _destroyed) return;
     _enabled = enabled;
-    if (_owner == nullptr || !_owner->activeInHierarchy() || !_created) return;
+    if (_owner == nullptr || !_owner->ActiveInHierarchy() || !_created) return;
     Engine& engine = Engine::Current();
     if (enabled) {
         engine.AddLive(*this);
@@ -27,7 +27,7 @@ void Component::SetEnabled(bool enabled) {
 void Component::StartRoutine(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;
-    if (h.done() || _destroyed || _owner == nullptr || !_owner->activeInHierarchy()) {
+    if (h.done() || _destroyed || _owner == nullptr || !_owner->ActiveInHierarchy()) {
         // Finished before its first wait, or started on a component that cannot run it.
         h.destroy();
         return;

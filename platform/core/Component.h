@@ -29,14 +29,14 @@ class Component : public Object {
 public:
     ~Component() override;
 
-    SceneObject& sceneObject() const { return *_owner; }
-    Transform& transform() const;
+    platform::SceneObject& SceneObject() const { return *_owner; }
+    platform::Transform& Transform() const;
 
-    bool enabled() const { return _enabled; }
+    bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Created, enabled and on an object active in the hierarchy.
     bool IsLive() const { return _liveIndex >= 0; }
-    bool isActiveAndEnabled() const { return IsLive(); }
+    bool IsActiveAndEnabled() const { return IsLive(); }
 
     // The registered type name (set by the type registry; empty for unregistered types).
     const std::string& TypeName() const { return _typeName; }
@@ -58,11 +58,11 @@ public:
     virtual void OnSpawned(Pool& pool) {}
 
 private:
-    friend class SceneObject;
+    friend class platform::SceneObject;
     friend class Engine;
     friend class TypeRegistry;
 
-    SceneObject* _owner = nullptr;
+    platform::SceneObject* _owner = nullptr;
     std::string _typeName;
     bool _enabled = true;
     bool _created = false;

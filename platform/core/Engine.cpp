@@ -162,7 +162,7 @@ void Engine::RunDestruction() {
         for (auto& ref : components) {
             Component* c = ref.Get();
             if (c == nullptr || c->_destroyed) continue;
-            SceneObject& o = c->sceneObject();
+            SceneObject& o = c->SceneObject();
             StopRoutines(*c);
             if (c->IsLive()) {
                 RemoveLive(*c);
@@ -183,12 +183,12 @@ void Engine::RunDestruction() {
             o->TearDown();
             std::vector<SceneObject*> subtree{o};
             for (std::size_t i = 0; i < subtree.size(); ++i)
-                for (Transform* c : subtree[i]->transform().children()) subtree.push_back(&c->sceneObject());
-            o->transform().DetachFromParent();
+                for (Transform* c : subtree[i]->Transform().Children()) subtree.push_back(&c->SceneObject());
+            o->Transform().DetachFromParent();
             for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
                 SceneObject* s = *it;
-                s->transform()._children.clear();
-                s->transform()._parent = nullptr;
+                s->Transform()._children.clear();
+                s->Transform()._parent = nullptr;
                 auto owned = s->_scene->Remove(s);  // freed here
             }
         }

@@ -87,7 +87,7 @@ public:
         Notification<> endOfFrame;
         Notification<> render;
     };
-    Hooks& hooks() { return _hooks; }
+    Hooks& FrameHooks() { return _hooks; }
 
     // Internal bookkeeping used by SceneObject and Component.
     void AddLive(Component& c);

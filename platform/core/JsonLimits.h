@@ -20,15 +20,15 @@ namespace platform {
 
 class JsonLimits {
 public:
-    static constexpr int MaxDepth = 128;
-    static constexpr std::size_t MaxLoggedChars = 200;
+    static constexpr int maxDepth = 128;
+    static constexpr std::size_t maxLoggedChars = 200;
 
     // Empty when the text nests at most maxDepth levels; otherwise the reason, e.g.
     // "nested deeper than 128 levels (at byte 4711)".
-    static std::string CheckDepth(std::string_view text, bool allowComments = false, int maxDepth = MaxDepth);
+    static std::string CheckDepth(std::string_view text, bool allowComments = false, int maxDepth = JsonLimits::maxDepth);
 
     // The text itself when it has at most maxChars bytes; otherwise its start and its size.
-    static std::string Cut(std::string_view text, std::size_t maxChars = MaxLoggedChars);
+    static std::string Cut(std::string_view text, std::size_t maxChars = maxLoggedChars);
 };
 
 }  // namespace platform

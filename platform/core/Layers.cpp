@@ -2,9 +2,9 @@
 
 namespace platform {
 
-std::array<std::string, Layers::Count>& Layers::Names() {
-    static std::array<std::string, Count> names = [] {
-        std::array<std::string, Count> n{};
+std::array<std::string, Layers::count>& Layers::Names() {
+    static std::array<std::string, count> names = [] {
+        std::array<std::string, count> n{};
         n[0] = "Default";
         n[1] = "TransparentFX";
         n[2] = "Ignore Raycast";
@@ -15,9 +15,9 @@ std::array<std::string, Layers::Count>& Layers::Names() {
     return names;
 }
 
-std::array<std::uint32_t, Layers::Count>& Layers::Matrix() {
-    static std::array<std::uint32_t, Count> m = [] {
-        std::array<std::uint32_t, Count> a{};
+std::array<std::uint32_t, Layers::count>& Layers::Matrix() {
+    static std::array<std::uint32_t, count> m = [] {
+        std::array<std::uint32_t, count> a{};
         a.fill(0xFFFFFFFFu);
         return a;
     }();
@@ -25,18 +25,18 @@ std::array<std::uint32_t, Layers::Count>& Layers::Matrix() {
 }
 
 int Layers::NameToLayer(const std::string& name) {
-    for (int i = 0; i < Count; ++i)
+    for (int i = 0; i < count; ++i)
         if (!name.empty() && Names()[i] == name) return i;
     return -1;
 }
 
 std::string Layers::LayerToName(int layer) {
-    if (layer < 0 || layer >= Count) return "";
+    if (layer < 0 || layer >= count) return "";
     return Names()[layer];
 }
 
 void Layers::SetName(int layer, const std::string& name) {
-    if (layer >= 0 && layer < Count) Names()[layer] = name;
+    if (layer >= 0 && layer < count) Names()[layer] = name;
 }
 
 std::uint32_t Layers::GetMask(std::initializer_list<std::string> names) {
@@ -47,12 +47,12 @@ std::uint32_t Layers::GetMask(std::initializer_list<std::string> names) {
 }
 
 bool Layers::Collide(int a, int b) {
-    if (a < 0 || b < 0 || a >= Count || b >= Count) return false;
+    if (a < 0 || b < 0 || a >= count || b >= count) return false;
     return (Matrix()[a] >> b) & 1u;
 }
 
 void Layers::SetCollide(int a, int b, bool collide) {
-    if (a < 0 || b < 0 || a >= Count || b >= Count) return;
+    if (a < 0 || b < 0 || a >= count || b >= count) return;
     if (collide) {
         Matrix()[a] |= 1u << b;
         Matrix()[b] |= 1u << a;

@@ -8,7 +8,7 @@ namespace platform {
 
 class Layers {
 public:
-    static constexpr int Count = 32;
+    static constexpr int count = 32;
     // -1 when no layer has this name.
     static int NameToLayer(const std::string& name);
     static std::string LayerToName(int layer);
@@ -22,8 +22,8 @@ public:
     static void ResetToDefaults();
 
 private:
-    static std::array<std::string, Count>& Names();
-    static std::array<std::uint32_t, Count>& Matrix();
+    static std::array<std::string, count>& Names();
+    static std::array<std::uint32_t, count>& Matrix();
 };
 
 }  // namespace platform

@@ -13,7 +13,7 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
 }
 
 Quaternion Euler(float x, float y, float z) {
-    return AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward);
+    return AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward);
 }
 
 Quaternion Euler(const Vector3& d) { return Euler(d.x, d.y, d.z); }
@@ -51,7 +51,7 @@ Quaternion LookRotation(const Vector3& forwardIn, const Vector3& upIn) {
     Vector3 r = glm::cross(upIn, f);
     if (glm::dot(r, r) < 1e-12f) {
         // Up is parallel to forward: pick any perpendicular right axis.
-        r = glm::cross(std::fabs(f.y) < 0.99f ? Up : Right, f);
+        r = glm::cross(std::fabs(f.y) < 0.99f ? up : right, f);
     }
     r = glm::normalize(r);
     const Vector3 u = glm::cross(f, r);

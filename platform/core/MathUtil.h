@@ -28,9 +28,9 @@ namespace math {
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float degToRad = pi / 180.0f;
 
-constexpr Vector3 Forward{0, 0, 1};
-constexpr Vector3 Up{0, 1, 0};
-constexpr Vector3 Right{1, 0, 0};
+constexpr Vector3 forward{0, 0, 1};
+constexpr Vector3 up{0, 1, 0};
+constexpr Vector3 right{1, 0, 0};
 
 // Rotation from Euler angles in degrees (Z, then X, then Y about world axes).
 Quaternion Euler(const Vector3& degrees);
@@ -39,7 +39,7 @@ Quaternion Euler(float x, float y, float z);
 Vector3 EulerAngles(const Quaternion& q);
 // The rotation whose forward axis is `forward` and whose up axis lies in the plane of
 // `forward` and `up`. A zero forward gives the identity.
-Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up);
+Quaternion LookRotation(const Vector3& forward, const Vector3& up = math::up);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 // An angle in degrees folded into [0, 360).
 float Repeat360(float degrees);

@@ -5,12 +5,12 @@
 namespace platform {
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wakeTime = Time::timeAsDouble() + static_cast<double>(seconds);
+    h.promise().wakeTime = Time::GameTimeAsDouble() + static_cast<double>(seconds);
     h.promise().wakeFrame = -1;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wakeFrame = Time::frameCount() + 1;
+    h.promise().wakeFrame = Time::FrameCount() + 1;
 }
 
 }  // namespace platform

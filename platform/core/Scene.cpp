@@ -13,7 +13,7 @@ Scene::~Scene() = default;
 std::vector<SceneObject*> Scene::GetRootObjects() const {
     std::vector<SceneObject*> roots;
     for (const auto& o : _objects)
-        if (o->transform().parent() == nullptr && !o->DestroyRequested()) roots.push_back(o.get());
+        if (o->Transform().Parent() == nullptr && !o->DestroyRequested()) roots.push_back(o.get());
     return roots;
 }
 
@@ -34,7 +34,7 @@ void Scene::DestroyAllNow() {
         tornDown = false;
         for (std::size_t i = 0; i < _objects.size(); ++i) {
             SceneObject* o = _objects[i].get();
-            if (o->transform().parent() == nullptr && !o->_tornDown) {
+            if (o->Transform().Parent() == nullptr && !o->_tornDown) {
                 o->TearDown();
                 tornDown = true;
             }
@@ -47,8 +47,8 @@ void Scene::DestroyAllNow() {
     }
     // Detach before freeing so that no transform points at a freed parent.
     for (const auto& o : _objects) {
-        o->transform()._children.clear();
-        o->transform()._parent = nullptr;
+        o->Transform()._children.clear();
+        o->Transform()._parent = nullptr;
     }
     _objects.clear();
 }

@@ -22,7 +22,7 @@ public:
     // Installer names of the scene's dependency-injection context.
     std::vector<std::string> contextInstallers;
 
-    bool isLoaded() const { return _loaded; }
+    bool IsLoaded() const { return _loaded; }
     // Root objects in creation order.
     std::vector<SceneObject*> GetRootObjects() const;
     // Every object of the scene (roots and children), in creation order.

@@ -19,7 +19,7 @@ void SceneManager::SetSceneReader(SceneReader reader, int sceneCount) {
 Scene* SceneManager::GetActiveScene() const { return _active; }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    if (scene == nullptr || !scene->isLoaded()) return false;
+    if (scene == nullptr || !scene->IsLoaded()) return false;
     _active = scene;
     return true;
 }
@@ -44,14 +44,14 @@ Scene& SceneManager::CreateScene(const std::string& name, int buildIndex) {
 std::vector<Scene*> SceneManager::LoadedScenes() const {
     std::vector<Scene*> out;
     for (const auto& s : _scenes)
-        if (s->isLoaded()) out.push_back(s.get());
+        if (s->IsLoaded()) out.push_back(s.get());
     if (_persistent) out.push_back(_persistent.get());
     return out;
 }
 
 Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) const {
     for (const auto& s : _scenes)
-        if (s->isLoaded() && s->buildIndex == buildIndex) return s.get();
+        if (s->IsLoaded() && s->buildIndex == buildIndex) return s.get();
     return nullptr;
 }
 
@@ -72,7 +72,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
-    if (scene == nullptr || !scene->isLoaded() || scene == _persistent.get()) return nullptr;
+    if (scene == nullptr || !scene->IsLoaded() || scene == _persistent.get()) return nullptr;
     auto op = std::make_shared<AsyncOperation>();
     op->_kind = AsyncOperation::Kind::Unload;
     op->_scene = scene;
@@ -124,7 +124,7 @@ void SceneManager::Update() {
     while (!_operations.empty()) {
         auto op = _operations.front();
         if (op->_kind == AsyncOperation::Kind::Unload) {
-            if (Scene* s = op->_scene.Get(); s != nullptr && s->isLoaded()) Unload(s);
+            if (Scene* s = op->_scene.Get(); s != nullptr && s->IsLoaded()) Unload(s);
             op->progress = 1.0f;
             op->isDone = true;
             _operations.erase(_operations.begin());

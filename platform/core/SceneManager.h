@@ -30,15 +30,15 @@ public:
     Notification<AsyncOperation&> completed;
 
     // The scene this operation loads or unloads (empty until read).
-    Scene* scene() const { return _scene.Get(); }
+    platform::Scene* Scene() const { return _scene.Get(); }
 
 private:
     friend class SceneManager;
     enum class Kind { Load, Unload } _kind = Kind::Load;
     int _buildIndex = -1;
     LoadSceneMode _mode = LoadSceneMode::Single;
-    Ref<Scene> _scene;
-    std::unique_ptr<Scene> _pending;
+    Ref<platform::Scene> _scene;
+    std::unique_ptr<platform::Scene> _pending;
     bool _read = false;
 };
 
@@ -52,7 +52,7 @@ public:
     ~SceneManager();
 
     void SetSceneReader(SceneReader reader, int sceneCount);
-    int sceneCountInBuildSettings() const { return _sceneCount; }
+    int SceneCountInBuildSettings() const { return _sceneCount; }
 
     Scene* GetActiveScene() const;
     bool SetActiveScene(Scene* scene);

@@ -9,18 +9,18 @@
 
 namespace platform {
 
-SceneObject::SceneObject(std::string n, Scene* scene) : name(std::move(n)), _scene(scene) {}
+SceneObject::SceneObject(std::string n, platform::Scene* scene) : name(std::move(n)), _scene(scene) {}
 
 SceneObject::~SceneObject() = default;
 
-SceneObject& SceneObject::Create(const std::string& name, Scene* scene) {
+SceneObject& SceneObject::Create(const std::string& name, platform::Scene* scene) {
     SceneObject& o = CreateUnderConstruction(name, scene);
     o._constructed = true;
     o.RefreshActivation();
     return o;
 }
 
-SceneObject& SceneObject::CreateUnderConstruction(const std::string& name, Scene* scene) {
+SceneObject& SceneObject::CreateUnderConstruction(const std::string& name, platform::Scene* scene) {
     if (scene == nullptr) {
         SceneManager& sm = Engine::Current().Scenes();
         scene = sm.GetActiveScene();
@@ -35,7 +35,7 @@ SceneObject& SceneObject::CreateUnderConstruction(const std::string& name, Scene
 
 void SceneObject::MarkConstructed() {
     _constructed = true;
-    for (Transform* c : _transform.children()) c->sceneObject().MarkConstructed();
+    for (platform::Transform* c : _transform.Children()) c->SceneObject().MarkConstructed();
 }
 
 void SceneObject::FinishConstruction() {
@@ -55,18 +55,18 @@ void SceneObject::Destroy(Component* component) {
 }
 
 void SceneObject::DontDestroyOnLoad(SceneObject& object) {
-    if (object._transform.parent() != nullptr) {
+    if (object._transform.Parent() != nullptr) {
         Log::Warning("DontDestroyOnLoad only works for root objects: " + object.name);
         return;
     }
     object.MoveToScene(Engine::Current().Scenes().PersistentScene());
 }
 
-void SceneObject::MoveToScene(Scene& target) {
+void SceneObject::MoveToScene(platform::Scene& target) {
     if (_scene == &target) return;
     std::vector<SceneObject*> subtree{this};
     for (std::size_t i = 0; i < subtree.size(); ++i)
-        for (Transform* c : subtree[i]->_transform.children()) subtree.push_back(&c->sceneObject());
+        for (platform::Transform* c : subtree[i]->_transform.Children()) subtree.push_back(&c->SceneObject());
     for (SceneObject* o : subtree) {
         if (auto owned = o->_scene->Remove(o)) target.Add(std::move(owned));
         o->_scene = &target;
@@ -74,14 +74,14 @@ void SceneObject::MoveToScene(Scene& target) {
 }
 
 SceneObject* SceneObject::FindWithTag(const std::string& tag) {
-    for (Scene* s : Engine::Current().Scenes().LoadedScenes())
+    for (platform::Scene* s : Engine::Current().Scenes().LoadedScenes())
         for (const auto& o : s->Objects())
             if (o->_activeInHierarchy && !o->DestroyPending() && o->tag == tag) return o.get();
     return nullptr;
 }
 
 SceneObject* SceneObject::Find(const std::string& name) {
-    for (Scene* s : Engine::Current().Scenes().LoadedScenes())
+    for (platform::Scene* s : Engine::Current().Scenes().LoadedScenes())
         for (const auto& o : s->Objects())
             if (o->_activeInHierarchy && !o->DestroyPending() && o->name == name) return o.get();
     return nullptr;
@@ -120,8 +120,8 @@ void SceneObject::OnParentChanged(bool) { RefreshActivation(); }
 
 void SceneObject::RefreshActivation() {
     if (!_constructed) return;
-    const Transform* p = _transform.parent();
-    const bool parentActive = p == nullptr || p->sceneObject()._activeInHierarchy;
+    const platform::Transform* p = _transform.Parent();
+    const bool parentActive = p == nullptr || p->SceneObject()._activeInHierarchy;
     const bool now = _activeSelf && parentActive && !DestroyPending();
     if (now == _activeInHierarchy) return;
     if (now)
@@ -148,10 +148,10 @@ void SceneObject::Activate() {
             if (!_activeInHierarchy) return;
         }
     }
-    const std::vector<Transform*> children = _transform.children();
-    for (Transform* child : children) {
+    const std::vector<platform::Transform*> children = _transform.Children();
+    for (platform::Transform* child : children) {
         if (!_activeInHierarchy) return;
-        child->sceneObject().RefreshActivation();
+        child->SceneObject().RefreshActivation();
     }
 }
 
@@ -166,8 +166,8 @@ void SceneObject::Deactivate() {
             c->OnDisable();
         }
     }
-    const std::vector<Transform*> children = _transform.children();
-    for (Transform* child : children) child->sceneObject().RefreshActivation();
+    const std::vector<platform::Transform*> children = _transform.Children();
+    for (platform::Transform* child : children) child->SceneObject().RefreshActivation();
 }
 
 void SceneObject::TearDown() {
@@ -176,8 +176,8 @@ void SceneObject::TearDown() {
     _tornDown = true;
     MarkDestroyPending();
     if (_activeInHierarchy) Deactivate();
-    const std::vector<Transform*> children = _transform.children();
-    for (Transform* child : children) child->sceneObject().TearDown();
+    const std::vector<platform::Transform*> children = _transform.Children();
+    for (platform::Transform* child : children) child->SceneObject().TearDown();
     Engine& engine = Engine::Current();
     for (auto& c : _components) {
         engine.StopRoutines(*c);
@@ -198,8 +198,8 @@ void SceneObject::SendTriggerContact(Collider& other) {
 void SceneObject::SendSpawned(Pool& pool) {
     for (std::size_t i = 0; i < _components.size(); ++i)
         if (!_components[i]->_destroyed) _components[i]->OnSpawned(pool);
-    const std::vector<Transform*> children = _transform.children();
-    for (Transform* child : children) child->sceneObject().SendSpawned(pool);
+    const std::vector<platform::Transform*> children = _transform.Children();
+    for (platform::Transform* child : children) child->SceneObject().SendSpawned(pool);
 }
 
 }  // namespace platform

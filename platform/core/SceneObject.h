@@ -22,7 +22,7 @@ public:
     ~SceneObject() override;
 
     // Makes an active object in the active scene (or the given one), under no parent.
-    static SceneObject& Create(const std::string& name = "SceneObject", Scene* scene = nullptr);
+    static SceneObject& Create(const std::string& name = "SceneObject", platform::Scene* scene = nullptr);
     // Deferred destruction of an object (with its children) or of one component.
     static void Destroy(SceneObject* object);
     static void Destroy(Component* component);
@@ -37,12 +37,12 @@ public:
     std::string tag = "Untagged";
     int layer = 0;
 
-    Transform& transform() { return _transform; }
-    const Transform& transform() const { return _transform; }
-    Scene* scene() const { return _scene; }
+    platform::Transform& Transform() { return _transform; }
+    const platform::Transform& Transform() const { return _transform; }
+    platform::Scene* Scene() const { return _scene; }
 
-    bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const { return _activeInHierarchy; }
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool CompareTag(const std::string& t) const { return tag == t; }
 
@@ -88,8 +88,8 @@ public:
         for (const auto& c : _components)
             if (!c->_destroyed && (includeInactive || c->_enabled) && ComponentTypes::IsA<T>(c->_typeId, *c))
                 return Cast<T>(c.get());
-        for (Transform* child : _transform.children())
-            if (T* t = child->sceneObject().template GetComponentInChildren<T>(includeInactive)) return t;
+        for (platform::Transform* child : _transform.Children())
+            if (T* t = child->SceneObject().template GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
@@ -97,13 +97,13 @@ public:
         if (!includeInactive && !_activeInHierarchy) return;
         for (const auto& c : _components)
             if (!c->_destroyed && ComponentTypes::IsA<T>(c->_typeId, *c)) out.push_back(Cast<T>(c.get()));
-        for (Transform* child : _transform.children())
-            child->sceneObject().template GetComponentsInChildren<T>(out, includeInactive);
+        for (platform::Transform* child : _transform.Children())
+            child->SceneObject().template GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     T* GetComponentInParent() const {
         for (const SceneObject* o = this; o != nullptr;
-             o = o->_transform.parent() ? &o->_transform.parent()->sceneObject() : nullptr)
+             o = o->_transform.Parent() ? &o->_transform.Parent()->SceneObject() : nullptr)
             if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -119,14 +119,14 @@ public:
 
     // Objects built from a file are made "under construction": they run no lifecycle step
     // until FinishConstruction, which runs the creation steps of the whole hierarchy.
-    static SceneObject& CreateUnderConstruction(const std::string& name, Scene* scene);
+    static SceneObject& CreateUnderConstruction(const std::string& name, platform::Scene* scene);
     void FinishConstruction();
     bool UnderConstruction() const { return !_constructed; }
     bool DestroyRequested() const { return DestroyPending(); }
 
 private:
-    friend class Scene;
-    friend class Transform;
+    friend class platform::Scene;
+    friend class platform::Transform;
     struct Found {
         int type;
         Component* component;  // nullptr: none
@@ -143,7 +143,7 @@ private:
     void ForgetLookups() { _found.clear(); }
     friend class Engine;
     friend class SceneManager;
-    SceneObject(std::string name, Scene* scene);
+    SceneObject(std::string name, platform::Scene* scene);
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged(bool wasActiveInHierarchy);
     void RefreshActivation();
@@ -152,10 +152,10 @@ private:
     void TearDown();
     void MarkConstructed();
     // Moves this object and everything below it to another scene's ownership.
-    void MoveToScene(Scene& scene);
+    void MoveToScene(platform::Scene& scene);
 
-    Transform _transform{*this};
-    Scene* _scene;
+    platform::Transform _transform{*this};
+    platform::Scene* _scene;
     std::vector<std::unique_ptr<Component>> _components;
     mutable std::vector<Found> _found;  // look-up answers by type id
     bool _activeSelf = true;

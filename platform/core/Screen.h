@@ -5,11 +5,11 @@ namespace platform {
 
 class Screen {
 public:
-    static int width() { return _width; }
-    static int height() { return _height; }
-    static float dpi() { return _dpi; }
+    static int Width() { return _width; }
+    static int Height() { return _height; }
+    static float Dpi() { return _dpi; }
     // The display's scale factor (1 for a standard-density display).
-    static float scaleFactor() { return _scale; }
+    static float ScaleFactor() { return _scale; }
     static void SetSize(int width, int height) {
         _width = width;
         _height = height;

@@ -11,7 +11,7 @@ std::function<double()>& Clock() {
 }
 }  // namespace
 
-double Time::realtimeSinceStartup() {
+double Time::RealtimeSinceStartup() {
     if (Clock()) return Clock()();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count();
 }

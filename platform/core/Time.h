@@ -13,16 +13,16 @@ public:
     static constexpr float fixedDeltaTime = 0.02f;
 
     // Seconds of game time since the engine started.
-    static float time() { return static_cast<float>(_time); }
-    static double timeAsDouble() { return _time; }
+    static float GameTime() { return static_cast<float>(_time); }
+    static double GameTimeAsDouble() { return _time; }
     // The frame time of the current frame (the fixed step inside physics steps).
-    static float deltaTime() { return _inPhysicsStep ? fixedDeltaTime : _deltaTime; }
-    static float frameDeltaTime() { return _deltaTime; }
-    static std::int64_t frameCount() { return _frameCount; }
-    static bool inPhysicsStep() { return _inPhysicsStep; }
+    static float DeltaTime() { return _inPhysicsStep ? fixedDeltaTime : _deltaTime; }
+    static float FrameDeltaTime() { return _deltaTime; }
+    static std::int64_t FrameCount() { return _frameCount; }
+    static bool InPhysicsStep() { return _inPhysicsStep; }
 
     // Seconds since process start on the real clock (or the clock installed for tests).
-    static double realtimeSinceStartup();
+    static double RealtimeSinceStartup();
     static void SetRealClock(std::function<double()> clock);
 
 private:

@@ -26,8 +26,8 @@ void Transform::Recompute() const {
         const Transform& p = _parent->World();
         _world = p._world * local;
         _worldPosition = Vector3(p._world * glm::vec4(_localPosition, 1.0f));
-        _worldRotation = glm::normalize(p.rotation() * _localRotation);
-        _worldScale = p.lossyScale() * _localScale;
+        _worldRotation = glm::normalize(p.Rotation() * _localRotation);
+        _worldScale = p.LossyScale() * _localScale;
     }
     _inverseFresh = false;
     _stale = false;
@@ -64,7 +64,7 @@ void Transform::SetLocalScale(const Vector3& s) {
     Invalidate();
 }
 
-const glm::mat4& Transform::worldToLocalMatrix() const {
+const glm::mat4& Transform::WorldToLocalMatrix() const {
     const Transform& w = World();
     if (!w._inverseFresh) {
         _inverse = glm::inverse(_world);
@@ -74,11 +74,11 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return Vector3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+    return Vector3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    return Vector3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -86,7 +86,7 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    SetLocalRotation(_parent == nullptr ? q : glm::inverse(_parent->rotation()) * q);
+    SetLocalRotation(_parent == nullptr ? q : glm::inverse(_parent->Rotation()) * q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -95,7 +95,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
-    const Vector3 d = worldPoint - position();
+    const Vector3 d = worldPoint - Position();
     if (glm::dot(d, d) > 1e-12f) SetRotation(math::LookRotation(d, up));
 }
 
@@ -110,23 +110,23 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     for (Transform* p = parent; p != nullptr; p = p->_parent)
         if (p == this) return;  // would make a cycle
-    const Vector3 wp = position();
-    const Quaternion wr = rotation();
-    const Vector3 ws = lossyScale();
-    const bool wasActive = _owner->activeInHierarchy();
+    const Vector3 wp = Position();
+    const Quaternion wr = Rotation();
+    const Vector3 ws = LossyScale();
+    const bool wasActive = _owner->ActiveInHierarchy();
     DetachFromParent();
     _parent = parent;
     if (parent != nullptr) {
         parent->_children.push_back(this);
         // A child lives in its parent's scene, so that unloading that scene takes it along.
-        _owner->MoveToScene(*parent->_owner->scene());
+        _owner->MoveToScene(*parent->_owner->Scene());
     }
     // The old parent's pose no longer applies, whether or not the world pose stays.
     Invalidate();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
-        const Vector3 ps = parent != nullptr ? parent->lossyScale() : Vector3(1);
+        const Vector3 ps = parent != nullptr ? parent->LossyScale() : Vector3(1);
         SetLocalScale(ws / ps);
     }
     _owner->OnParentChanged(wasActive);

@@ -33,55 +33,55 @@ protected:
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : _owner(&owner) {}
+    explicit Transform(platform::SceneObject& owner) : _owner(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    SceneObject& sceneObject() const { return *_owner; }
+    platform::SceneObject& SceneObject() const { return *_owner; }
 
-    Vector3 localPosition() const { return _localPosition; }
-    Quaternion localRotation() const { return _localRotation; }
-    Vector3 localScale() const { return _localScale; }
+    Vector3 LocalPosition() const { return _localPosition; }
+    Quaternion LocalRotation() const { return _localRotation; }
+    Vector3 LocalScale() const { return _localScale; }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
-    Vector3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
+    Vector3 LocalEulerAngles() const { return math::EulerAngles(_localRotation); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
-    Vector3 position() const {
+    Vector3 Position() const {
         if (_parent == nullptr) return _localPosition;
         return World()._worldPosition;
     }
-    Quaternion rotation() const {
+    Quaternion Rotation() const {
         if (_parent == nullptr) return _localRotation;
         return World()._worldRotation;
     }
-    Vector3 lossyScale() const {
+    Vector3 LossyScale() const {
         if (_parent == nullptr) return _localScale;
         return World()._worldScale;
     }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
-    Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    Vector3 EulerAngles() const { return math::EulerAngles(Rotation()); }
     void SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
 
-    Vector3 right() const { return rotation() * math::Right; }
-    Vector3 up() const { return rotation() * math::Up; }
-    Vector3 forward() const { return rotation() * math::Forward; }
+    Vector3 Right() const { return Rotation() * math::right; }
+    Vector3 Up() const { return Rotation() * math::up; }
+    Vector3 Forward() const { return Rotation() * math::forward; }
 
-    const glm::mat4& localToWorldMatrix() const { return World()._world; }
-    const glm::mat4& worldToLocalMatrix() const;
+    const glm::mat4& LocalToWorldMatrix() const { return World()._world; }
+    const glm::mat4& WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
-    void LookAt(const Vector3& worldPoint, const Vector3& up = math::Up);
-    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+    void LookAt(const Vector3& worldPoint, const Vector3& up = math::up);
+    void Translate(const Vector3& worldDelta) { SetPosition(Position() + worldDelta); }
 
-    Transform* parent() const { return _parent; }
+    Transform* Parent() const { return _parent; }
     // Re-parents; with worldPositionStays the world pose is kept, else the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    const std::vector<Transform*>& children() const { return _children; }
-    int childCount() const { return static_cast<int>(_children.size()); }
+    const std::vector<Transform*>& Children() const { return _children; }
+    int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int i) const { return _children.at(i); }
     Transform* Find(const std::string& childName) const;
 
@@ -94,7 +94,7 @@ public:
     void RemoveListener(TransformListener& listener);
 
 private:
-    friend class SceneObject;
+    friend class platform::SceneObject;
     friend class Scene;
     friend class Engine;
     // The cache, fresh.
@@ -108,7 +108,7 @@ private:
     void Invalidate();
     void DetachFromParent();
 
-    SceneObject* _owner;
+    platform::SceneObject* _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::vector<TransformListener*> _listeners;

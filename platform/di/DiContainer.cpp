@@ -44,7 +44,7 @@ struct BuildingScope {
 };
 }  // namespace
 
-DiContainer::DiContainer(DiContainer* parent, Scene* scene) : _parent(parent), _scene(scene) {}
+DiContainer::DiContainer(DiContainer* parent, platform::Scene* scene) : _parent(parent), _scene(scene) {}
 DiContainer::~DiContainer() = default;
 
 void DiContainer::AddBinding(std::type_index type, std::string typeName,
@@ -132,7 +132,7 @@ namespace platform {
 void DiContainer::Inject(Component& component) {
     const TypeInfo* info = TypeRegistry::Of(component);
     if (info == nullptr || !info->HasInjection()) return;
-    const std::string where = "Injecting '" + info->name + "' on '" + component.sceneObject().name + "': ";
+    const std::string where = "Injecting '" + info->name + "' on '" + component.SceneObject().name + "': ";
     const InjectResolver resolve = [this, &where](std::type_index type, const std::string& typeName) {
         try {
             std::shared_ptr<void> found = TryResolve(type);
@@ -154,8 +154,8 @@ void DiContainer::Inject(Component& component) {
 void DiContainer::InjectGameObject(SceneObject& object) {
     // Index loops: a Construct may add components or children.
     for (std::size_t i = 0; i < object.Components().size(); ++i) Inject(*object.Components()[i]);
-    for (std::size_t i = 0; i < object.transform().children().size(); ++i)
-        InjectGameObject(object.transform().children()[i]->sceneObject());
+    for (std::size_t i = 0; i < object.Transform().Children().size(); ++i)
+        InjectGameObject(object.Transform().Children()[i]->SceneObject());
 }
 
 }  // namespace platform

@@ -81,13 +81,13 @@ class BindingBuilder;
 class DiContainer {
 public:
     // A container without a scene (the project container) or for one scene.
-    explicit DiContainer(DiContainer* parent = nullptr, Scene* scene = nullptr);
+    explicit DiContainer(DiContainer* parent = nullptr, platform::Scene* scene = nullptr);
     ~DiContainer();
     DiContainer(const DiContainer&) = delete;
     DiContainer& operator=(const DiContainer&) = delete;
 
-    DiContainer* parent() const { return _parent; }
-    Scene* scene() const { return _scene.Get(); }
+    DiContainer* Parent() const { return _parent; }
+    platform::Scene* Scene() const { return _scene.Get(); }
 
     template <class T>
     BindingBuilder<T> Bind() {
@@ -157,7 +157,7 @@ private:
     }
 
     DiContainer* _parent;
-    Ref<Scene> _scene;
+    Ref<platform::Scene> _scene;
     std::unordered_map<std::type_index, Binding> _bindings;
 };
 
@@ -218,7 +218,7 @@ public:
         _done = true;
         Add([](DiContainer& owner) {
             Component* found = di_detail::FindInScene(
-                owner.scene(), [](Component& c) { return dynamic_cast<Impl*>(&c) != nullptr; });
+                owner.Scene(), [](Component& c) { return dynamic_cast<Impl*>(&c) != nullptr; });
             if (found == nullptr)
                 throw ResolveError("No component of type '" + ReadableTypeName<Impl>() +
                                    "' in the scene hierarchy (inactive objects included) for '" +

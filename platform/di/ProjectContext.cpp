@@ -35,7 +35,7 @@ void ProjectContext::Install(const std::vector<std::string>& installerNames) {
 
 SceneContext* ProjectContext::ContextFor(const Scene& scene) {
     for (const auto& ctx : _scenes)
-        if (ctx->scene() == &scene) return ctx.get();
+        if (ctx->Scene() == &scene) return ctx.get();
     return nullptr;
 }
 
@@ -46,7 +46,7 @@ DiContainer& ProjectContext::ContainerFor(const Scene* scene) {
 }
 
 void ProjectContext::InjectGameObject(SceneObject& object) {
-    ContainerFor(object.scene()).InjectGameObject(object);
+    ContainerFor(object.Scene()).InjectGameObject(object);
 }
 
 SceneContext& ProjectContext::BuildSceneContext(Scene& scene) {
@@ -66,15 +66,15 @@ SceneContext& ProjectContext::BuildSceneContext(Scene& scene) {
 void ProjectContext::DropSceneContext(Scene& scene) {
     _scenes.erase(std::remove_if(_scenes.begin(), _scenes.end(),
                                  [&scene](const auto& ctx) {
-                                     return ctx->scene() == nullptr || ctx->scene() == &scene;
+                                     return ctx->Scene() == nullptr || ctx->Scene() == &scene;
                                  }),
                   _scenes.end());
 }
 
 void ProjectContext::OnObjectsBuilt(SceneObject& root) {
     // Objects built while their scene is still being read are injected with the scene.
-    Scene* scene = root.scene();
-    if (scene != nullptr && !scene->isLoaded()) return;
+    Scene* scene = root.Scene();
+    if (scene != nullptr && !scene->IsLoaded()) return;
     InjectGameObject(root);
 }
 

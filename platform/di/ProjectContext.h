@@ -41,7 +41,7 @@ public:
     // Runs the named installers on the project container. Only the first call installs;
     // a later one logs a warning and changes nothing.
     void Install(const std::vector<std::string>& installerNames);
-    bool installed() const { return _installed; }
+    bool Installed() const { return _installed; }
 
     // The context of a loaded scene; nullptr when it has none.
     SceneContext* ContextFor(const Scene& scene);

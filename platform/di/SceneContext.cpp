@@ -7,10 +7,10 @@
 
 namespace platform {
 
-SceneContext::SceneContext(DiContainer& projectContainer, Scene& scene)
+SceneContext::SceneContext(DiContainer& projectContainer, platform::Scene& scene)
     : _container(&projectContainer, &scene), _scene(&scene) {}
 
-SceneContext* SceneContext::For(const Scene& scene) {
+SceneContext* SceneContext::For(const platform::Scene& scene) {
     if (!Engine::HasCurrent()) return nullptr;
     ProjectContext* project = Engine::Current().FindService<ProjectContext>();
     return project == nullptr ? nullptr : project->ContextFor(scene);

@@ -17,24 +17,24 @@ class SceneObject;
 
 class SceneContext {
 public:
-    SceneContext(DiContainer& projectContainer, Scene& scene);
+    SceneContext(DiContainer& projectContainer, platform::Scene& scene);
     SceneContext(const SceneContext&) = delete;
     SceneContext& operator=(const SceneContext&) = delete;
 
     DiContainer& Container() { return _container; }
     // The scene, or nullptr once it is gone.
-    Scene* scene() const { return _scene.Get(); }
+    platform::Scene* Scene() const { return _scene.Get(); }
 
     // The context of a loaded scene of the current engine; nullptr when it has none (no
     // project context, a scene made in code, the scene that survives loads).
-    static SceneContext* For(const Scene& scene);
+    static SceneContext* For(const platform::Scene& scene);
     // Injects an object made after its scene's injection (and its children) from the
     // container of the scene it is in, or the project container for objects without one.
     static void InjectGameObject(SceneObject& object);
 
 private:
     DiContainer _container;
-    Ref<Scene> _scene;
+    Ref<platform::Scene> _scene;
 };
 
 }  // namespace platform

@@ -45,16 +45,16 @@ const char* PhaseName(InputActionPhase phase) {
 }
 
 float ReadFloatChecked(const InputControl* control, Vector2 value, const InputAction& action) {
-    if (control != nullptr && control->kind() == InputControlKind::Vector2)
-        throw std::invalid_argument("Cannot read a float from control '" + control->path() + "' of action '" +
-                                    action.name() + "': it holds a Vector2");
+    if (control != nullptr && control->Kind() == InputControlKind::Vector2)
+        throw std::invalid_argument("Cannot read a float from control '" + control->Path() + "' of action '" +
+                                    action.Name() + "': it holds a Vector2");
     return value.x;
 }
 
 Vector2 ReadVector2Checked(const InputControl* control, Vector2 value, const InputAction& action) {
-    if (control != nullptr && control->kind() == InputControlKind::Button)
-        throw std::invalid_argument("Cannot read a Vector2 from control '" + control->path() +
-                                    "' of action '" + action.name() + "': it holds a button value");
+    if (control != nullptr && control->Kind() == InputControlKind::Button)
+        throw std::invalid_argument("Cannot read a Vector2 from control '" + control->Path() +
+                                    "' of action '" + action.Name() + "': it holds a button value");
     return value;
 }
 
@@ -70,7 +70,7 @@ Vector2 InputAction::CallbackContext::ReadValue<Vector2>() const {
 }
 bool InputAction::CallbackContext::ReadValueAsButton() const {
     const float m =
-        _control != nullptr && _control->kind() == InputControlKind::Vector2 ? glm::length(_value) : _value.x;
+        _control != nullptr && _control->Kind() == InputControlKind::Vector2 ? glm::length(_value) : _value.x;
     return m >= InputAction::pressPoint;
 }
 
@@ -92,9 +92,9 @@ InputAction::InputAction(InputActionMap& map, std::string name, InputActionType 
       _expectedControlType(std::move(expectedControlType)),
       _initialStateCheck(initialStateCheck) {}
 
-bool InputAction::enabled() const { return _map->enabled(); }
+bool InputAction::Enabled() const { return _map->Enabled(); }
 
-InputActionPhase InputAction::phase() const { return enabled() ? _phase : InputActionPhase::Disabled; }
+InputActionPhase InputAction::Phase() const { return Enabled() ? _phase : InputActionPhase::Disabled; }
 
 void InputAction::OnEnabled() {
     _phase = InputActionPhase::Waiting;
@@ -111,14 +111,14 @@ void InputAction::Reset(bool notify) {
 }
 
 bool InputAction::Fire(InputActionPhase phase, const InputControl* control, Vector2 value) {
-    const auto epoch = _map->epoch();
+    const auto epoch = _map->Epoch();
     _lastControl = control;
     CallbackContext ctx;
     ctx._action = this;
     ctx._control = control;
     ctx._phase = phase;
     ctx._value = value;
-    ctx._time = Time::timeAsDouble();
+    ctx._time = Time::GameTimeAsDouble();
     const Notification<const CallbackContext&>& n = phase == InputActionPhase::Started     ? started
                                                     : phase == InputActionPhase::Performed ? performed
                                                                                            : canceled;
@@ -129,7 +129,7 @@ bool InputAction::Fire(InputActionPhase phase, const InputControl* control, Vect
     } catch (...) {
         Log::Error("Input action '" + _name + "' " + PhaseName(phase) + " callback failed");
     }
-    return _map->epoch() == epoch;
+    return _map->Epoch() == epoch;
 }
 
 const InputControl* InputAction::DrivingControl(const InputControl& changed, float& magnitude) const {
@@ -139,7 +139,7 @@ const InputControl* InputAction::DrivingControl(const InputControl& changed, flo
     for (std::size_t i = 0; i < resolved.size(); ++i) {
         const InputControl* c = resolved[i];
         if (c == nullptr || _map->_bindingActions[i] != this) continue;
-        const float m = c->magnitude();
+        const float m = c->Magnitude();
         if (m > magnitude || (m == magnitude && c == &changed)) {
             best = c;
             magnitude = m;
@@ -147,7 +147,7 @@ const InputControl* InputAction::DrivingControl(const InputControl& changed, flo
     }
     if (best == nullptr) {
         best = &changed;
-        magnitude = changed.magnitude();
+        magnitude = changed.Magnitude();
     }
     return best;
 }
@@ -157,7 +157,7 @@ void InputAction::OnControlChanged(const InputControl& changed) {
     switch (_type) {
         case InputActionType::PassThrough:
             _phase = InputActionPhase::Performed;
-            _value = changed.value();
+            _value = changed.Value();
             Fire(InputActionPhase::Performed, &changed, _value);
             return;
         case InputActionType::Button: {
@@ -166,7 +166,7 @@ void InputAction::OnControlChanged(const InputControl& changed) {
             if (_phase == InputActionPhase::Waiting) {
                 if (m < pressPoint) return;
                 _phase = InputActionPhase::Started;
-                _value = drv->value();
+                _value = drv->Value();
                 if (!Fire(InputActionPhase::Started, drv, _value)) return;
                 _phase = InputActionPhase::Performed;
                 Fire(InputActionPhase::Performed, drv, _value);
@@ -181,7 +181,7 @@ void InputAction::OnControlChanged(const InputControl& changed) {
             float m = 0.0f;
             const InputControl* drv = DrivingControl(changed, m);
             if (m > 0.0f) {
-                const Vector2 v = drv->value();
+                const Vector2 v = drv->Value();
                 if (_phase == InputActionPhase::Waiting) {
                     _phase = InputActionPhase::Started;
                     _value = v;
@@ -206,16 +206,16 @@ void InputAction::OnControlChanged(const InputControl& changed) {
 void InputAction::RunInitialStateCheck() {
     if (!_initialCheckPending) return;
     _initialCheckPending = false;
-    const auto epoch = _map->epoch();
+    const auto epoch = _map->Epoch();
     const auto& resolved = _map->_resolved;
     for (std::size_t i = 0; i < resolved.size(); ++i) {
         const InputControl* c = resolved[i];
-        if (c == nullptr || _map->_bindingActions[i] != this || c->isDelta() || !c->IsActuated() ||
+        if (c == nullptr || _map->_bindingActions[i] != this || c->IsDelta() || !c->IsActuated() ||
             !_map->FirstBindingFor(i))
             continue;
         OnControlChanged(*c);
         // One evaluation settles a Button or Value action; a pass-through reports each held control.
-        if (_type != InputActionType::PassThrough || _map->epoch() != epoch) return;
+        if (_type != InputActionType::PassThrough || _map->Epoch() != epoch) return;
     }
 }
 

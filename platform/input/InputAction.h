@@ -41,15 +41,15 @@ public:
     // value at that moment.
     class CallbackContext {
     public:
-        InputAction& action() const { return *_action; }
-        InputActionPhase phase() const { return _phase; }
+        InputAction& Action() const { return *_action; }
+        InputActionPhase Phase() const { return _phase; }
         // The control that caused the callback; nullptr for a cancel without one.
-        const InputControl* control() const { return _control; }
-        bool started() const { return _phase == InputActionPhase::Started; }
-        bool performed() const { return _phase == InputActionPhase::Performed; }
-        bool canceled() const { return _phase == InputActionPhase::Canceled; }
+        const InputControl* Control() const { return _control; }
+        bool Started() const { return _phase == InputActionPhase::Started; }
+        bool Performed() const { return _phase == InputActionPhase::Performed; }
+        bool Canceled() const { return _phase == InputActionPhase::Canceled; }
         // Game time of the input update that raised the callback.
-        double time() const { return _time; }
+        double Time() const { return _time; }
 
         // The value as float (button controls) or Vector2 (vector controls). Reading a
         // float from a vector control or a Vector2 from a button control throws
@@ -75,20 +75,20 @@ public:
     InputAction(const InputAction&) = delete;
     InputAction& operator=(const InputAction&) = delete;
 
-    const std::string& name() const { return _name; }
-    const std::string& id() const { return _id; }
-    InputActionType type() const { return _type; }
-    const std::string& expectedControlType() const { return _expectedControlType; }
-    bool initialStateCheck() const { return _initialStateCheck; }
+    const std::string& Name() const { return _name; }
+    const std::string& Id() const { return _id; }
+    InputActionType Type() const { return _type; }
+    const std::string& ExpectedControlType() const { return _expectedControlType; }
+    bool InitialStateCheck() const { return _initialStateCheck; }
     std::string processors;
     std::string interactions;
 
-    InputActionMap& actionMap() const { return *_map; }
-    bool enabled() const;
+    InputActionMap& ActionMap() const { return *_map; }
+    bool Enabled() const;
     // Disabled while the map is off; Waiting, Started or Performed while it is on.
-    InputActionPhase phase() const;
+    InputActionPhase Phase() const;
     // The control that drove the last callback; nullptr before the first one.
-    const InputControl* activeControl() const { return _lastControl; }
+    const InputControl* ActiveControl() const { return _lastControl; }
     // The action's current value (zero while at rest), with the same typing as the context.
     template <class T>
     T ReadValue() const;

@@ -132,10 +132,10 @@ InputActionAsset::InputActionAsset(std::string name) : _name(std::move(name)) {}
 
 InputActionAsset::~InputActionAsset() = default;
 
-std::vector<const InputBinding*> InputActionAsset::bindings() const {
+std::vector<const InputBinding*> InputActionAsset::Bindings() const {
     std::vector<const InputBinding*> out;
     for (const auto& m : _maps)
-        for (const auto& b : m->bindings()) out.push_back(&b);
+        for (const auto& b : m->Bindings()) out.push_back(&b);
     return out;
 }
 
@@ -143,7 +143,7 @@ InputActionMap& InputActionAsset::AddActionMap(std::string name, std::string id)
     if (name.empty())
         throw std::invalid_argument("An action map in input action asset '" + _name + "' has no name");
     for (const auto& m : _maps)
-        if (inputpath::EqualsIgnoreCase(m->name(), name))
+        if (inputpath::EqualsIgnoreCase(m->Name(), name))
             throw std::invalid_argument("Duplicate action map '" + name + "' in input action asset '" +
                                         _name + "'");
     _maps.push_back(std::make_unique<InputActionMap>(std::move(name), std::move(id), this));
@@ -157,10 +157,10 @@ void InputActionAsset::AddControlScheme(InputControlScheme scheme) {
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool throwIfNotFound) const {
     if (!nameOrId.empty()) {
         for (const auto& m : _maps)
-            if (inputpath::EqualsIgnoreCase(m->name(), nameOrId)) return m.get();
+            if (inputpath::EqualsIgnoreCase(m->Name(), nameOrId)) return m.get();
         const auto id = inputpath::StripBraces(nameOrId);
         for (const auto& m : _maps)
-            if (!m->id().empty() && inputpath::StripBraces(m->id()) == id) return m.get();
+            if (!m->Id().empty() && inputpath::StripBraces(m->Id()) == id) return m.get();
     }
     if (throwIfNotFound)
         throw std::invalid_argument("No action map '" + std::string(nameOrId) + "' in input action asset '" +
@@ -189,7 +189,7 @@ int InputActionAsset::FindBinding(const InputBinding& mask, InputAction*& action
     for (const auto& m : _maps) {
         const int i = m->FindBinding(mask, action);
         if (i >= 0) return offset + i;
-        offset += static_cast<int>(m->bindings().size());
+        offset += static_cast<int>(m->Bindings().size());
     }
     action = nullptr;
     return -1;
@@ -197,7 +197,7 @@ int InputActionAsset::FindBinding(const InputBinding& mask, InputAction*& action
 
 bool InputActionAsset::Contains(const InputAction& action) const {
     for (const auto& m : _maps)
-        if (m.get() == &action.actionMap()) return true;
+        if (m.get() == &action.ActionMap()) return true;
     return false;
 }
 
@@ -219,9 +219,9 @@ void InputActionAsset::Disable() {
     for (auto& m : _maps) m->Disable();
 }
 
-bool InputActionAsset::enabled() const {
+bool InputActionAsset::Enabled() const {
     for (const auto& m : _maps)
-        if (m->enabled()) return true;
+        if (m->Enabled()) return true;
     return false;
 }
 
@@ -232,7 +232,7 @@ InputActionAsset::iterator::iterator(const std::vector<std::unique_ptr<InputActi
 }
 
 void InputActionAsset::iterator::SkipEmpty() {
-    while (_map < _maps->size() && _action >= (*_maps)[_map]->actions().size()) {
+    while (_map < _maps->size() && _action >= (*_maps)[_map]->Actions().size()) {
         ++_map;
         _action = 0;
     }

@@ -41,11 +41,11 @@ public:
     InputActionAsset(const InputActionAsset&) = delete;
     InputActionAsset& operator=(const InputActionAsset&) = delete;
 
-    const std::string& name() const { return _name; }
-    const std::vector<std::unique_ptr<InputActionMap>>& actionMaps() const { return _maps; }
-    const std::vector<InputControlScheme>& controlSchemes() const { return _controlSchemes; }
+    const std::string& Name() const { return _name; }
+    const std::vector<std::unique_ptr<InputActionMap>>& ActionMaps() const { return _maps; }
+    const std::vector<InputControlScheme>& ControlSchemes() const { return _controlSchemes; }
     // Every binding of every map, in map order.
-    std::vector<const InputBinding*> bindings() const;
+    std::vector<const InputBinding*> Bindings() const;
 
     // Throws std::invalid_argument for an empty or duplicate map name.
     InputActionMap& AddActionMap(std::string name, std::string id = {});
@@ -63,16 +63,16 @@ public:
     int FindBinding(const InputBinding& mask, InputAction*& action) const;
     bool Contains(const InputAction& action) const;
 
-    const std::optional<InputBinding>& bindingMask() const { return _bindingMask; }
+    const std::optional<InputBinding>& BindingMask() const { return _bindingMask; }
     void SetBindingMask(std::optional<InputBinding> mask);
-    const std::optional<std::vector<const InputDevice*>>& devices() const { return _devices; }
+    const std::optional<std::vector<const InputDevice*>>& Devices() const { return _devices; }
     void SetDevices(std::optional<std::vector<const InputDevice*>> devices);
 
     // Enables / disables every map.
     void Enable();
     void Disable();
     // True when any map is enabled.
-    bool enabled() const;
+    bool Enabled() const;
 
     // Every action of every map, in order: for (InputAction& a : asset) ...
     class iterator {
@@ -82,7 +82,7 @@ public:
         using reference = InputAction&;
         using pointer = InputAction*;
         iterator() = default;
-        reference operator*() const { return *(*_maps)[_map]->actions()[_action]; }
+        reference operator*() const { return *(*_maps)[_map]->Actions()[_action]; }
         pointer operator->() const { return &**this; }
         iterator& operator++();
         iterator operator++(int) {

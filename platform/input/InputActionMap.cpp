@@ -20,7 +20,7 @@ InputActionMap::~InputActionMap() {
 }
 
 void InputActionMap::RequireDisabled(const char* what) const {
-    if (enabled())
+    if (Enabled())
         throw std::invalid_argument(std::string("Cannot ") + what + " while action map '" + _name +
                                     "' is enabled");
 }
@@ -30,7 +30,7 @@ InputAction& InputActionMap::AddAction(std::string name, InputActionType type, s
     RequireDisabled("add an action");
     if (name.empty()) throw std::invalid_argument("An action in action map '" + _name + "' has no name");
     for (const auto& a : _actions)
-        if (inputpath::EqualsIgnoreCase(a->name(), name))
+        if (inputpath::EqualsIgnoreCase(a->Name(), name))
             throw std::invalid_argument("Duplicate action '" + name + "' in action map '" + _name + "'");
     _actions.push_back(std::make_unique<InputAction>(*this, std::move(name), type, std::move(id),
                                                      std::move(expectedControlType), initialStateCheck));
@@ -72,9 +72,9 @@ void InputActionMap::Resolve() {
     const std::vector<const InputDevice*>* devices = nullptr;
     if (_devices)
         devices = &*_devices;
-    else if (_asset != nullptr && _asset->devices())
-        devices = &*_asset->devices();
-    const std::optional<InputBinding>* assetMask = _asset != nullptr ? &_asset->bindingMask() : nullptr;
+    else if (_asset != nullptr && _asset->Devices())
+        devices = &*_asset->Devices();
+    const std::optional<InputBinding>* assetMask = _asset != nullptr ? &_asset->BindingMask() : nullptr;
 
     for (std::size_t i = 0; i < _bindings.size(); ++i) {
         const InputBinding& b = _bindings[i];
@@ -89,14 +89,14 @@ void InputActionMap::Resolve() {
             _warnedUnresolved[i] = 1;
             continue;
         }
-        if (devices != nullptr && std::find(devices->begin(), devices->end(), &c->device()) == devices->end())
+        if (devices != nullptr && std::find(devices->begin(), devices->end(), &c->Device()) == devices->end())
             continue;
         _resolved[i] = c;
     }
 }
 
 void InputActionMap::ReResolveIfEnabled() {
-    if (enabled()) Resolve();
+    if (Enabled()) Resolve();
 }
 
 void InputActionMap::SetBindingMask(std::optional<InputBinding> mask) {
@@ -110,7 +110,7 @@ void InputActionMap::SetDevices(std::optional<std::vector<const InputDevice*>> d
 }
 
 void InputActionMap::Enable() {
-    if (enabled()) return;
+    if (Enabled()) return;
     if (!Engine::HasCurrent()) {
         Log::Error("Cannot enable action map '" + _name + "': no engine is running");
         return;
@@ -124,7 +124,7 @@ void InputActionMap::Enable() {
 }
 
 void InputActionMap::Disable() {
-    if (!enabled()) return;
+    if (!Enabled()) return;
     _system->Unregister(*this);
     _system = nullptr;
     const auto epoch = ++_epoch;
@@ -166,10 +166,10 @@ void InputActionMap::RunInitialStateChecks() {
 InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool throwIfNotFound) const {
     if (!nameOrId.empty()) {
         for (const auto& a : _actions)
-            if (inputpath::EqualsIgnoreCase(a->name(), nameOrId)) return a.get();
+            if (inputpath::EqualsIgnoreCase(a->Name(), nameOrId)) return a.get();
         const auto id = inputpath::StripBraces(nameOrId);
         for (const auto& a : _actions)
-            if (!a->id().empty() && inputpath::StripBraces(a->id()) == id) return a.get();
+            if (!a->Id().empty() && inputpath::StripBraces(a->Id()) == id) return a.get();
     }
     if (throwIfNotFound)
         throw std::invalid_argument("No action '" + std::string(nameOrId) + "' in action map '" + _name +

@@ -31,12 +31,12 @@ public:
     InputActionMap(const InputActionMap&) = delete;
     InputActionMap& operator=(const InputActionMap&) = delete;
 
-    const std::string& name() const { return _name; }
-    const std::string& id() const { return _id; }
+    const std::string& Name() const { return _name; }
+    const std::string& Id() const { return _id; }
     // The asset this map belongs to; nullptr for a map on its own.
-    InputActionAsset* asset() const { return _asset; }
-    const std::vector<std::unique_ptr<InputAction>>& actions() const { return _actions; }
-    const std::vector<InputBinding>& bindings() const { return _bindings; }
+    InputActionAsset* Asset() const { return _asset; }
+    const std::vector<std::unique_ptr<InputAction>>& Actions() const { return _actions; }
+    const std::vector<InputBinding>& Bindings() const { return _bindings; }
 
     // Throws std::invalid_argument for an empty or duplicate name (or while enabled).
     InputAction& AddAction(std::string name, InputActionType type, std::string id = {},
@@ -47,7 +47,7 @@ public:
 
     void Enable();
     void Disable();
-    bool enabled() const { return _system != nullptr; }
+    bool Enabled() const { return _system != nullptr; }
 
     // An action by name (case-insensitive) or id (with or without braces). Not found:
     // nullptr, or std::invalid_argument("No action '<x>' in action map '<map>'") when
@@ -56,21 +56,21 @@ public:
     // The index of the first binding the mask matches, and that binding's action (nullptr
     // when it names none of this map's actions); -1 and nullptr when none matches.
     int FindBinding(const InputBinding& mask, InputAction*& action) const;
-    bool Contains(const InputAction& action) const { return &action.actionMap() == this; }
+    bool Contains(const InputAction& action) const { return &action.ActionMap() == this; }
 
     // Only bindings this mask matches take part (with the asset's mask, if any, as well).
-    const std::optional<InputBinding>& bindingMask() const { return _bindingMask; }
+    const std::optional<InputBinding>& BindingMask() const { return _bindingMask; }
     void SetBindingMask(std::optional<InputBinding> mask);
     // Only controls of these devices take part; unset means the asset's list, or all devices.
-    const std::optional<std::vector<const InputDevice*>>& devices() const { return _devices; }
+    const std::optional<std::vector<const InputDevice*>>& Devices() const { return _devices; }
     void SetDevices(std::optional<std::vector<const InputDevice*>> devices);
 
     // The controls the bindings resolved to at the last enable (or mask or device change),
     // one entry per binding; nullptr for a binding that is masked out or matches no control.
-    const std::vector<const InputControl*>& resolvedControls() const { return _resolved; }
+    const std::vector<const InputControl*>& ResolvedControls() const { return _resolved; }
     // Changes on each enable and disable; callbacks use it to notice a switch made by a
     // listener.
-    std::uint64_t epoch() const { return _epoch; }
+    std::uint64_t Epoch() const { return _epoch; }
 
 private:
     friend class InputSystem;

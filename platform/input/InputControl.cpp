@@ -10,11 +10,11 @@ namespace platform {
 InputControl::InputControl(InputDevice& device, std::string name, InputControlKind kind, bool isDelta)
     : _device(&device),
       _name(std::move(name)),
-      _path("/" + device.name() + "/" + _name),
+      _path("/" + device.Name() + "/" + _name),
       _kind(kind),
       _isDelta(isDelta) {}
 
-float InputControl::magnitude() const {
+float InputControl::Magnitude() const {
     return _kind == InputControlKind::Button ? _value.x : glm::length(_value);
 }
 

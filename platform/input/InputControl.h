@@ -21,21 +21,21 @@ public:
     InputControl(const InputControl&) = delete;
     InputControl& operator=(const InputControl&) = delete;
 
-    InputDevice& device() const { return *_device; }
+    InputDevice& Device() const { return *_device; }
     // The control's name within its device ("leftButton", "primaryTouch/delta").
-    const std::string& name() const { return _name; }
+    const std::string& Name() const { return _name; }
     // The full path, "/Mouse/leftButton".
-    const std::string& path() const { return _path; }
-    InputControlKind kind() const { return _kind; }
-    bool isDelta() const { return _isDelta; }
+    const std::string& Path() const { return _path; }
+    InputControlKind Kind() const { return _kind; }
+    bool IsDelta() const { return _isDelta; }
 
     // The value; a button holds its level in x.
-    Vector2 value() const { return _value; }
+    Vector2 Value() const { return _value; }
     float ReadFloat() const { return _value.x; }
     Vector2 ReadVector2() const { return _value; }
     // How far the control is actuated: a button's level, a vector's length.
-    float magnitude() const;
-    bool IsActuated() const { return magnitude() > 0.0f; }
+    float Magnitude() const;
+    bool IsActuated() const { return Magnitude() > 0.0f; }
 
     // Set by the owning device during the input update (and by tests of devices).
     void SetValue(Vector2 value) { _value = value; }

@@ -17,7 +17,7 @@ void InputDevice::AddAlias(std::string alias, InputControl& control) {
 
 InputControl* InputDevice::FindControl(std::string_view controlPath) const {
     for (const auto& c : _controls)
-        if (inputpath::EqualsIgnoreCase(c->name(), controlPath)) return c.get();
+        if (inputpath::EqualsIgnoreCase(c->Name(), controlPath)) return c.get();
     for (const auto& [alias, control] : _aliases)
         if (inputpath::EqualsIgnoreCase(alias, controlPath)) return control;
     return nullptr;

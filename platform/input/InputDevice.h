@@ -24,8 +24,8 @@ public:
     InputDevice& operator=(const InputDevice&) = delete;
 
     // The device's layout name as bindings write it between angle brackets ("Mouse").
-    const std::string& name() const { return _name; }
-    const std::vector<std::unique_ptr<InputControl>>& controls() const { return _controls; }
+    const std::string& Name() const { return _name; }
+    const std::vector<std::unique_ptr<InputControl>>& Controls() const { return _controls; }
 
     // The control at this path within the device ("leftButton", "primaryTouch/delta");
     // nullptr when there is none.
@@ -33,8 +33,8 @@ public:
 
     // The device's main button: went down / came up during the current input update (both
     // may be true when a press and a release came in one frame).
-    bool wasPressedThisUpdate() const { return _pressedThisUpdate; }
-    bool wasReleasedThisUpdate() const { return _releasedThisUpdate; }
+    bool WasPressedThisUpdate() const { return _pressedThisUpdate; }
+    bool WasReleasedThisUpdate() const { return _releasedThisUpdate; }
 
 protected:
     InputControl& AddControl(std::string name, InputControlKind kind, bool isDelta = false);

@@ -16,11 +16,11 @@ InputSystem::InputSystem(Engine& engine) : _engine(&engine) {
     _queue.reserve(initialQueueCapacity);
     _applying.reserve(initialQueueCapacity);
     _maps.reserve(8);
-    _hookToken = engine.hooks().inputUpdate.Join([this] { Update(); });
+    _hookToken = engine.FrameHooks().inputUpdate.Join([this] { Update(); });
 }
 
 InputSystem::~InputSystem() {
-    _engine->hooks().inputUpdate.Leave(_hookToken);
+    _engine->FrameHooks().inputUpdate.Leave(_hookToken);
     for (InputActionMap* m : _maps)
         if (m != nullptr) m->Detach();
     _maps.clear();
@@ -30,7 +30,7 @@ InputSystem& InputSystem::Current() { return Engine::Current().Service<InputSyst
 
 InputDevice* InputSystem::FindDevice(std::string_view name) const {
     for (InputDevice* d : _devices)
-        if (inputpath::EqualsIgnoreCase(d->name(), name)) return d;
+        if (inputpath::EqualsIgnoreCase(d->Name(), name)) return d;
     return nullptr;
 }
 
@@ -158,10 +158,10 @@ void InputSystem::Update() {
     for (const Event& e : _applying) Apply(e);
     // Both movements are set before either is reported, so an action bound to both
     // compares this update's values.
-    const bool mouseDelta = SetDelta(_mouse.deltaControl(), _mouseSum, _mouseMoved);
-    const bool touchDelta = SetDelta(_touchscreen.deltaControl(), _touchSum, _touchMoved);
-    if (mouseDelta) NotifyChanged(_mouse.deltaControl());
-    if (touchDelta) NotifyChanged(_touchscreen.deltaControl());
+    const bool mouseDelta = SetDelta(_mouse.DeltaControl(), _mouseSum, _mouseMoved);
+    const bool touchDelta = SetDelta(_touchscreen.DeltaControl(), _touchSum, _touchMoved);
+    if (mouseDelta) NotifyChanged(_mouse.DeltaControl());
+    if (touchDelta) NotifyChanged(_touchscreen.DeltaControl());
 
     _applying.clear();
     _inUpdate = false;
@@ -171,48 +171,48 @@ void InputSystem::Update() {
 void InputSystem::Apply(const Event& e) {
     switch (e.kind) {
         case Event::Kind::MouseMoveTo:
-            MoveMouse(e.position, e.down ? Vector2(0.0f) : e.position - _mouse.position());
+            MoveMouse(e.position, e.down ? Vector2(0.0f) : e.position - _mouse.Position());
             break;
         case Event::Kind::MouseMoveRaw:
             MoveMouse(e.position, e.down ? Vector2(0.0f) : e.delta);
             break;
         case Event::Kind::MouseMoveBy:
-            MoveMouse(_mouse.position() + e.delta, e.down ? Vector2(0.0f) : e.delta);
+            MoveMouse(_mouse.Position() + e.delta, e.down ? Vector2(0.0f) : e.delta);
             break;
         case Event::Kind::MouseButton:
-            SetButton(_mouse, _mouse.leftButtonControl(), e.down, _mouse.position());
+            SetButton(_mouse, _mouse.LeftButtonControl(), e.down, _mouse.Position());
             break;
         case Event::Kind::TouchBegin:
-            if (_touchscreen.pressed()) {
+            if (_touchscreen.Pressed()) {
                 if (e.hasPosition) MoveTouch(e.position);
                 break;
             }
-            if (e.hasPosition && e.position != _touchscreen.position()) {
+            if (e.hasPosition && e.position != _touchscreen.Position()) {
                 // A new touch lands where it lands: a jump, not a movement.
-                _touchscreen.positionControl().SetValue(e.position);
-                NotifyChanged(_touchscreen.positionControl());
+                _touchscreen.PositionControl().SetValue(e.position);
+                NotifyChanged(_touchscreen.PositionControl());
             }
-            SetButton(_touchscreen, _touchscreen.pressControl(), true, _touchscreen.position());
+            SetButton(_touchscreen, _touchscreen.PressControl(), true, _touchscreen.Position());
             break;
         case Event::Kind::TouchMoveTo:
-            if (_touchscreen.pressed()) MoveTouch(e.position);
+            if (_touchscreen.Pressed()) MoveTouch(e.position);
             break;
         case Event::Kind::TouchMoveBy:
-            if (_touchscreen.pressed()) MoveTouch(_touchscreen.position() + e.delta);
+            if (_touchscreen.Pressed()) MoveTouch(_touchscreen.Position() + e.delta);
             break;
         case Event::Kind::TouchEnd:
-            if (!_touchscreen.pressed()) break;
+            if (!_touchscreen.Pressed()) break;
             if (e.hasPosition) MoveTouch(e.position);
-            SetButton(_touchscreen, _touchscreen.pressControl(), false, _touchscreen.position());
+            SetButton(_touchscreen, _touchscreen.PressControl(), false, _touchscreen.Position());
             break;
     }
 }
 
 void InputSystem::MoveMouse(Vector2 position, Vector2 delta) {
-    if (position != _mouse.position()) {
-        _mouse.positionControl().SetValue(position);
+    if (position != _mouse.Position()) {
+        _mouse.PositionControl().SetValue(position);
         RaisePointer(PointerEvent::Kind::Move, _mouse, position);
-        NotifyChanged(_mouse.positionControl());
+        NotifyChanged(_mouse.PositionControl());
     }
     if (delta != Vector2(0.0f)) {
         _mouseSum += Vector2(delta.x * _mouseDeltaScale.x, delta.y * _mouseDeltaScale.y);
@@ -221,13 +221,13 @@ void InputSystem::MoveMouse(Vector2 position, Vector2 delta) {
 }
 
 void InputSystem::MoveTouch(Vector2 position) {
-    const Vector2 delta = position - _touchscreen.position();
+    const Vector2 delta = position - _touchscreen.Position();
     if (delta == Vector2(0.0f)) return;
-    _touchscreen.positionControl().SetValue(position);
+    _touchscreen.PositionControl().SetValue(position);
     _touchSum += delta;
     _touchMoved = true;
     RaisePointer(PointerEvent::Kind::Move, _touchscreen, position);
-    NotifyChanged(_touchscreen.positionControl());
+    NotifyChanged(_touchscreen.PositionControl());
 }
 
 void InputSystem::SetButton(InputDevice& device, InputControl& button, bool down, Vector2 position) {
@@ -242,7 +242,7 @@ void InputSystem::SetButton(InputDevice& device, InputControl& button, bool down
 }
 
 bool InputSystem::SetDelta(InputControl& delta, Vector2 sum, bool moved) {
-    if (delta.value() == sum && !(moved && sum != Vector2(0.0f))) return false;
+    if (delta.Value() == sum && !(moved && sum != Vector2(0.0f))) return false;
     delta.SetValue(sum);
     return true;
 }
@@ -253,7 +253,7 @@ void InputSystem::RaisePointer(PointerEvent::Kind kind, const InputDevice& devic
 }
 
 void InputSystem::NotifyChanged(const InputControl& control) {
-    const bool mouseDelta = _inUpdate && &control == &_mouse.deltaControl();
+    const bool mouseDelta = _inUpdate && &control == &_mouse.DeltaControl();
     ++_dispatchDepth;
     for (std::size_t i = 0, n = _maps.size(); i < n; ++i)
         if (InputActionMap* m = _maps[i]) {

@@ -66,9 +66,9 @@ public:
     // The current engine's input system (made on first use).
     static InputSystem& Current();
 
-    Mouse& mouse() { return _mouse; }
-    Touchscreen& touchscreen() { return _touchscreen; }
-    const std::vector<InputDevice*>& devices() const { return _devices; }
+    platform::Mouse& Mouse() { return _mouse; }
+    platform::Touchscreen& Touchscreen() { return _touchscreen; }
+    const std::vector<InputDevice*>& Devices() const { return _devices; }
     // A device by layout name ("Mouse"), case-insensitive; nullptr when none.
     InputDevice* FindDevice(std::string_view name) const;
     // The control at "<Device>/control" (or "/Device/control"); nullptr when none.
@@ -83,7 +83,7 @@ public:
 
     // The virtual pointer.
     void SetVirtualPointer(PointerDevice device) { _pointer = device; }
-    PointerDevice virtualPointer() const { return _pointer; }
+    PointerDevice VirtualPointer() const { return _pointer; }
     void QueuePress(Vector2 position);
     void QueuePress();  // where the pointer is
     void QueuePointerMove(Vector2 position);
@@ -94,13 +94,13 @@ public:
     // the player's sensitivity, y negated for an inverted aim. (1, 1) by default; touch and
     // the mouse position are not scaled.
     void SetMouseDeltaScale(Vector2 scale) { _mouseDeltaScale = scale; }
-    Vector2 mouseDeltaScale() const { return _mouseDeltaScale; }
+    Vector2 MouseDeltaScale() const { return _mouseDeltaScale; }
     // Forgets the mouse movement queued so far (motion from before a capture or a pause).
     void DiscardQueuedMouseMotion();
 
     std::size_t QueuedEventCount() const { return _queue.size(); }
     std::size_t EnabledMapCount() const;
-    bool inUpdate() const { return _inUpdate; }
+    bool InUpdate() const { return _inUpdate; }
 
     // What enters each update (see the head of this file); an empty function removes it.
     using EventDoor = std::function<void(std::vector<InputEvent>& entering)>;
@@ -130,8 +130,8 @@ private:
 
     Engine* _engine;
     Notification<>::Token _hookToken = 0;
-    Mouse _mouse;
-    Touchscreen _touchscreen;
+    platform::Mouse _mouse;
+    platform::Touchscreen _touchscreen;
     std::vector<InputDevice*> _devices;
     std::vector<Event> _queue;
     std::vector<Event> _applying;

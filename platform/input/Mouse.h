@@ -11,13 +11,13 @@ class Mouse final : public InputDevice {
 public:
     Mouse();
 
-    InputControl& positionControl() const { return *_position; }
-    InputControl& deltaControl() const { return *_delta; }
-    InputControl& leftButtonControl() const { return *_leftButton; }
+    InputControl& PositionControl() const { return *_position; }
+    InputControl& DeltaControl() const { return *_delta; }
+    InputControl& LeftButtonControl() const { return *_leftButton; }
 
-    Vector2 position() const { return _position->ReadVector2(); }
-    Vector2 delta() const { return _delta->ReadVector2(); }
-    bool leftButtonPressed() const { return _leftButton->ReadFloat() > 0.5f; }
+    Vector2 Position() const { return _position->ReadVector2(); }
+    Vector2 Delta() const { return _delta->ReadVector2(); }
+    bool LeftButtonPressed() const { return _leftButton->ReadFloat() > 0.5f; }
 
 private:
     InputControl* _position;

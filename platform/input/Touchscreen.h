@@ -12,13 +12,13 @@ class Touchscreen final : public InputDevice {
 public:
     Touchscreen();
 
-    InputControl& positionControl() const { return *_position; }
-    InputControl& deltaControl() const { return *_delta; }
-    InputControl& pressControl() const { return *_press; }
+    InputControl& PositionControl() const { return *_position; }
+    InputControl& DeltaControl() const { return *_delta; }
+    InputControl& PressControl() const { return *_press; }
 
-    Vector2 position() const { return _position->ReadVector2(); }
-    Vector2 delta() const { return _delta->ReadVector2(); }
-    bool pressed() const { return _press->ReadFloat() > 0.5f; }
+    Vector2 Position() const { return _position->ReadVector2(); }
+    Vector2 Delta() const { return _delta->ReadVector2(); }
+    bool Pressed() const { return _press->ReadFloat() > 0.5f; }
 
 private:
     InputControl* _position;

@@ -18,7 +18,7 @@ class Fields;
 
 class NavBox : public Component {
 public:
-    Vector3 center() const { return _center; }
+    Vector3 Center() const { return _center; }
     void SetCenter(const Vector3& c) { _center = c; }
     Vector3 size() const { return _size; }
     void SetSize(const Vector3& s) { _size = s; }

@@ -55,12 +55,12 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     _hasDestination = true;
     _arrived = false;
     _moveRequested = false;
-    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return false;
+    if (_world == nullptr || _world->Crowd() == nullptr || _crowdIndex < 0) return false;
     // Once per stretch of bad requests: callers set destinations every frame.
     const bool finite = std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z);
     const bool far = !finite || _world->IsFarOutside(target);
     if (far && !_warnedFar)
-        Log::Warning("NavMeshAgent '" + sceneObject().name + "': destination " +
+        Log::Warning("NavMeshAgent '" + SceneObject().name + "': destination " +
                      (finite ? "lies far outside the navmesh; the nearest point on it is used"
                              : "is not a finite point; it is ignored"));
     _warnedFar = far;
@@ -74,14 +74,14 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
 }
 
 void NavMeshAgent::RequestMove() {
-    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0 || _destinationRef == 0) return;
+    if (_world == nullptr || _world->Crowd() == nullptr || _crowdIndex < 0 || _destinationRef == 0) return;
     const float p[3] = {_destination.x, _destination.y, _destination.z};
-    _moveRequested = _world->crowd()->requestMoveTarget(_crowdIndex, _destinationRef, p);
+    _moveRequested = _world->Crowd()->requestMoveTarget(_crowdIndex, _destinationRef, p);
 }
 
 void NavMeshAgent::Halt() {
-    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return;
-    dtCrowd& crowd = *_world->crowd();
+    if (_world == nullptr || _world->Crowd() == nullptr || _crowdIndex < 0) return;
+    dtCrowd& crowd = *_world->Crowd();
     crowd.resetMoveTarget(_crowdIndex);
     dtCrowdAgent* ag = crowd.getEditableAgent(_crowdIndex);
     for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0.0f;
@@ -97,23 +97,23 @@ void NavMeshAgent::SetStopped(bool stopped) {
         RequestMove();
 }
 
-NavMeshAgent::AvoidanceQuality NavMeshAgent::avoidanceQuality() const {
+NavMeshAgent::AvoidanceQuality NavMeshAgent::CurrentAvoidanceQuality() const {
     return static_cast<AvoidanceQuality>(std::clamp(_avoidanceQuality, 0, 3));
 }
 
 bool NavMeshAgent::ReachedDestination() const { return _hasDestination && _arrived; }
 
 bool NavMeshAgent::IsOnNavMesh() const {
-    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return false;
-    const dtCrowdAgent* ag = _world->crowd()->getAgent(_crowdIndex);
+    if (_world == nullptr || _world->Crowd() == nullptr || _crowdIndex < 0) return false;
+    const dtCrowdAgent* ag = _world->Crowd()->getAgent(_crowdIndex);
     return ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING;
 }
 
-float NavMeshAgent::remainingDistance() const {
+float NavMeshAgent::RemainingDistance() const {
     if (!_hasDestination) return 0.0f;
-    const Vector3 pos = transform().position();
-    if (!_arrived && _moveRequested && _world != nullptr && _world->crowd() != nullptr && _crowdIndex >= 0) {
-        const dtCrowdAgent* ag = _world->crowd()->getAgent(_crowdIndex);
+    const Vector3 pos = Transform().Position();
+    if (!_arrived && _moveRequested && _world != nullptr && _world->Crowd() != nullptr && _crowdIndex >= 0) {
+        const dtCrowdAgent* ag = _world->Crowd()->getAgent(_crowdIndex);
         if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->state == DT_CROWDAGENT_STATE_WALKING) {
             const float* target = ag->corridor.getTarget();
             if (ag->ncorners == 0) return Distance(ag->npos, target);
@@ -131,15 +131,15 @@ float NavMeshAgent::remainingDistance() const {
     return glm::length(_destination - pos);
 }
 
-Vector3 NavMeshAgent::velocity() const {
+Vector3 NavMeshAgent::Velocity() const {
     if (!IsOnNavMesh()) return Vector3(0.0f);
-    const dtCrowdAgent* ag = _world->crowd()->getAgent(_crowdIndex);
+    const dtCrowdAgent* ag = _world->Crowd()->getAgent(_crowdIndex);
     return Vector3(ag->vel[0], ag->vel[1], ag->vel[2]);
 }
 
 void NavMeshAgent::PushParameters() {
-    if (_world == nullptr || _world->crowd() == nullptr || _crowdIndex < 0) return;
-    dtCrowdAgentParams params = _world->crowd()->getAgent(_crowdIndex)->params;
+    if (_world == nullptr || _world->Crowd() == nullptr || _crowdIndex < 0) return;
+    dtCrowdAgentParams params = _world->Crowd()->getAgent(_crowdIndex)->params;
     params.radius = _radius;
     params.height = _height;
     params.maxAcceleration = _acceleration;
@@ -148,7 +148,7 @@ void NavMeshAgent::PushParameters() {
     params.pathOptimizationRange = _radius * 30.0f;
     params.separationWeight = _separationWeight;
     params.updateFlags = UpdateFlags();
-    _world->crowd()->updateAgentParameters(_crowdIndex, &params);
+    _world->Crowd()->updateAgentParameters(_crowdIndex, &params);
     _costTier = -1;  // the world's cost control applies itself again on top
 }
 

@@ -30,7 +30,7 @@ class NavWorld;
 
 class NavMeshAgent final : public Component {
 public:
-    static constexpr float ArrivalTolerance = 0.1f;
+    static constexpr float arrivalTolerance = 0.1f;
 
     // Sets the destination; returns false when there is no navmesh to walk on yet (the
     // destination is kept and used once the agent is on a navmesh) or the point is not
@@ -40,43 +40,43 @@ public:
     // nearest point on it is used" / "...: destination is not a finite point; it is ignored".
     bool SetDestination(const Vector3& target);
     // The point walked to (the nearest navmesh point to the requested one).
-    Vector3 destination() const { return _destination; }
-    bool hasDestination() const { return _hasDestination; }
+    Vector3 Destination() const { return _destination; }
+    bool HasDestination() const { return _hasDestination; }
 
-    bool isStopped() const { return _isStopped; }
+    bool IsStopped() const { return _isStopped; }
     void SetStopped(bool stopped);
 
     // Path length left to the destination (straight-line distance while the path is being
     // planned or when the agent is not on a navmesh; 0 without a destination).
-    float remainingDistance() const;
+    float RemainingDistance() const;
     // A destination is set, its path is known, and the agent is within arrival distance.
     bool ReachedDestination() const;
     // Whether the agent currently stands on a navmesh (in the crowd, at a valid position).
     bool IsOnNavMesh() const;
-    Vector3 velocity() const;
+    Vector3 Velocity() const;
 
-    float speed() const { return _speed; }
+    float Speed() const { return _speed; }
     void SetSpeed(float v);
-    float acceleration() const { return _acceleration; }
+    float Acceleration() const { return _acceleration; }
     void SetAcceleration(float v);
-    float stoppingDistance() const { return _stoppingDistance; }
+    float StoppingDistance() const { return _stoppingDistance; }
     void SetStoppingDistance(float v) { _stoppingDistance = v; }
-    float radius() const { return _radius; }
+    float Radius() const { return _radius; }
     void SetRadius(float v);
-    float height() const { return _height; }
+    float Height() const { return _height; }
     void SetHeight(float v);
     // Turn the object to face where it walks, at most angularSpeed degrees per second.
-    float separationWeight() const { return _separationWeight; }
+    float SeparationWeight() const { return _separationWeight; }
     void SetSeparationWeight(float v);
-    bool obstacleAvoidance() const { return _obstacleAvoidance; }
+    bool ObstacleAvoidance() const { return _obstacleAvoidance; }
     void SetObstacleAvoidance(bool v);
-    bool updateRotation() const { return _updateRotation; }
+    bool UpdateRotation() const { return _updateRotation; }
     void SetUpdateRotation(bool v) { _updateRotation = v; }
-    float angularSpeed() const { return _angularSpeed; }
+    float AngularSpeed() const { return _angularSpeed; }
     void SetAngularSpeed(float v) { _angularSpeed = v; }
 
     enum class AvoidanceQuality { High = 0, Medium = 1, Low = 2, None = 3 };
-    AvoidanceQuality avoidanceQuality() const;
+    AvoidanceQuality CurrentAvoidanceQuality() const;
     void SetAvoidanceQuality(AvoidanceQuality q) { _avoidanceQuality = static_cast<int>(q); }
 
     static void Reflect(Fields<NavMeshAgent>& f);

@@ -119,11 +119,11 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& err
     // it gigabytes (and the cell counts overflow an int further out).
     const double cellsX = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
     const double cellsZ = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
-    if (!(cellsX <= MaxCellsPerSide) || !(cellsZ <= MaxCellsPerSide) ||
+    if (!(cellsX <= maxCellsPerSide) || !(cellsZ <= maxCellsPerSide) ||
         !std::isfinite(cfg.bmax[1] - cfg.bmin[1])) {
         error = "the boxes span " + std::to_string(static_cast<long long>(cellsX * cfg.cs)) + " x " +
                 std::to_string(static_cast<long long>(cellsZ * cfg.cs)) + " m, more than " +
-                std::to_string(MaxCellsPerSide) + " cells a side";
+                std::to_string(maxCellsPerSide) + " cells a side";
         return nullptr;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);

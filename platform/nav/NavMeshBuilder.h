@@ -38,7 +38,7 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 class NavMeshBuilder {
 public:
     // 819 m at the default cell size; a heightfield this size takes tens of megabytes.
-    static constexpr int MaxCellsPerSide = 4096;
+    static constexpr int maxCellsPerSide = 4096;
     // Appends the 12 triangles of a box (local centre and size, then `toWorld`) with
     // outward-facing winding.
     void AddBox(const glm::mat4& toWorld, const Vector3& center, const Vector3& size, bool blocking);
@@ -50,8 +50,8 @@ public:
     NavMeshPtr Build(const NavMeshBuildSettings& settings, std::string& error) const;
 
     // The bounds of the last successful build (world units).
-    Vector3 boundsMin() const { return _boundsMin; }
-    Vector3 boundsMax() const { return _boundsMax; }
+    Vector3 BoundsMin() const { return _boundsMin; }
+    Vector3 BoundsMax() const { return _boundsMax; }
 
 private:
     int AddVertex(const Vector3& v);

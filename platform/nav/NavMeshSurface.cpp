@@ -20,10 +20,10 @@ namespace {
 // active in the hierarchy, so the flags are read directly.)
 bool ActiveBelow(const SceneObject& object, const SceneObject& root) {
     for (const SceneObject* o = &object; o != nullptr;) {
-        if (!o->activeSelf()) return false;
+        if (!o->ActiveSelf()) return false;
         if (o == &root) return true;
-        const Transform* p = o->transform().parent();
-        o = p ? &p->sceneObject() : nullptr;
+        const Transform* p = o->Transform().Parent();
+        o = p ? &p->SceneObject() : nullptr;
     }
     return true;
 }
@@ -32,22 +32,22 @@ bool ActiveBelow(const SceneObject& object, const SceneObject& root) {
 
 bool NavMeshSurface::BuildNavMesh() {
     std::vector<NavBox*> boxes;
-    sceneObject().GetComponentsInChildren<NavBox>(boxes, true);
+    SceneObject().GetComponentsInChildren<NavBox>(boxes, true);
     NavMeshBuilder builder;
     for (NavBox* box : boxes) {
-        if (!box->enabled() || !ActiveBelow(box->sceneObject(), sceneObject())) continue;
+        if (!box->Enabled() || !ActiveBelow(box->SceneObject(), SceneObject())) continue;
         const bool blocking = dynamic_cast<NavMeshObstacleVolume*>(box) != nullptr;
-        builder.AddBox(box->transform().localToWorldMatrix(), box->center(), box->size(), blocking);
+        builder.AddBox(box->Transform().LocalToWorldMatrix(), box->Center(), box->size(), blocking);
     }
     std::string error;
     NavMeshPtr mesh = builder.Build(_settings, error);
     NavWorld& world = Engine::Current().Service<NavWorld>();
     if (!mesh) {
-        Log::Error("NavMeshSurface '" + sceneObject().name + "': navmesh not built (" + error + ")");
+        Log::Error("NavMeshSurface '" + SceneObject().name + "': navmesh not built (" + error + ")");
         world.ClearNavMesh(this);
         return false;
     }
-    world.SetNavMesh(std::move(mesh), builder.boundsMin(), builder.boundsMax(), this);
+    world.SetNavMesh(std::move(mesh), builder.BoundsMin(), builder.BoundsMax(), this);
     return true;
 }
 

@@ -17,7 +17,7 @@ class Fields;
 
 class NavMeshSurface final : public Component {
 public:
-    const NavMeshBuildSettings& settings() const { return _settings; }
+    const NavMeshBuildSettings& Settings() const { return _settings; }
     void SetSettings(const NavMeshBuildSettings& s) { _settings = s; }
 
     // Returns true when a navmesh was built and is now in use.

@@ -16,9 +16,9 @@ namespace platform {
 
 namespace {
 
-constexpr int QueryNodes = 2048;
-constexpr int MinCrowdCapacity = 64;
-constexpr float NearSearchHalfExtents[3] = {2.0f, 4.0f, 2.0f};
+constexpr int queryNodes = 2048;
+constexpr int minCrowdCapacity = 64;
+constexpr float nearSearchHalfExtents[3] = {2.0f, 4.0f, 2.0f};
 
 // Turns `from` towards `to` by at most maxDegrees.
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
@@ -31,11 +31,11 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
 }  // namespace
 
 NavWorld::NavWorld(Engine& engine) : _engine(engine) {
-    _hookToken = _engine.hooks().afterFrame.Join([this] { Update(Time::frameDeltaTime()); });
+    _hookToken = _engine.FrameHooks().afterFrame.Join([this] { Update(Time::FrameDeltaTime()); });
 }
 
 NavWorld::~NavWorld() {
-    _engine.hooks().afterFrame.Leave(_hookToken);
+    _engine.FrameHooks().afterFrame.Leave(_hookToken);
     for (NavMeshAgent* a : _agents) {
         a->_world = nullptr;
         a->_crowdIndex = -1;
@@ -69,25 +69,25 @@ void NavWorld::SetFocus(const Vector3& point) {
 void NavWorld::Reserve(int agents) {
     _reserved = std::max(_reserved, agents);
     if (_crowd == nullptr || _capacity >= agents) return;
-    int capacity = std::max(_capacity, MinCrowdCapacity);
+    int capacity = std::max(_capacity, minCrowdCapacity);
     while (capacity < agents) capacity *= 2;
     RebuildCrowd(capacity);
 }
 
 void NavWorld::ApplyCostControl() {
-    const bool large = static_cast<int>(_agents.size()) > LargeCrowd && _hasFocus;
+    const bool large = static_cast<int>(_agents.size()) > largeCrowd && _hasFocus;
     for (NavMeshAgent* a : _agents) {
         if (a->_crowdIndex < 0) continue;
-        int quality = static_cast<int>(a->avoidanceQuality());
+        int quality = static_cast<int>(a->CurrentAvoidanceQuality());
         bool cheapPath = false;
         if (large) {
             const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
             const float dx = ag->npos[0] - _focus.x, dz = ag->npos[2] - _focus.z;
             const float d2 = dx * dx + dz * dz;
-            if (d2 > FarRange * FarRange) {
+            if (d2 > farRange * farRange) {
                 quality = std::max(quality, 2);
                 cheapPath = true;
-            } else if (d2 > NearRange * NearRange) {
+            } else if (d2 > nearRange * nearRange) {
                 quality = std::max(quality, 1);
             }
         }
@@ -120,14 +120,14 @@ void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vecto
     _boundsMax = boundsMax;
     if (!_mesh) return;
     _query = dtAllocNavMeshQuery();
-    if (_query == nullptr || dtStatusFailed(_query->init(_mesh.get(), QueryNodes))) {
+    if (_query == nullptr || dtStatusFailed(_query->init(_mesh.get(), queryNodes))) {
         Log::Error("NavWorld: the navmesh query could not be made");
         dtFreeNavMeshQuery(_query);
         _query = nullptr;
         _mesh.reset();
         return;
     }
-    int capacity = MinCrowdCapacity;
+    int capacity = minCrowdCapacity;
     while (capacity < std::max(static_cast<int>(_agents.size()) * 2, _reserved)) capacity *= 2;
     RebuildCrowd(capacity);
 }
@@ -151,7 +151,7 @@ void NavWorld::RebuildCrowd(int capacity) {
     dtFreeCrowd(_crowd);
     _crowd = dtAllocCrowd();
     _capacity = 0;
-    if (_crowd == nullptr || !_crowd->init(capacity, MaxAgentRadius, _mesh.get())) {
+    if (_crowd == nullptr || !_crowd->init(capacity, maxAgentRadius, _mesh.get())) {
         Log::Error("NavWorld: the crowd could not be made");
         dtFreeCrowd(_crowd);
         _crowd = nullptr;
@@ -164,8 +164,8 @@ void NavWorld::RebuildCrowd(int capacity) {
 }
 
 bool NavWorld::IsFarOutside(const Vector3& point) const {
-    return glm::any(glm::lessThan(point, _boundsMin - Vector3(MaxDistanceOutside))) ||
-           glm::any(glm::greaterThan(point, _boundsMax + Vector3(MaxDistanceOutside)));
+    return glm::any(glm::lessThan(point, _boundsMin - Vector3(maxDistanceOutside))) ||
+           glm::any(glm::greaterThan(point, _boundsMax + Vector3(maxDistanceOutside)));
 }
 
 bool NavWorld::FindNearestPoly(const Vector3& point, unsigned int& ref, Vector3& nearest) const {
@@ -174,12 +174,12 @@ bool NavWorld::FindNearestPoly(const Vector3& point, unsigned int& ref, Vector3&
     // The search box below grows with the distance, and Detour's tile arithmetic overflows far
     // away: a point far outside the mesh is searched from the edge of the allowed zone instead.
     const Vector3 q =
-        glm::clamp(point, _boundsMin - Vector3(MaxDistanceOutside), _boundsMax + Vector3(MaxDistanceOutside));
+        glm::clamp(point, _boundsMin - Vector3(maxDistanceOutside), _boundsMax + Vector3(maxDistanceOutside));
     dtQueryFilter filter;
     const float p[3] = {q.x, q.y, q.z};
     float out[3] = {0.0f, 0.0f, 0.0f};
     dtPolyRef found = 0;
-    _query->findNearestPoly(p, NearSearchHalfExtents, &filter, &found, out);
+    _query->findNearestPoly(p, nearSearchHalfExtents, &filter, &found, out);
     if (found == 0) {
         // Far from the mesh: search a box that covers all of it.
         const Vector3 centre = (_boundsMin + _boundsMax) * 0.5f;
@@ -272,7 +272,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
         return agent._crowdIndex >= 0;
     }
     dtCrowdAgentParams params{};
-    const Vector3 pos = agent.transform().position();
+    const Vector3 pos = agent.Transform().Position();
     const float p[3] = {pos.x, pos.y, pos.z};
     params.radius = agent._radius;
     params.height = agent._height;
@@ -287,14 +287,14 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
     params.userData = &agent;
     const int idx = _crowd->addAgent(p, &params);
     if (idx < 0) {
-        Log::Error("NavMeshAgent '" + agent.sceneObject().name + "': could not join the crowd");
+        Log::Error("NavMeshAgent '" + agent.SceneObject().name + "': could not join the crowd");
         return false;
     }
     agent._crowdIndex = idx;
     agent._costTier = 0;  // full quality, as just added
-    agent._syncedVersion = agent.transform().Version();
+    agent._syncedVersion = agent.Transform().Version();
     if (_crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID)
-        Log::Warning("NavMeshAgent '" + agent.sceneObject().name + "' is not on the navmesh");
+        Log::Warning("NavMeshAgent '" + agent.SceneObject().name + "' is not on the navmesh");
     if (agent._hasDestination) agent.SetDestination(agent._requested);
     return true;
 }
@@ -309,7 +309,7 @@ void NavWorld::Update(float dt) {
     // Objects moved from outside since the last frame are teleported.
     for (std::size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent& a = *_agents[i];
-        if (a._crowdIndex >= 0 && a.transform().Version() != a._syncedVersion) {
+        if (a._crowdIndex >= 0 && a.Transform().Version() != a._syncedVersion) {
             RemoveFromCrowd(a);
             AddToCrowd(a);
         }
@@ -321,17 +321,17 @@ void NavWorld::Update(float dt) {
         if (a->_crowdIndex < 0) continue;
         const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
-        Transform& t = a->transform();
+        Transform& t = a->Transform();
         t.SetPosition(Vector3(ag->npos[0], ag->npos[1], ag->npos[2]));
         if (a->_updateRotation) {
             const Vector3 v(ag->vel[0], 0.0f, ag->vel[2]);
             if (glm::dot(v, v) > 0.01f) {
-                const Quaternion facing = math::LookRotation(v, math::Up);
-                t.SetRotation(RotateTowards(t.rotation(), facing, a->_angularSpeed * dt));
+                const Quaternion facing = math::LookRotation(v, math::up);
+                t.SetRotation(RotateTowards(t.Rotation(), facing, a->_angularSpeed * dt));
             }
         }
         if (a->_moveRequested && !a->_arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-            a->remainingDistance() <= std::max(a->_stoppingDistance, NavMeshAgent::ArrivalTolerance)) {
+            a->RemainingDistance() <= std::max(a->_stoppingDistance, NavMeshAgent::arrivalTolerance)) {
             a->_arrived = true;
             a->Halt();
         }

@@ -44,16 +44,16 @@ public:
     // MaxDistanceOutside beyond the navmesh's bounds on some axis is first clamped to that
     // zone, so that a query costs the same however far away it is.
     bool FindNearestPoint(const Vector3& point, Vector3& nearest) const;
-    static constexpr float MaxDistanceOutside = 50.0f;
+    static constexpr float maxDistanceOutside = 50.0f;
     // True when the point lies more than MaxDistanceOutside beyond the navmesh's bounds.
     bool IsFarOutside(const Vector3& point) const;
 
     // The point cost control measures distances from (XZ plane), or none.
     void SetFocus(const Vector3& point);
     void ClearFocus() { _hasFocus = false; }
-    static constexpr int LargeCrowd = 200;
-    static constexpr float NearRange = 15.0f;
-    static constexpr float FarRange = 30.0f;
+    static constexpr int largeCrowd = 200;
+    static constexpr float nearRange = 15.0f;
+    static constexpr float farRange = 30.0f;
     // Makes room for at least this many agents (the crowd never shrinks).
     void Reserve(int agents);
 
@@ -62,13 +62,13 @@ public:
 
     int AgentCount() const { return static_cast<int>(_agents.size()); }
     int CrowdCapacity() const { return _capacity; }
-    dtNavMesh* navMesh() const { return _mesh.get(); }
-    dtNavMeshQuery* query() const { return _query; }
-    dtCrowd* crowd() const { return _crowd; }
+    dtNavMesh* NavMesh() const { return _mesh.get(); }
+    dtNavMeshQuery* Query() const { return _query; }
+    dtCrowd* Crowd() const { return _crowd; }
 
     // The crowd settings shared with tools that drive a bare crowd on the same mesh.
     static void ConfigureCrowd(dtCrowd& crowd);
-    static constexpr float MaxAgentRadius = 2.0f;
+    static constexpr float maxAgentRadius = 2.0f;
 
 private:
     friend class NavMeshAgent;

@@ -21,14 +21,14 @@ Collider::~Collider() {
     if (_world != nullptr) _world->Remove(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    for (Transform* t = &transform(); t != nullptr; t = t->parent())
-        if (Rigidbody* rb = t->sceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive())
+Rigidbody* Collider::AttachedRigidbody() const {
+    for (platform::Transform* t = &Transform(); t != nullptr; t = t->Parent())
+        if (Rigidbody* rb = t->SceneObject().GetComponent<Rigidbody>(); rb != nullptr && rb->IsLive())
             return rb;
     return nullptr;
 }
 
-void Collider::OnTransformChanged(Transform&) {
+void Collider::OnTransformChanged(platform::Transform&) {
     // Swept spheres and body shapes take their pose from the step itself; only colliders
     // that are broadphase objects of their own follow their transform. (A collider whose
     // mode changes is rebuilt, and the rebuild reads its pose.)

@@ -42,7 +42,7 @@ public:
     Vector3 center{0, 0, 0};
 
     // The live rigid body on this object or the nearest parent that has one; nullptr if none.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* AttachedRigidbody() const;
 
     virtual ColliderShape Shape() const = 0;
     // The shape's authored size: sphere (radius, 0, 0), box (size), capsule (radius, height, 0).
@@ -57,13 +57,13 @@ private:
 
     enum class Mode { None, Static, Kinematic, Swept, Body };
 
-    void OnTransformChanged(Transform& t) override;
+    void OnTransformChanged(platform::Transform& t) override;
 
     PhysicsWorld* _world = nullptr;
     std::uint32_t _id = 0;  // fresh on every registration, so a re-enabled collider starts over
     int _index = -1;        // slot in the world's collider list
     Rigidbody* _attached = nullptr;
-    Transform* _parentSeen = nullptr;
+    platform::Transform* _parentSeen = nullptr;
     Mode _mode = Mode::None;
     bool _dirty = false;
     bool _moved = false;  // listed in the world's moved colliders

@@ -17,7 +17,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::u
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-Vector3 Physics::gravity() { return Engine::Current().Service<PhysicsWorld>().gravity(); }
+Vector3 Physics::Gravity() { return Engine::Current().Service<PhysicsWorld>().Gravity(); }
 void Physics::SetGravity(const Vector3& g) { Engine::Current().Service<PhysicsWorld>().SetGravity(g); }
 
 }  // namespace platform

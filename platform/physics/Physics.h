@@ -27,15 +27,15 @@ struct RaycastHit {
 
 class Physics {
 public:
-    static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
-    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+    static constexpr std::uint32_t allLayers = 0xFFFFFFFFu;
+    static constexpr float infinity = std::numeric_limits<float>::infinity();
 
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                        float maxDistance = Infinity, std::uint32_t layerMask = AllLayers,
+                        float maxDistance = infinity, std::uint32_t layerMask = allLayers,
                         TriggerQuery triggers = TriggerQuery::Collide);
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity,
-                        std::uint32_t layerMask = AllLayers, TriggerQuery triggers = TriggerQuery::Collide);
-    static Vector3 gravity();
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = infinity,
+                        std::uint32_t layerMask = allLayers, TriggerQuery triggers = TriggerQuery::Collide);
+    static Vector3 Gravity();
     static void SetGravity(const Vector3& g);
 };
 

@@ -22,15 +22,15 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 
-constexpr float MinSize = 1e-4f;
-constexpr float MaxRayDistance = 1e6f;
+constexpr float minSize = 1e-4f;
+constexpr float maxRayDistance = 1e6f;
 
 Collider* ColliderOf(const btCollisionObject* o) {
     return o != nullptr ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
 }
 
 Vector3 AbsScale(const Transform& t) {
-    const Vector3 s = t.lossyScale();
+    const Vector3 s = t.LossyScale();
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
@@ -60,7 +60,7 @@ public:
         const bool trigger = a->isTrigger || b->isTrigger;
         const bool simulated = a->_mode == Collider::Mode::Body || b->_mode == Collider::Mode::Body;
         if (!trigger && !simulated) return false;
-        return Layers::Collide(a->sceneObject().layer, b->sceneObject().layer);
+        return Layers::Collide(a->SceneObject().layer, b->SceneObject().layer);
     }
 };
 
@@ -76,11 +76,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _world->setForceUpdateAllAabbs(false);
     _filter = std::make_unique<PairFilter>();
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
-    _hookToken = engine.hooks().physicsStep.Join([this] { Step(Time::fixedDeltaTime); });
+    _hookToken = engine.FrameHooks().physicsStep.Join([this] { Step(Time::fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    _engine.hooks().physicsStep.Leave(_hookToken);
+    _engine.FrameHooks().physicsStep.Leave(_hookToken);
     // Normally empty: scenes are unloaded before services go. Detach whatever is left.
     while (!_colliders.empty()) Remove(*_colliders.back());
     while (!_bodies.empty()) Remove(*_bodies.back());
@@ -100,7 +100,7 @@ void PhysicsWorld::Add(Collider& c) {
     c._attached = nullptr;
     c._touching.clear();
     MarkDirty(c);
-    c.transform().AddListener(c);
+    c.Transform().AddListener(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -108,7 +108,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c._dirty) EraseValue(_dirtyColliders, &c);
     EraseValue(_modeDirty, &c);
     c._dirty = false;
-    c.transform().RemoveListener(c);
+    c.Transform().RemoveListener(c);
     if (c._moved) EraseValue(_movedColliders, &c);
     c._moved = false;
     if (c._attached != nullptr) Attach(c, nullptr);
@@ -132,10 +132,10 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     _bodies.push_back(&rb);
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
-    rb.transform().AddListener(rb);
+    rb.Transform().AddListener(rb);
     // Colliders below it may now belong to it.
     std::vector<Collider*> below;
-    rb.sceneObject().GetComponentsInChildren<Collider>(below);
+    rb.SceneObject().GetComponentsInChildren<Collider>(below);
     for (Collider* c : below)
         if (c->_world == this) MarkDirty(*c);
 }
@@ -151,7 +151,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     // listed (it may be destroyed before the next refresh).
     if (rb._dirty) EraseValue(_dirtyBodies, &rb);
     rb._dirty = false;
-    rb.transform().RemoveListener(rb);
+    rb.Transform().RemoveListener(rb);
     if (rb._moved) EraseValue(_movedBodies, &rb);
     rb._moved = false;
     RemoveBody(rb);
@@ -211,7 +211,7 @@ void PhysicsWorld::CheckFlags() {
     for (Rigidbody* rb : _bodies)
         if (rb->isKinematic != rb->_kinematicSeen) MarkDirty(*rb);
     for (Collider* c : _colliders) {
-        if (c->isTrigger != c->_triggerSeen || c->transform().parent() != c->_parentSeen)
+        if (c->isTrigger != c->_triggerSeen || c->Transform().Parent() != c->_parentSeen)
             MarkDirty(*c);
         else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
                  c->ShapeParams() != c->_builtParams)
@@ -229,12 +229,12 @@ void PhysicsWorld::Refresh() {
         Collider& c = *_dirtyColliders[i];
         c._dirty = false;
         Rigidbody* rb = nullptr;
-        for (Transform* t = &c.transform(); t != nullptr && rb == nullptr; t = t->parent())
-            if (Rigidbody* r = t->sceneObject().GetComponent<Rigidbody>(); r != nullptr && r->_world == this)
+        for (Transform* t = &c.Transform(); t != nullptr && rb == nullptr; t = t->Parent())
+            if (Rigidbody* r = t->SceneObject().GetComponent<Rigidbody>(); r != nullptr && r->_world == this)
                 rb = r;
         Attach(c, rb);
         if (rb != nullptr && c._triggerSeen != c.isTrigger) MarkDirty(*rb);
-        c._parentSeen = c.transform().parent();
+        c._parentSeen = c.Transform().Parent();
         c._triggerSeen = c.isTrigger;
         _modeDirty.push_back(&c);
     }
@@ -247,8 +247,8 @@ void PhysicsWorld::Refresh() {
         Collider* shape = nullptr;
         if (!rb->isKinematic) {
             for (Collider* c : rb->_colliders)
-                if (!c->isTrigger && (shape == nullptr || (&c->sceneObject() == &rb->sceneObject() &&
-                                                           &shape->sceneObject() != &rb->sceneObject())))
+                if (!c->isTrigger && (shape == nullptr || (&c->SceneObject() == &rb->SceneObject() &&
+                                                           &shape->SceneObject() != &rb->SceneObject())))
                     shape = c;
             mode = shape != nullptr ? Rigidbody::Mode::Dynamic : Rigidbody::Mode::Moved;
         }
@@ -286,19 +286,19 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 
 bool PhysicsWorld::BuildShape(Collider& c) {
     const Vector3 params = c.ShapeParams();
-    const Vector3 scale = AbsScale(c.transform());
+    const Vector3 scale = AbsScale(c.Transform());
     if (c._shape != nullptr && params == c._builtParams && scale == c._builtScale) return false;
     c._builtParams = params;
     c._builtScale = scale;
     switch (c.Shape()) {
         case ColliderShape::Sphere: {
-            const float r = std::max(params.x * std::max({scale.x, scale.y, scale.z}), MinSize);
+            const float r = std::max(params.x * std::max({scale.x, scale.y, scale.z}), minSize);
             c._shape = std::make_unique<btSphereShape>(r);
             c._geomSize = {r, 0, 0};
             break;
         }
         case ColliderShape::Box: {
-            const Vector3 h = glm::max(params * scale * 0.5f, Vector3(MinSize));
+            const Vector3 h = glm::max(params * scale * 0.5f, Vector3(minSize));
             auto box = std::make_unique<btBoxShape>(ToBt(h));
             box->setMargin(std::min(0.04f, 0.1f * std::min({h.x, h.y, h.z})));
             c._shape = std::move(box);
@@ -306,7 +306,7 @@ bool PhysicsWorld::BuildShape(Collider& c) {
             break;
         }
         case ColliderShape::Capsule: {
-            const float r = std::max(params.x * std::max(scale.x, scale.z), MinSize);
+            const float r = std::max(params.x * std::max(scale.x, scale.z), minSize);
             const float inner = std::max(params.y * scale.y - 2.0f * r, 0.0f);
             if (inner > 0.0f)
                 c._shape = std::make_unique<btCapsuleShape>(r, inner);
@@ -361,18 +361,18 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     RemoveBody(rb);
     Collider& c = *rb._bodyCollider;
     if (c._shape == nullptr) BuildShape(c);
-    const Transform& bt = rb.transform();
-    const Transform& ct = c.transform();
-    const Quaternion inv = glm::conjugate(bt.rotation());
-    const Vector3 localCenter = inv * (ct.TransformPoint(c.center) - bt.position());
-    const Quaternion localRot = inv * ct.rotation();
+    const Transform& bt = rb.Transform();
+    const Transform& ct = c.Transform();
+    const Quaternion inv = glm::conjugate(bt.Rotation());
+    const Vector3 localCenter = inv * (ct.TransformPoint(c.center) - bt.Position());
+    const Quaternion localRot = inv * ct.Rotation();
     rb._compound = std::make_unique<btCompoundShape>(false, 1);
     rb._compound->addChildShape(btTransform(ToBt(localRot), ToBt(localCenter)), c._shape.get());
     const float mass = std::max(rb.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     rb._compound->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, rb._compound.get(), inertia);
-    info.m_startWorldTransform = btTransform(ToBt(bt.rotation()), ToBt(bt.position()));
+    info.m_startWorldTransform = btTransform(ToBt(bt.Rotation()), ToBt(bt.Position()));
     rb._body = std::make_unique<btRigidBody>(info);
     rb._body->setUserPointer(&c);
     rb._body->setFlags(rb._body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -393,13 +393,13 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
 // ---- per step -----------------------------------------------------------------------------
 
 void PhysicsWorld::SyncCollider(Collider& c) {
-    const Transform& t = c.transform();
+    const Transform& t = c.Transform();
     const std::uint64_t version = t.Version();
     const bool paramsChanged = c.ShapeParams() != c._builtParams;
     if (version == c._syncedVersion && !paramsChanged) return;
     c._syncedVersion = version;
-    c._geomCenter = c.center == Vector3(0) ? t.position() : t.TransformPoint(c.center);
-    c._geomRotation = t.rotation();
+    c._geomCenter = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
+    c._geomRotation = t.Rotation();
     if (c._object == nullptr) {
         if (c._mode != Collider::Mode::Swept) BuildShape(c);
         return;
@@ -421,7 +421,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 void PhysicsWorld::SyncMoved() {
     // A moved collider may hang under another parent now, and so belong to another body.
     for (Collider* c : _movedColliders)
-        if (c->transform().parent() != c->_parentSeen) MarkDirty(*c);
+        if (c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
     Refresh();
     // Every listed transform is read here (Version()), so that its next change is reported.
     for (Collider* c : _movedColliders) {
@@ -429,17 +429,17 @@ void PhysicsWorld::SyncMoved() {
         if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic)
             SyncCollider(*c);
         else
-            c->transform().Version();
+            c->Transform().Version();
     }
     _movedColliders.clear();
     for (Rigidbody* rb : _movedBodies) {
         rb->_moved = false;
-        const Transform& t = rb->transform();
+        const Transform& t = rb->Transform();
         const std::uint64_t version = t.Version();
         if (rb->_body == nullptr || version == rb->_syncedVersion) continue;
         // Moved by code: teleport the body.
         rb->_syncedVersion = version;
-        rb->_body->setWorldTransform(btTransform(ToBt(t.rotation()), ToBt(t.position())));
+        rb->_body->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
         rb->_body->setInterpolationWorldTransform(rb->_body->getWorldTransform());
         _world->updateSingleAabb(rb->_body.get());
     }
@@ -470,15 +470,15 @@ void PhysicsWorld::MoveBodies(float dt) {
         const Vector3 delta = v * dt;
         for (Collider* c : rb->_colliders) {
             if (c->_mode != Collider::Mode::Swept) continue;
-            const Transform& t = c->transform();
-            const Vector3 from = c->center == Vector3(0) ? t.position() : t.TransformPoint(c->center);
+            const Transform& t = c->Transform();
+            const Vector3 from = c->center == Vector3(0) ? t.Position() : t.TransformPoint(c->center);
             const Vector3 s = AbsScale(t);
-            const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), MinSize);
+            const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
             _sweeps.push_back({c, from, from + delta, r});
         }
         if (delta != Vector3(0)) {
-            Transform& t = rb->transform();
-            t.SetPosition(t.position() + delta);
+            Transform& t = rb->Transform();
+            t.SetPosition(t.Position() + delta);
         }
     }
 }
@@ -494,14 +494,14 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* rb : _bodies) {
         if (rb->_body == nullptr) continue;
         const btTransform& w = rb->_body->getWorldTransform();
-        Transform& t = rb->transform();
+        Transform& t = rb->Transform();
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
         rb->_syncedVersion = t.Version();
         rb->_velocity = FromBt(rb->_body->getLinearVelocity());
         Collider& c = *rb->_bodyCollider;
         c._geomCenter =
-            c.center == Vector3(0) ? c.transform().position() : c.transform().TransformPoint(c.center);
-        c._geomRotation = c.transform().rotation();
+            c.center == Vector3(0) ? c.Transform().Position() : c.Transform().TransformPoint(c.center);
+        c._geomRotation = c.Transform().Rotation();
     }
     _contacts.clear();
     CollectPairs();
@@ -520,7 +520,7 @@ void PhysicsWorld::CollectPairs() {
         bool touching = false;
         for (int k = 0; k < m->getNumContacts() && !touching; ++k)
             touching = m->getContactPoint(k).getDistance() <= 0.0f;
-        if (!touching || !Layers::Collide(a->sceneObject().layer, b->sceneObject().layer)) continue;
+        if (!touching || !Layers::Collide(a->SceneObject().layer, b->SceneObject().layer)) continue;
         const std::uint64_t key = PairKey(a->_id, b->_id);
         _pairsNext.push_back(key);
         if (!std::binary_search(_pairs.begin(), _pairs.end(), key))
@@ -546,11 +546,11 @@ void PhysicsWorld::RunSweeps() {
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
         _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
-        const int layer = self.sceneObject().layer;
+        const int layer = self.SceneObject().layer;
         std::size_t hits = 0;
         for (Candidate& cand : _candidates) {
             Collider& o = *cand.collider;
-            if (o._attached == self._attached || !Layers::Collide(layer, o.sceneObject().layer)) continue;
+            if (o._attached == self._attached || !Layers::Collide(layer, o.SceneObject().layer)) continue;
             bool touch = false;
             switch (o.Shape()) {
                 case ColliderShape::Sphere:
@@ -589,15 +589,15 @@ void PhysicsWorld::Deliver() {
         // A handler may have taken either collider out of the world.
         const auto present = [&] { return ct.a->_id == ct.idA && ct.b->_id == ct.idB; };
         if (!present()) continue;
-        SceneObject& oa = ct.a->sceneObject();
-        SceneObject& ob = ct.b->sceneObject();
+        SceneObject& oa = ct.a->SceneObject();
+        SceneObject& ob = ct.b->SceneObject();
         oa.SendTriggerContact(*ct.b);
-        if (Rigidbody* rb = ct.a->_attached; rb != nullptr && &rb->sceneObject() != &oa && present())
-            rb->sceneObject().SendTriggerContact(*ct.b);
+        if (Rigidbody* rb = ct.a->_attached; rb != nullptr && &rb->SceneObject() != &oa && present())
+            rb->SceneObject().SendTriggerContact(*ct.b);
         if (!present()) continue;
         ob.SendTriggerContact(*ct.a);
-        if (Rigidbody* rb = ct.b->_attached; rb != nullptr && &rb->sceneObject() != &ob && present())
-            rb->sceneObject().SendTriggerContact(*ct.a);
+        if (Rigidbody* rb = ct.b->_attached; rb != nullptr && &rb->SceneObject() != &ob && present())
+            rb->SceneObject().SendTriggerContact(*ct.a);
     }
     _contacts.clear();
 }
@@ -609,7 +609,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     const float len = glm::length(direction);
     if (!(len > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
     SyncMoved();
-    const float distance = std::min(maxDistance, MaxRayDistance);
+    const float distance = std::min(maxDistance, maxRayDistance);
     const Vector3 to = origin + direction * (distance / len);
     // Shapes resized in place since the last step are rebuilt when the ray passes their bounds
     // (the step picks up the others), instead of polling every collider on every ray: the
@@ -629,7 +629,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                 resized = true;
             }
             if (c->isTrigger && !hitTriggers) return false;
-            const int layer = c->sceneObject().layer;
+            const int layer = c->SceneObject().layer;
             return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
         }
     };

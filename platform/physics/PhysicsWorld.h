@@ -48,7 +48,7 @@ public:
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                  std::uint32_t layerMask, TriggerQuery triggers);
 
-    Vector3 gravity() const { return _gravity; }
+    Vector3 Gravity() const { return _gravity; }
     void SetGravity(const Vector3& g) { _gravity = g; }
 
     // Colliders in the world, and how many of them are Bullet broadphase objects.

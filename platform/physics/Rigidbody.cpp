@@ -22,7 +22,7 @@ Rigidbody::~Rigidbody() {
     if (_world != nullptr) _world->Remove(*this);
 }
 
-void Rigidbody::OnTransformChanged(Transform&) {
+void Rigidbody::OnTransformChanged(platform::Transform&) {
     // Only simulated bodies have a pose of their own to teleport; building one reads the pose.
     if (_world != nullptr && _body != nullptr) _world->NoteMoved(*this);
 }

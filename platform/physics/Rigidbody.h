@@ -38,7 +38,7 @@ public:
     bool useGravity = true;
     float mass = 1.0f;
 
-    Vector3 velocity() const { return _velocity; }
+    Vector3 Velocity() const { return _velocity; }
     void SetVelocity(const Vector3& v) { _velocity = v; }
     // Adds a force (mass x units / s^2) applied over the next physics step.
     void AddForce(const Vector3& force) { _force += force; }
@@ -52,7 +52,7 @@ private:
 
     enum class Mode { None, Kinematic, Moved, Dynamic };
 
-    void OnTransformChanged(Transform& t) override;
+    void OnTransformChanged(platform::Transform& t) override;
 
     PhysicsWorld* _world = nullptr;
     int _index = -1;

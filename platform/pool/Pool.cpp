@@ -49,11 +49,12 @@ const Pool::Entry* Pool::FindEntry(const TemplateRef& templateRef) const {
     return nullptr;
 }
 
-SceneObject* Pool::MakeInstance(Entry& entry) {
-    const auto& instantiate = Engine::Current().Service<PoolRegistry>().instantiator();
+platform::SceneObject* Pool::MakeInstance(Entry& entry) {
+    const auto& instantiate = Engine::Current().Service<PoolRegistry>().CurrentInstantiator();
     // Template files by default; tests and tools may install their own instantiator.
-    SceneObject* made = instantiate ? instantiate(entry.templateRef, transform())
-                                    : Templates::InstantiateInactive(entry.templateRef, transform());
+    platform::SceneObject* made = instantiate
+                                      ? instantiate(entry.templateRef, Transform())
+                                      : Templates::InstantiateInactive(entry.templateRef, Transform());
     if (made == nullptr) {
         Log::Error("Pool '" + _poolName + "': template '" + entry.templateRef.path +
                    "' could not be instantiated");
@@ -63,7 +64,7 @@ SceneObject* Pool::MakeInstance(Entry& entry) {
     // Destroyed instances are dropped when the list has doubled since the last sweep, so that
     // making instances stays linear overall.
     if (entry.instances.size() >= entry.sweepAt) {
-        if (std::erase_if(entry.instances, [](const Ref<SceneObject>& r) { return !r; }) > 0) {
+        if (std::erase_if(entry.instances, [](const Ref<platform::SceneObject>& r) { return !r; }) > 0) {
             // Handles of destroyed instances are let go: their keys must go first.
             _entryOf.clear();
             for (std::size_t i = 0; i < _entries.size(); ++i)
@@ -72,58 +73,59 @@ SceneObject* Pool::MakeInstance(Entry& entry) {
         }
         entry.sweepAt = 2 * entry.instances.size() + 16;
     }
-    if (made->transform().parent() != &transform()) made->transform().SetParent(&transform(), true);
+    if (made->Transform().Parent() != &Transform()) made->Transform().SetParent(&Transform(), true);
     entry.instances.emplace_back(made);
     _entryOf[made->Handle().get()] = static_cast<std::size_t>(&entry - _entries.data());
     return made;
 }
 
-SceneObject* Pool::Spawn(const TemplateRef& templateRef) {
-    return Spawn(templateRef, transform().position(), transform().rotation());
+platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef) {
+    return Spawn(templateRef, Transform().Position(), Transform().Rotation());
 }
 
-SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position,
-                         const Quaternion& rotation) {
+platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position,
+                                   const Quaternion& rotation) {
     Entry& entry = EntryFor(templateRef);
-    SceneObject* object = nullptr;
+    platform::SceneObject* object = nullptr;
     while (object == nullptr && !entry.available.empty()) {
-        SceneObject* candidate = entry.available.back().Get();
+        platform::SceneObject* candidate = entry.available.back().Get();
         entry.available.pop_back();
         // Destroyed meanwhile, or switched on by someone else: not free any more.
-        if (candidate != nullptr && !candidate->DestroyRequested() && !candidate->activeSelf())
+        if (candidate != nullptr && !candidate->DestroyRequested() && !candidate->ActiveSelf())
             object = candidate;
     }
     if (object == nullptr) object = MakeInstance(entry);
     if (object == nullptr) return nullptr;
-    object->transform().SetPositionAndRotation(position, rotation);
+    object->Transform().SetPositionAndRotation(position, rotation);
     object->SetActive(true);
     object->SendSpawned(*this);
     return object;
 }
 
-Pool::Entry* Pool::EntryOf(const SceneObject& object) {
+Pool::Entry* Pool::EntryOf(const platform::SceneObject& object) {
     const auto it = _entryOf.find(object.Handle().get());
     return it != _entryOf.end() ? &_entries[it->second] : nullptr;
 }
 
-void Pool::Despawn(SceneObject& object) {
+void Pool::Despawn(platform::SceneObject& object) {
     Entry* entry = EntryOf(object);
     if (entry == nullptr) {
         Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
         return;
     }
-    if (!object.activeSelf() || object.DestroyRequested()) return;
+    if (!object.ActiveSelf() || object.DestroyRequested()) return;
     object.SetActive(false);
-    if (object.transform().parent() != &transform()) object.transform().SetParent(&transform(), true);
+    if (object.Transform().Parent() != &Transform()) object.Transform().SetParent(&Transform(), true);
     entry->available.emplace_back(&object);
 }
 
 int Pool::Preload(const TemplateRef& templateRef, int count) {
     Entry& entry = EntryFor(templateRef);
-    std::erase_if(entry.available, [](const Ref<SceneObject>& r) { return !r || r->DestroyRequested(); });
+    std::erase_if(entry.available,
+                  [](const Ref<platform::SceneObject>& r) { return !r || r->DestroyRequested(); });
     int made = 0;
     while (static_cast<int>(entry.available.size()) < count) {
-        SceneObject* o = MakeInstance(entry);
+        platform::SceneObject* o = MakeInstance(entry);
         if (o == nullptr) break;
         entry.available.emplace_back(o);
         ++made;
@@ -131,8 +133,8 @@ int Pool::Preload(const TemplateRef& templateRef, int count) {
     return made;
 }
 
-bool Pool::IsSpawned(const SceneObject& object) const {
-    return object.activeSelf() && !object.DestroyRequested() && _entryOf.count(object.Handle().get()) > 0;
+bool Pool::IsSpawned(const platform::SceneObject& object) const {
+    return object.ActiveSelf() && !object.DestroyRequested() && _entryOf.count(object.Handle().get()) > 0;
 }
 
 int Pool::InstanceCount(const TemplateRef& templateRef) const {
@@ -147,7 +149,7 @@ int Pool::AvailableCount(const TemplateRef& templateRef) const {
     const Entry* e = FindEntry(templateRef);
     if (e == nullptr) return 0;
     int n = 0;
-    for (const auto& r : e->available) n += (r && !r->DestroyRequested() && !r->activeSelf()) ? 1 : 0;
+    for (const auto& r : e->available) n += (r && !r->DestroyRequested() && !r->ActiveSelf()) ? 1 : 0;
     return n;
 }
 

@@ -39,22 +39,23 @@ public:
     // The first existing pool with this name, or nullptr.
     static Pool* Find(const std::string& name);
 
-    const std::string& poolName() const { return _poolName; }
+    const std::string& PoolName() const { return _poolName; }
     void SetPoolName(std::string name) { _poolName = std::move(name); }
-    const std::vector<PoolPreload>& preloads() const { return _preloads; }
+    const std::vector<PoolPreload>& Preloads() const { return _preloads; }
     void SetPreloads(std::vector<PoolPreload> p) { _preloads = std::move(p); }
 
     // The spawned object, or nullptr (logged) when the template cannot be instantiated.
-    SceneObject* Spawn(const TemplateRef& templateRef);
-    SceneObject* Spawn(const TemplateRef& templateRef, const Vector3& position, const Quaternion& rotation);
+    platform::SceneObject* Spawn(const TemplateRef& templateRef);
+    platform::SceneObject* Spawn(const TemplateRef& templateRef, const Vector3& position,
+                                 const Quaternion& rotation);
     // Deactivates an object this pool spawned and keeps it for re-use; anything else is
     // logged and left alone. Despawning an inactive object does nothing.
-    void Despawn(SceneObject& object);
+    void Despawn(platform::SceneObject& object);
     // Makes inactive instances until `count` instances of the template are available.
     // Returns how many were made.
     int Preload(const TemplateRef& templateRef, int count);
 
-    bool IsSpawned(const SceneObject& object) const;
+    bool IsSpawned(const platform::SceneObject& object) const;
 
     static void Reflect(Fields<Pool>& f);
     // Instances of the template that exist (spawned or waiting).
@@ -65,8 +66,8 @@ public:
 private:
     struct Entry {
         TemplateRef templateRef;
-        std::vector<Ref<SceneObject>> instances;
-        std::vector<Ref<SceneObject>> available;
+        std::vector<Ref<platform::SceneObject>> instances;
+        std::vector<Ref<platform::SceneObject>> available;
         std::size_t sweepAt = 0;  // instance count at which destroyed ones are next dropped
     };
     void OnCreate() override;
@@ -74,9 +75,9 @@ private:
     void OnDestroy() override;
     Entry& EntryFor(const TemplateRef& templateRef);
     const Entry* FindEntry(const TemplateRef& templateRef) const;
-    SceneObject* MakeInstance(Entry& entry);
+    platform::SceneObject* MakeInstance(Entry& entry);
     // The entry that made this object, or nullptr.
-    Entry* EntryOf(const SceneObject& object);
+    Entry* EntryOf(const platform::SceneObject& object);
 
     std::string _poolName;
     std::vector<PoolPreload> _preloads;

@@ -20,7 +20,8 @@ void PoolRegistry::Remove(Pool& pool) {
 Pool* PoolRegistry::Find(const std::string& name) const {
     for (const auto& p : _pools) {
         Pool* pool = p.Get();
-        if (pool != nullptr && !pool->sceneObject().DestroyRequested() && pool->poolName() == name) return pool;
+        if (pool != nullptr && !pool->SceneObject().DestroyRequested() && pool->PoolName() == name)
+            return pool;
     }
     return nullptr;
 }

@@ -25,7 +25,7 @@ public:
     explicit PoolRegistry(Engine&) {}
 
     void SetInstantiator(Instantiator instantiator) { _instantiator = std::move(instantiator); }
-    const Instantiator& instantiator() const { return _instantiator; }
+    const Instantiator& CurrentInstantiator() const { return _instantiator; }
 
     void Add(Pool& pool);
     void Remove(Pool& pool);

@@ -29,6 +29,6 @@ float Animator::GetFloat(const std::string& name) const {
     return 0.0f;
 }
 
-void Animator::OnFrame() { _playTime += Time::deltaTime() * speed; }
+void Animator::OnFrame() { _playTime += Time::DeltaTime() * speed; }
 
 }  // namespace platform

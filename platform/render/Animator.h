@@ -21,7 +21,7 @@ public:
     float GetFloat(const std::string& name) const;
 
     // Seconds this animator has been enabled and playing (for procedural poses).
-    float playTime() const { return _playTime; }
+    float PlayTime() const { return _playTime; }
     void OnFrame() override;
 
     // The pose shown by procedural animations: a kind chosen in content. The renderer knows

@@ -17,7 +17,7 @@ struct DebugLine {
 class DebugDraw {
 public:
     static void Line(const Vector3& from, const Vector3& to, const Color& color);
-    static bool enabled() { return _enabled; }
+    static bool Enabled() { return _enabled; }
     static void SetEnabled(bool on) { _enabled = on; }
     static const std::vector<DebugLine>& Lines() { return _lines; }
     static void Clear() { _lines.clear(); }

@@ -29,11 +29,11 @@ void MeshRenderer::OnDisable() {
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
-    if (index >= 0 && index < BlendShapeCount) _weights[index] = weight;
+    if (index >= 0 && index < blendShapeCount) _weights[index] = weight;
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-    return (index >= 0 && index < BlendShapeCount) ? _weights[index] : 0.0f;
+    return (index >= 0 && index < blendShapeCount) ? _weights[index] : 0.0f;
 }
 
 std::string SkinnedMeshRenderer::GetBlendShapeName(int index) const {

@@ -44,14 +44,14 @@ private:
 // Blend shapes of a grower's body: 0 swells it evenly, 1 swells it unevenly into lumps.
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
-    static constexpr int BlendShapeCount = 2;
+    static constexpr int blendShapeCount = 2;
     static void Reflect(Fields<SkinnedMeshRenderer>& f);
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
     std::string GetBlendShapeName(int index) const;
 
 private:
-    float _weights[BlendShapeCount] = {0, 0};
+    float _weights[blendShapeCount] = {0, 0};
 };
 
 // Names in files.

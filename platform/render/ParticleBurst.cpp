@@ -33,6 +33,6 @@ void ParticleBurst::OnDisable() {
     LiveList<ParticleBurst>::Remove(this, _index);
 }
 
-void ParticleBurst::OnFrame() { _age += Time::deltaTime(); }
+void ParticleBurst::OnFrame() { _age += Time::DeltaTime(); }
 
 }  // namespace platform

@@ -23,10 +23,10 @@ public:
     // Spreads the burst wider and makes its particles bigger (speed and size times this).
     float scale = 1.0f;
 
-    float age() const { return _age; }
-    bool finished() const { return _age >= duration; }
+    float Age() const { return _age; }
+    bool Finished() const { return _age >= duration; }
     // A stable per-start seed so each burst scatters differently.
-    unsigned seed() const { return _seed; }
+    unsigned Seed() const { return _seed; }
 
     static void Reflect(Fields<ParticleBurst>& f);
     // Every live burst (order not kept).

@@ -36,7 +36,7 @@ void ReplayRecorder::OnEntering(std::vector<InputEvent>& entering) {
         last.checksum = _checksum();
     }
     if (ended > 0 && _frameEnded) _frameEnded();
-    _replay.AddFrame(Time::frameDeltaTime(), Screen::width(), Screen::height(), entering);
+    _replay.AddFrame(Time::FrameDeltaTime(), Screen::Width(), Screen::Height(), entering);
 }
 
 bool ReplayRecorder::Write(const std::string& path, std::string* error) {

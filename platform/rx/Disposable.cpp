@@ -71,7 +71,7 @@ Disposable Disposable::AddTo(SceneObject& object) const {
     return bound;
 }
 
-Disposable Disposable::AddTo(Component& component) const { return AddTo(component.sceneObject()); }
+Disposable Disposable::AddTo(Component& component) const { return AddTo(component.SceneObject()); }
 
 Disposable Disposable::AddTo(CompositeDisposable& group) const {
     group.Add(*this);

@@ -26,7 +26,8 @@ Stream<Unit> Observable::Timer(double seconds) {
     return Stream<Unit>([seconds](Stream<Unit>::Observer next) {
         RxScheduler* scheduler = CurrentScheduler("timer");
         if (scheduler == nullptr) return Disposable();
-        return scheduler->ScheduleAt(Time::timeAsDouble() + seconds, [next = std::move(next)] { next(Unit{}); });
+        return scheduler->ScheduleAt(Time::GameTimeAsDouble() + seconds,
+                                     [next = std::move(next)] { next(Unit{}); });
     });
 }
 

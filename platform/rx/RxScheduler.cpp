@@ -9,7 +9,7 @@ namespace platform::rx {
 
 namespace {
 
-constexpr double kDueSlack = 1e-6;
+constexpr double dueSlack = 1e-6;
 
 template <class Timer>
 class TimerHandle final : public IDisposable {
@@ -27,10 +27,10 @@ private:
 
 RxScheduler::RxScheduler(Engine& engine)
     : _engine(engine), _frames(std::make_shared<detail::ObserverList<std::int64_t>>()) {
-    _hook = _engine.hooks().afterFrame.Join([this] { AfterFrame(); });
+    _hook = _engine.FrameHooks().afterFrame.Join([this] { AfterFrame(); });
 }
 
-RxScheduler::~RxScheduler() { _engine.hooks().afterFrame.Leave(_hook); }
+RxScheduler::~RxScheduler() { _engine.FrameHooks().afterFrame.Leave(_hook); }
 
 Disposable RxScheduler::ScheduleAt(double dueTime, std::function<void()> action) {
     auto timer = std::make_shared<Timer>(Timer{dueTime, _nextOrder++, std::move(action), true});
@@ -61,7 +61,7 @@ void RxScheduler::Insert(std::shared_ptr<Timer> timer) {
 }
 
 void RxScheduler::AfterFrame() {
-    const double now = Time::timeAsDouble();
+    const double now = Time::GameTimeAsDouble();
     {
         _firing = true;
         struct Done {
@@ -69,7 +69,7 @@ void RxScheduler::AfterFrame() {
             ~Done() { s->_firing = false; }
         } done{this};
         std::size_t due = 0;
-        while (due < _timers.size() && now + kDueSlack >= _timers[due]->due) ++due;
+        while (due < _timers.size() && now + dueSlack >= _timers[due]->due) ++due;
         for (std::size_t i = 0; i < due; ++i) {
             Timer& t = *_timers[i];  // the list does not change while firing
             if (!t.active) continue;
@@ -89,7 +89,7 @@ void RxScheduler::AfterFrame() {
 
     if (_frames->Count() > 0) {
         auto keep = _frames;
-        const std::int64_t frame = Time::frameCount();
+        const std::int64_t frame = Time::FrameCount();
         keep->Publish(frame);
     }
 }

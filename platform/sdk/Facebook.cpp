@@ -19,9 +19,9 @@ namespace {
 class FacebookState final : public EngineService {
 public:
     explicit FacebookState(Engine& engine) : _engine(engine) {
-        _token = engine.hooks().afterFrame.Join([this] { Update(); });
+        _token = engine.FrameHooks().afterFrame.Join([this] { Update(); });
     }
-    ~FacebookState() override { _engine.hooks().afterFrame.Leave(_token); }
+    ~FacebookState() override { _engine.FrameHooks().afterFrame.Leave(_token); }
 
     FacebookSettings settings;
     bool initialized = false;
@@ -35,7 +35,7 @@ public:
 
 private:
     void Update() {
-        if (!starting || Time::frameCount() <= startFrame) return;
+        if (!starting || Time::FrameCount() <= startFrame) return;
         starting = false;
         if (settings.appId.empty())
             Log::Warning("Facebook: the SDK settings have no app id; initialisation failed");
@@ -78,7 +78,7 @@ void Facebook::Init(std::function<void()> onInitComplete) {
         return;
     }
     state->starting = true;
-    state->startFrame = Time::frameCount();
+    state->startFrame = Time::FrameCount();
     state->onInitComplete = std::move(onInitComplete);
 }
 

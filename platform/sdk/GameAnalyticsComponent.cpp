@@ -16,21 +16,22 @@ GameAnalyticsComponent* GameAnalyticsComponent::FindActive() {
     if (!Engine::HasCurrent()) return nullptr;
     for (Scene* scene : Engine::Current().Scenes().LoadedScenes())
         for (const auto& object : scene->Objects())
-            if (object->activeInHierarchy() && !object->DestroyRequested())
+            if (object->ActiveInHierarchy() && !object->DestroyRequested())
                 if (auto* c = object->GetComponent<GameAnalyticsComponent>()) return c;
     return nullptr;
 }
 
 void GameAnalyticsComponent::OnCreate() {
     // Only a root object can outlive its scene; a scene that nests the SDK keeps it as authored.
-    if (sceneObject().transform().parent() == nullptr) SceneObject::DontDestroyOnLoad(sceneObject());
+    if (SceneObject().Transform().Parent() == nullptr)
+        platform::SceneObject::DontDestroyOnLoad(SceneObject());
 }
 
 void GameAnalyticsComponent::OnApplicationQuit() { GameAnalytics::EndSession(); }
 
 void GameAnalyticsComponent::OnFrame() {
     if (!GameAnalytics::StoreFailed()) return;
-    const double now = Time::realtimeSinceStartup();
+    const double now = Time::RealtimeSinceStartup();
     if (now < _nextRetry) return;
     _nextRetry = now + 1.0;
     GameAnalytics::Flush();

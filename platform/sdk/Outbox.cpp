@@ -83,7 +83,7 @@ Outbox::OpenResult Outbox::Open() {
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     }
     // Another process holding the lock makes us wait at most this long, never seconds.
-    sqlite3_busy_timeout(_db, BusyTimeoutMs);
+    sqlite3_busy_timeout(_db, busyTimeoutMs);
     // Readers (the uploader) never block the game's appends; every commit reaches the disk
     // before the call returns.
     if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(schema)) {
@@ -116,7 +116,7 @@ void Outbox::Close() {
 Outbox* Outbox::Slot::Get() {
     if (_outbox && _outbox->IsOpen()) return _outbox.get();
     if (!_opening.valid()) _opening = OpenInBackground(_path.empty() ? DefaultPath() : _path);
-    if (_opening.wait_for(std::chrono::milliseconds(OpenWaitMs)) != std::future_status::ready) return nullptr;
+    if (_opening.wait_for(std::chrono::milliseconds(openWaitMs)) != std::future_status::ready) return nullptr;
     _outbox = _opening.get();
     return _outbox.get();
 }

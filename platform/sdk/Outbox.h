@@ -58,7 +58,7 @@ public:
     // PersistentDataPath() + "/analytics-outbox.sqlite".
     static std::string DefaultPath();
 
-    static constexpr int BusyTimeoutMs = 250;
+    static constexpr int busyTimeoutMs = 250;
 
     // Opens (creating when needed) the database; a failure is logged and IsOpen() is false.
     explicit Outbox(std::string path);
@@ -68,7 +68,7 @@ public:
     // The outbox a service writes to, opened in the background on first use (and again after
     // a failed open). Get waits at most OpenWaitMs for the open and returns nullptr while it
     // is still running: the caller keeps its events in memory and stores them next time.
-    static constexpr int OpenWaitMs = 50;
+    static constexpr int openWaitMs = 50;
     class Slot {
     public:
         explicit Slot(std::string path = {}) : _path(std::move(path)) {}

@@ -24,14 +24,14 @@ class HitTarget;
 
 class HitEventEmitter final : public Component {
 public:
-    float fireInterval() const { return _fireInterval; }
+    float FireInterval() const { return _fireInterval; }
     void SetFireInterval(float seconds) { _fireInterval = seconds; }
-    float range() const { return _range; }
+    float Range() const { return _range; }
     void SetRange(float range) { _range = range; }
     // Bit n set = objects on layer n can be hit.
-    std::uint32_t targetLayers() const { return _targetLayers.value; }
+    std::uint32_t TargetLayers() const { return _targetLayers.value; }
     void SetTargetLayers(std::uint32_t mask) { _targetLayers.value = mask; }
-    const std::vector<EventInfo>& eventInfos() const { return _eventInfos; }
+    const std::vector<EventInfo>& EventInfos() const { return _eventInfos; }
     void SetEventInfos(std::vector<EventInfo> events) { _eventInfos = std::move(events); }
 
     // Hits every eligible target now, without touching the interval count. Returns the

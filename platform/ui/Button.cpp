@@ -19,7 +19,7 @@ void Button::Reflect(Fields<Button>& f) {
 }
 
 void Button::OnEnable() {
-    if (const Image* image = sceneObject().GetComponent<Image>()) {
+    if (const Image* image = SceneObject().GetComponent<Image>()) {
         _authored = image->color;
         _haveAuthored = true;
     }
@@ -40,7 +40,7 @@ void Button::OnLateFrame() {
 
 void Button::Tint(ButtonState state) {
     _state = state;
-    Image* image = sceneObject().GetComponent<Image>();
+    Image* image = SceneObject().GetComponent<Image>();
     if (image == nullptr || !_haveAuthored) return;
     const Color t = state == ButtonState::Pressed       ? pressedTint
                     : state == ButtonState::Highlighted ? highlightedTint
@@ -53,7 +53,7 @@ bool Button::Click() {
     if (!IsLive() || !interactable) return false;
     // Announced first: onClick often hides the button's view, or reloads the scene.
     anyClicked.Raise(*this);
-    onClick.Invoke(sceneObject().name);
+    onClick.Invoke(SceneObject().name);
     return true;
 }
 

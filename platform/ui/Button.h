@@ -33,7 +33,7 @@ public:
     Color highlightedTint{1.15f, 1.15f, 1.15f, 1.0f};
     Color pressedTint{0.72f, 0.72f, 0.72f, 1.0f};
 
-    ButtonState state() const { return _state; }
+    ButtonState State() const { return _state; }
 
     // Clicks it as the pointer would; false (and nothing runs) unless it is live and
     // interactable.

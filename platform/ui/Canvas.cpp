@@ -21,9 +21,9 @@ void Canvas::Reflect(Fields<Canvas>& f) {
     f.Field("sortingOrder", &Canvas::sortingOrder);
 }
 
-float Canvas::scale() const {
+float Canvas::Scale() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || w <= 0.0f || h <= 0.0f) return 1.0f;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logW = std::log2(w / referenceResolution.x);
@@ -32,13 +32,13 @@ float Canvas::scale() const {
 }
 
 Vector2 Canvas::size() const {
-    const float s = scale();
-    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+    const float s = Scale();
+    return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
 }
 
-bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform().parent(); t != nullptr; t = t->parent())
-        if (t->sceneObject().GetComponent<Canvas>() != nullptr) return false;
+bool Canvas::IsRootCanvas() const {
+    for (platform::Transform* t = Transform().Parent(); t != nullptr; t = t->Parent())
+        if (t->SceneObject().GetComponent<Canvas>() != nullptr) return false;
     return true;
 }
 

@@ -34,11 +34,11 @@ public:
     int sortingOrder = 0;
 
     // Pixels per canvas unit.
-    float scale() const;
+    float Scale() const;
     // The canvas rectangle's size in canvas units.
     Vector2 size() const;
     // Whether no canvas above this one in the hierarchy owns it.
-    bool isRootCanvas() const;
+    bool IsRootCanvas() const;
 
 private:
     void OnEnable() override;

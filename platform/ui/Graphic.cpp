@@ -5,10 +5,12 @@
 
 namespace platform {
 
-RectTransform* Graphic::rectTransform() const { return sceneObject().GetComponent<RectTransform>(); }
+platform::RectTransform* Graphic::RectTransform() const {
+    return SceneObject().GetComponent<platform::RectTransform>();
+}
 
 Rect Graphic::ScreenRect() const {
-    const RectTransform* rt = rectTransform();
+    const platform::RectTransform* rt = RectTransform();
     return rt != nullptr ? rt->ScreenRect() : Rect{};
 }
 

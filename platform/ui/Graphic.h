@@ -17,7 +17,7 @@ public:
     bool raycastTarget = true;
 
     // The RectTransform of its object (nullptr when the object has none).
-    RectTransform* rectTransform() const;
+    platform::RectTransform* RectTransform() const;
     // The rect on screen in pixels (empty without a RectTransform).
     Rect ScreenRect() const;
 };

@@ -21,7 +21,7 @@ void Image::Reflect(Fields<Image>& f) {
     f.Field("fillAmount", &Image::_fillAmount);
 }
 
-float Image::fillAmount() const {
+float Image::FillAmount() const {
     if (std::isnan(_fillAmount)) return 0.0f;
     return std::clamp(_fillAmount, 0.0f, 1.0f);
 }
@@ -29,7 +29,7 @@ float Image::fillAmount() const {
 Rect Image::FilledScreenRect() const {
     Rect r = ScreenRect();
     if (type != ImageType::Filled) return r;
-    const float f = fillAmount();
+    const float f = FillAmount();
     if (fillMethod == FillMethod::Horizontal) {
         const float w = r.width * f;
         if (fillOrigin == 1) r.x += r.width - w;

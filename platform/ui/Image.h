@@ -29,7 +29,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
 
-    float fillAmount() const;
+    float FillAmount() const;
     void SetFillAmount(float amount) { _fillAmount = amount; }
 
     // The part of the screen rect that shows: the whole rect for a Simple image.

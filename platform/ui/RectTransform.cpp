@@ -18,51 +18,51 @@ void RectTransform::Reflect(Fields<RectTransform>& f) {
 }
 
 namespace {
-Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+Vector2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
 }  // namespace
 
 RectTransform* RectTransform::ParentRect() const {
-    for (Transform* t = transform().parent(); t != nullptr; t = t->parent())
-        if (auto* r = t->sceneObject().GetComponent<RectTransform>()) return r;
+    for (platform::Transform* t = Transform().Parent(); t != nullptr; t = t->Parent())
+        if (auto* r = t->SceneObject().GetComponent<RectTransform>()) return r;
     return nullptr;
 }
 
 Vector2 RectTransform::Size() const {
-    if (const Canvas* canvas = sceneObject().GetComponent<Canvas>()) return canvas->size();
+    if (const Canvas* canvas = SceneObject().GetComponent<Canvas>()) return canvas->size();
     const RectTransform* parent = ParentRect();
     const Vector2 parentSize = parent != nullptr ? parent->Size() : ScreenSize();
     return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
 
-Rect RectTransform::rect() const {
+platform::Rect RectTransform::Rect() const {
     const Vector2 size = Size();
     const Vector2 min = -pivot * size;
     return {min.x, min.y, size.x, size.y};
 }
 
 RectTransform::Mapping RectTransform::ToScreen() const {
-    if (const Canvas* canvas = sceneObject().GetComponent<Canvas>()) {
+    if (const Canvas* canvas = SceneObject().GetComponent<Canvas>()) {
         // The canvas rect covers the screen: its lower-left corner sits at pixel (0, 0).
-        const float s = canvas->scale();
+        const float s = canvas->Scale();
         return {s * pivot * canvas->size(), Vector2(s, s)};
     }
     Mapping parentMap;
-    Rect parentRect{0.0f, 0.0f, ScreenSize().x, ScreenSize().y};
+    platform::Rect parentRect{0.0f, 0.0f, ScreenSize().x, ScreenSize().y};
     if (const RectTransform* parent = ParentRect()) {
         parentMap = parent->ToScreen();
-        parentRect = parent->rect();
+        parentRect = parent->Rect();
     }
     const Vector2 anchorPoint =
-        parentRect.min() + (anchorMin + (anchorMax - anchorMin) * pivot) * parentRect.size();
+        parentRect.Min() + (anchorMin + (anchorMax - anchorMin) * pivot) * parentRect.size();
     const Vector2 localPosition = anchorPoint + anchoredPosition;
-    const Vector3 s = transform().localScale();
+    const Vector3 s = Transform().LocalScale();
     return {parentMap.offset + parentMap.scale * localPosition, parentMap.scale * Vector2(s.x, s.y)};
 }
 
-Rect RectTransform::ScreenRect() const {
+platform::Rect RectTransform::ScreenRect() const {
     const Mapping m = ToScreen();
-    const Rect local = rect();
-    return Rect::MinMax(m.offset + m.scale * local.min(), m.offset + m.scale * local.max());
+    const platform::Rect local = Rect();
+    return platform::Rect::MinMax(m.offset + m.scale * local.Min(), m.offset + m.scale * local.Max());
 }
 
 Vector2 RectTransform::ScreenScale() const { return ToScreen().scale; }

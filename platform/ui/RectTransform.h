@@ -33,9 +33,9 @@ public:
     Vector2 sizeDelta{100.0f, 100.0f};
 
     // The rect in its own units, relative to the pivot (min = -pivot * size).
-    Rect rect() const;
+    platform::Rect Rect() const;
     // The rect on screen in pixels.
-    Rect ScreenRect() const;
+    platform::Rect ScreenRect() const;
     // Pixels per unit of this rect along x and y (canvas scale times every scale above).
     Vector2 ScreenScale() const;
 

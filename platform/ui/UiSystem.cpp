@@ -40,7 +40,7 @@ const std::vector<Canvas*>& UiSystem::Canvases() {
     // Few canvases, and sorting orders may change at any time: an insertion sort each call.
     _sorted.clear();
     for (std::size_t i = 0; i < _entries.size(); ++i) {
-        if (!_entries[i].canvas->isRootCanvas()) continue;
+        if (!_entries[i].canvas->IsRootCanvas()) continue;
         _sorted.push_back(_entries[i].canvas);
         for (std::size_t k = _sorted.size() - 1;
              k > 0 && _sorted[k - 1]->sortingOrder > _sorted[k]->sortingOrder; --k)
@@ -50,21 +50,21 @@ const std::vector<Canvas*>& UiSystem::Canvases() {
 }
 
 void UiSystem::CollectFrom(const Transform& t, std::vector<Graphic*>& out) const {
-    const SceneObject& o = t.sceneObject();
-    if (!o.activeInHierarchy()) return;
+    const SceneObject& o = t.SceneObject();
+    if (!o.ActiveInHierarchy()) return;
     for (const auto& c : o.Components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->IsLive()) out.push_back(g);
-    for (const Transform* child : t.children()) CollectFrom(*child, out);
+    for (const Transform* child : t.Children()) CollectFrom(*child, out);
 }
 
 void UiSystem::CollectDrawList(std::vector<Graphic*>& out) {
     out.clear();
-    for (Canvas* canvas : Canvases()) CollectFrom(canvas->transform(), out);
+    for (Canvas* canvas : Canvases()) CollectFrom(canvas->Transform(), out);
 }
 
 void UiSystem::HitFrom(const Transform& t, Vector2 p, const Transform*& hit) const {
-    const SceneObject& o = t.sceneObject();
-    if (!o.activeInHierarchy()) return;
+    const SceneObject& o = t.SceneObject();
+    if (!o.ActiveInHierarchy()) return;
     bool catches = false;
     for (const auto& c : o.Components()) {
         if (!c->IsLive()) continue;
@@ -77,15 +77,15 @@ void UiSystem::HitFrom(const Transform& t, Vector2 p, const Transform*& hit) con
         if (const RectTransform* rt = o.GetComponent<RectTransform>();
             rt != nullptr && rt->ScreenRect().Contains(p))
             hit = &t;
-    for (const Transform* child : t.children()) HitFrom(*child, p, hit);
+    for (const Transform* child : t.Children()) HitFrom(*child, p, hit);
 }
 
 Button* UiSystem::ButtonAt(Vector2 screenPoint) {
     const Transform* hit = nullptr;
-    for (Canvas* canvas : Canvases()) HitFrom(canvas->transform(), screenPoint, hit);
+    for (Canvas* canvas : Canvases()) HitFrom(canvas->Transform(), screenPoint, hit);
     // The nearest button on the element or above it handles the press.
-    for (const Transform* t = hit; t != nullptr; t = t->parent())
-        if (Button* b = t->sceneObject().GetComponent<Button>())
+    for (const Transform* t = hit; t != nullptr; t = t->Parent())
+        if (Button* b = t->SceneObject().GetComponent<Button>())
             return (b->IsLive() && b->interactable) ? b : nullptr;
     return nullptr;
 }

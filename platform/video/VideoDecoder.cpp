@@ -58,11 +58,11 @@ VideoDecoder::VideoDecoder() {
 }
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::isOpen() const { return _state != nullptr; }
-int VideoDecoder::width() const { return _state ? _state->codec->width : 0; }
-int VideoDecoder::height() const { return _state ? _state->codec->height : 0; }
-double VideoDecoder::frameDuration() const { return _state ? _state->frameDuration : 0.0; }
-double VideoDecoder::declaredLength() const { return _state ? _state->declaredLength : 0.0; }
+bool VideoDecoder::IsOpen() const { return _state != nullptr; }
+int VideoDecoder::Width() const { return _state ? _state->codec->width : 0; }
+int VideoDecoder::Height() const { return _state ? _state->codec->height : 0; }
+double VideoDecoder::FrameDuration() const { return _state ? _state->frameDuration : 0.0; }
+double VideoDecoder::DeclaredLength() const { return _state ? _state->declaredLength : 0.0; }
 
 void VideoDecoder::Close() { _state.reset(); }
 

@@ -44,16 +44,16 @@ public:
     // Whether frames are decoded into pictures (the default) or only timed; takes effect at
     // the next Open().
     void SetPictures(bool pictures) { _pictures = pictures; }
-    bool pictures() const { return _pictures; }
+    bool Pictures() const { return _pictures; }
     void Close();
-    bool isOpen() const;
+    bool IsOpen() const;
 
-    int width() const;
-    int height() const;
+    int Width() const;
+    int Height() const;
     // Nominal seconds per frame (from the stream's frame rate; 1/30 when it has none).
-    double frameDuration() const;
+    double FrameDuration() const;
     // The stream's length in seconds when the file states it, else 0.
-    double declaredLength() const;
+    double DeclaredLength() const;
 
     // Decodes the next frame in presentation order and holds it; gives its time in seconds
     // from the stream's start and how long it stays on screen. False at the end of the
@@ -69,7 +69,7 @@ public:
     // Back to the first frame; false (with error()) when the file cannot seek.
     bool Rewind();
 
-    const std::string& error() const { return _error; }
+    const std::string& Error() const { return _error; }
 
 private:
     struct State;

@@ -38,11 +38,11 @@ void VideoPlayer::Fail(const std::string& what) {
     _failed = true;
     _playing = false;
     _pending = false;
-    Log::Error("VideoPlayer on '" + sceneObject().name + "': cannot play '" + _clip + "': " + what);
+    Log::Error("VideoPlayer on '" + SceneObject().name + "': cannot play '" + _clip + "': " + what);
 }
 
 bool VideoPlayer::Prepare() {
-    if (_decoder.isOpen()) return true;
+    if (_decoder.IsOpen()) return true;
     if (_failed) return false;
     if (_clip.empty()) {
         Fail("no clip is set");
@@ -50,10 +50,10 @@ bool VideoPlayer::Prepare() {
     }
     _decoder.SetPictures(_decodePictures);
     if (!_decoder.Open(ResolvedPath())) {
-        Fail(_decoder.error());
+        Fail(_decoder.Error());
         return false;
     }
-    _length = _decoder.declaredLength();
+    _length = _decoder.DeclaredLength();
     _streamDone = false;
     _pending = false;
     _endTime = 0.0;
@@ -63,7 +63,7 @@ bool VideoPlayer::Prepare() {
 void VideoPlayer::Play() {
     if (_playing) return;
     if (!Prepare()) return;
-    _clockStart = Time::timeAsDouble() - _time;
+    _clockStart = platform::Time::GameTimeAsDouble() - _time;
     _playing = true;
     _fullScreenPlayer.Reset(this);
     Advance();  // the first frame is due at once
@@ -76,7 +76,7 @@ void VideoPlayer::Stop() {
     _time = 0.0;
     _frame.index = -1;
     _framesShown = 0;
-    if (_decoder.isOpen() && !_decoder.Rewind()) {
+    if (_decoder.IsOpen() && !_decoder.Rewind()) {
         // Reopen on the next Play instead of seeking.
         _decoder.Close();
     }
@@ -100,7 +100,7 @@ void VideoPlayer::OnEnable() {
 
 void VideoPlayer::OnFrame() {
     if (!_playing) return;
-    _time = Time::timeAsDouble() - _clockStart;
+    _time = platform::Time::GameTimeAsDouble() - _clockStart;
     Advance();
 }
 
@@ -114,8 +114,8 @@ void VideoPlayer::Advance() {
     while (!_streamDone) {
         if (!_pending) {
             if (!_decoder.DecodeNext(_pendingTime, _pendingDuration)) {
-                if (!_decoder.error().empty()) {
-                    Fail(_decoder.error());
+                if (!_decoder.Error().empty()) {
+                    Fail(_decoder.Error());
                     return;
                 }
                 _streamDone = true;
@@ -131,7 +131,7 @@ void VideoPlayer::Advance() {
     }
     if (shown) {
         if (!_decoder.ConvertKept(_frame)) {
-            Fail(_decoder.error());
+            Fail(_decoder.Error());
             return;
         }
         _frame.index = _framesShown++;
@@ -151,7 +151,7 @@ void VideoPlayer::Advance() {
 void VideoPlayer::ReachEnd() {
     if (_isLooping) {
         if (!_decoder.Rewind()) {
-            Fail(_decoder.error());
+            Fail(_decoder.Error());
             return;
         }
         const double length = _endTime;

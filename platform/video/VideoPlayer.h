@@ -45,27 +45,27 @@ public:
     // Stops, forgets the frame and goes back to the start.
     void Stop();
 
-    bool isPlaying() const { return _playing; }
+    bool IsPlaying() const { return _playing; }
     // The clip opened and a frame could be read.
-    bool isPrepared() const { return _decoder.isOpen(); }
+    bool IsPrepared() const { return _decoder.IsOpen(); }
     // Seconds into the clip.
-    double time() const { return _time; }
+    double Time() const { return _time; }
     // The clip's length in seconds: what the file states until its end has been seen, then
     // the end of its last frame; 0 when unknown.
-    double length() const { return _length; }
+    double Length() const { return _length; }
 
-    const std::string& clip() const { return _clip; }
+    const std::string& Clip() const { return _clip; }
     // Another clip: stops the current one.
     void SetClip(const std::string& path);
-    bool playOnAwake() const { return _playOnAwake; }
+    bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
-    bool isLooping() const { return _isLooping; }
+    bool IsLooping() const { return _isLooping; }
     void SetLooping(bool looping) { _isLooping = looping; }
-    bool fullScreen() const { return _fullScreen; }
+    bool IsFullScreen() const { return _fullScreen; }
     void SetFullScreen(bool fullScreen) { _fullScreen = fullScreen; }
 
     // The frame on screen (index -1 before the first one).
-    const VideoFrame& frame() const { return _frame; }
+    const VideoFrame& Frame() const { return _frame; }
 
     // The player whose frames the window shows over the whole screen: the full-screen
     // player played most recently that is live, not stopped and has a frame; else nullptr.

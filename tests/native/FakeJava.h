@@ -23,7 +23,7 @@ struct FakeJava {
         using platform::java::JavaArgs;
         using platform::java::JavaPeer;
         using platform::java::JavaValue;
-        platform::java::JavaBridge::Register(Ombrevale::Native::HapticAndroid::JavaClassName, [this] {
+        platform::java::JavaBridge::Register(Ombrevale::Native::HapticAndroid::javaClassName, [this] {
             auto obj = std::make_shared<JavaPeer>("HapticActivity");
             obj->DefineMethod("hapticSupported", [this](const JavaArgs&) -> JavaValue {
                 calls.push_back("hapticSupported");
@@ -39,7 +39,7 @@ struct FakeJava {
             });
             return Class("HapticActivity", obj);
         });
-        platform::java::JavaBridge::Register(Ombrevale::Native::ScreenAndroid::JavaClassName, [this] {
+        platform::java::JavaBridge::Register(Ombrevale::Native::ScreenAndroid::javaClassName, [this] {
             auto obj = std::make_shared<JavaPeer>("ScreenPropertiesActivity");
             obj->DefineMethod("getScreenWidth", [this](const JavaArgs&) -> JavaValue {
                 calls.push_back("getScreenWidth");

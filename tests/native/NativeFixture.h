@@ -9,11 +9,11 @@
 
 class NativeFixture : public ::testing::Test {
 protected:
-    static constexpr float kFrame = 0.005f;  // 5 ms frames
+    static constexpr float frameTime = 0.005f;  // 5 ms frames
 
     // Ticks 5 ms frames until game time reaches `ms`.
     void AdvanceTo(int ms) {
-        while (platform::Time::timeAsDouble() + 1e-6 < ms / 1000.0) engine.Tick(kFrame);
+        while (platform::Time::GameTimeAsDouble() + 1e-6 < ms / 1000.0) engine.Tick(frameTime);
     }
 
     FakeJava java;

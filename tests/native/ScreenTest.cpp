@@ -94,7 +94,7 @@ TEST(ScreenManager, ClassesRegisteredAfterAFirstQueryAreUsedFromThenOn) {
     platform::Screen::SetSize(800, 600);
     EXPECT_EQ(early.GetScreenWidth(), 800);
     EXPECT_EQ(ScreenManager().GetScreenHeight(), 600);
-    EXPECT_EQ(log.Count(std::string("Java class not found: ") + ScreenAndroid::JavaClassName), 1)
+    EXPECT_EQ(log.Count(std::string("Java class not found: ") + ScreenAndroid::javaClassName), 1)
         << "the missing class is logged once, not at every retry";
     platform::Screen::SetSize(1080, 1920);
     FakeJava::Reset();

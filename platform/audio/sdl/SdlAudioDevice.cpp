@@ -11,10 +11,10 @@ namespace platform {
 
 namespace {
 
-constexpr int MAX_VARIANTS = 48;
-constexpr int BLOCK_FRAMES = 1024;
+constexpr int maxVariants = 48;
+constexpr int blockFrames = 1024;
 // Ducking moves in and out over this many seconds, so that it never clicks.
-constexpr float DUCK_RAMP_SECONDS = 0.08f;
+constexpr float duckRampSeconds = 0.08f;
 
 std::int16_t Clip16(float v) { return static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f)); }
 
@@ -59,14 +59,14 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open(std::string& why) {
         return nullptr;
     }
     // No format changes allowed: SDL converts for the card, and our buffers stay 16-bit stereo.
-    if (Mix_OpenAudioDevice(RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         why = std::string("no sound device could be opened: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
     device->_driver = driver != nullptr ? driver : "?";
-    Mix_AllocateChannels(CHANNELS);
+    Mix_AllocateChannels(channels);
     Mix_HookMusic(&SdlAudioDevice::MixMusic, device.get());
     return device;
 }
@@ -89,17 +89,17 @@ bool SdlAudioDevice::Load(const std::string& path, Sound& sound, std::string& er
     } else {
         stereo = std::move(samples);
     }
-    if (format.sampleRate == RATE)
+    if (format.sampleRate == rate)
         sound.base = std::move(stereo);
     else
-        Resample(stereo, static_cast<double>(format.sampleRate) / RATE, sound.base);
+        Resample(stereo, static_cast<double>(format.sampleRate) / rate, sound.base);
     return true;
 }
 
 AudioDevice::Sound::Variant* SdlAudioDevice::VariantFor(Sound& sound, int tenths) {
     auto it = sound.variants.find(tenths);
     if (it != sound.variants.end()) return &it->second;
-    if (static_cast<int>(sound.variants.size()) >= MAX_VARIANTS) {
+    if (static_cast<int>(sound.variants.size()) >= maxVariants) {
         auto best = sound.variants.begin();
         for (auto i = sound.variants.begin(); i != sound.variants.end(); ++i)
             if (std::abs(i->first - tenths) < std::abs(best->first - tenths)) best = i;
@@ -154,15 +154,15 @@ bool SdlAudioDevice::StartMusic(const std::string& path, float volume, float fad
     // Opening reads the file's header (and, for Vorbis, its setup): done before taking the lock.
     auto deck = std::make_unique<Deck>();
     if (!deck->file.Open(path)) {
-        error = deck->file.error();
+        error = deck->file.Error();
         return false;
     }
-    deck->block.resize(static_cast<std::size_t>(BLOCK_FRAMES) * deck->file.format().channels);
-    deck->step = static_cast<double>(deck->file.format().sampleRate) / RATE;
+    deck->block.resize(static_cast<std::size_t>(blockFrames) * deck->file.Format().channels);
+    deck->step = static_cast<double>(deck->file.Format().sampleRate) / rate;
     deck->frac = 1.0;  // the first frame is read on the first mix
     deck->live = true;
     deck->volume = std::clamp(volume, 0.0f, 1.0f);
-    const float fadeFrames = std::max(1.0f, fadeSeconds * RATE);
+    const float fadeFrames = std::max(1.0f, fadeSeconds * rate);
     deck->fade = fadeSeconds > 0.0f ? 0.0f : 1.0f;
     deck->fadeStep = 1.0f / fadeFrames;
     std::unique_ptr<Deck> old;
@@ -183,7 +183,7 @@ void SdlAudioDevice::StopMusic(float fadeSeconds) {
     std::lock_guard lock(_mutex);
     for (auto& d : _decks) {
         if (!d || !d->live) continue;
-        d->fadeStep = -1.0f / std::max(1.0f, fadeSeconds * RATE);
+        d->fadeStep = -1.0f / std::max(1.0f, fadeSeconds * rate);
         if (fadeSeconds <= 0.0f) d->live = false;
     }
 }
@@ -196,7 +196,7 @@ void SdlAudioDevice::SetMusicGain(float gain) {
 void SdlAudioDevice::Duck(float amount, float seconds) {
     std::lock_guard lock(_mutex);
     _duckTarget = std::max(_duckFramesLeft > 0 ? _duckTarget : 0.0f, std::clamp(amount, 0.0f, 1.0f));
-    _duckFramesLeft = std::max<std::int64_t>(_duckFramesLeft, static_cast<std::int64_t>(seconds * RATE));
+    _duckFramesLeft = std::max<std::int64_t>(_duckFramesLeft, static_cast<std::int64_t>(seconds * rate));
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {
@@ -216,13 +216,13 @@ void SdlAudioDevice::MixMusic(void* self, std::uint8_t* stream, int len) {
 }
 
 bool SdlAudioDevice::NextFrame(Deck& deck) {
-    const int channels = deck.file.format().channels;
+    const int channels = deck.file.Format().channels;
     if (deck.blockPos >= deck.blockFrames) {
-        deck.blockFrames = deck.file.Read(deck.block.data(), BLOCK_FRAMES);
+        deck.blockFrames = deck.file.Read(deck.block.data(), blockFrames);
         // Music loops: at the end the file starts again; a file that gives nothing after a
         // rewind is over.
         if (deck.blockFrames <= 0 && deck.file.Rewind())
-            deck.blockFrames = deck.file.Read(deck.block.data(), BLOCK_FRAMES);
+            deck.blockFrames = deck.file.Read(deck.block.data(), blockFrames);
         deck.blockPos = 0;
         if (deck.blockFrames <= 0) return false;
     }
@@ -238,7 +238,7 @@ bool SdlAudioDevice::NextFrame(Deck& deck) {
 void SdlAudioDevice::Mix(std::int16_t* out, int frames) {
     std::lock_guard lock(_mutex);
     if (_paused) return;
-    const float duckStep = 1.0f / (DUCK_RAMP_SECONDS * RATE);
+    const float duckStep = 1.0f / (duckRampSeconds * rate);
     for (int i = 0; i < frames; ++i) {
         float left = 0.0f;
         float right = 0.0f;

@@ -32,7 +32,7 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    const std::string& driver() const override { return _driver; }
+    const std::string& Driver() const override { return _driver; }
     bool Load(const std::string& path, Sound& sound, std::string& error) override;
     Playing Play(Sound& sound, float semitones, float gain, bool loop, float pan) override;
     void SetGain(const Playing& playing, float gain) override;

@@ -35,11 +35,11 @@ public:
     void Draw();
 
     void SetButtonShown(bool shown) { _buttonShown = shown; }
-    bool buttonShown() const { return _buttonShown; }
+    bool ButtonShown() const { return _buttonShown; }
     // Whether a window point (SDL's, top-left origin) lies on the corner button as last drawn.
     bool OnButton(float x, float y) const;
 
-    bool isOpen() const { return _open; }
+    bool IsOpen() const { return _open; }
     void SetOpen(bool open) { _open = open; }
     void Toggle() { _open = !_open; }
 

@@ -89,7 +89,7 @@ JavaValue Nothing() { return JavaValue{}; }
 }  // namespace
 
 std::shared_ptr<JavaPeer> DesktopHapticActivity::MakeClass(bool useGameControllers) {
-    auto instance = std::make_shared<JavaPeer>(ClassName);
+    auto instance = std::make_shared<JavaPeer>(className);
     if (useGameControllers) {
         instance->DefineMethod("hapticSupported",
                                [](const JavaArgs&) -> JavaValue { return Rumble::Get().Supported(); });
@@ -106,7 +106,7 @@ std::shared_ptr<JavaPeer> DesktopHapticActivity::MakeClass(bool useGameControlle
         instance->DefineMethod("vibrate", [](const JavaArgs&) { return Nothing(); });
         instance->DefineMethod("hapticCancel", [](const JavaArgs&) { return Nothing(); });
     }
-    auto cls = std::make_shared<JavaPeer>(ClassName);
+    auto cls = std::make_shared<JavaPeer>(className);
     cls->DefineMethod("Instance", [instance](const JavaArgs&) -> JavaValue { return instance; });
     return cls;
 }

@@ -18,7 +18,7 @@ namespace platform::java {
 
 class DesktopHapticActivity {
 public:
-    static constexpr const char* ClassName = "com.ombrevale.ombrevalenative.HapticActivity";
+    static constexpr const char* className = "com.ombrevale.ombrevalenative.HapticActivity";
 
     // The class peer for JavaBridge::Register. With useGameControllers false, SDL is never
     // touched and haptics are unsupported.

@@ -7,10 +7,10 @@
 namespace platform::java {
 
 void RegisterDesktopJavaClasses(bool useGameControllers) {
-    JavaBridge::Register(DesktopHapticActivity::ClassName, [useGameControllers] {
+    JavaBridge::Register(DesktopHapticActivity::className, [useGameControllers] {
         return DesktopHapticActivity::MakeClass(useGameControllers);
     });
-    JavaBridge::Register(DesktopScreenPropertiesActivity::ClassName,
+    JavaBridge::Register(DesktopScreenPropertiesActivity::className,
                          [] { return DesktopScreenPropertiesActivity::MakeClass(); });
 }
 

@@ -7,16 +7,16 @@
 namespace platform::java {
 
 std::shared_ptr<JavaPeer> DesktopScreenPropertiesActivity::MakeClass() {
-    auto instance = std::make_shared<JavaPeer>(ClassName);
+    auto instance = std::make_shared<JavaPeer>(className);
     instance->DefineMethod("getScreenWidth", [](const JavaArgs&) -> JavaValue {
-        return static_cast<std::int32_t>(Screen::width());
+        return static_cast<std::int32_t>(Screen::Width());
     });
     instance->DefineMethod("getScreenHeight", [](const JavaArgs&) -> JavaValue {
-        return static_cast<std::int32_t>(Screen::height());
+        return static_cast<std::int32_t>(Screen::Height());
     });
     instance->DefineMethod("getScreenScaleFactor",
-                           [](const JavaArgs&) -> JavaValue { return Screen::scaleFactor(); });
-    auto cls = std::make_shared<JavaPeer>(ClassName);
+                           [](const JavaArgs&) -> JavaValue { return Screen::ScaleFactor(); });
+    auto cls = std::make_shared<JavaPeer>(className);
     cls->DefineMethod("Instance", [instance](const JavaArgs&) -> JavaValue { return instance; });
     return cls;
 }

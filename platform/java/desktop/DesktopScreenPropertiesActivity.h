@@ -11,7 +11,7 @@ namespace platform::java {
 
 class DesktopScreenPropertiesActivity {
 public:
-    static constexpr const char* ClassName = "com.ombrevale.ombrevalenative.ScreenPropertiesActivity";
+    static constexpr const char* className = "com.ombrevale.ombrevalenative.ScreenPropertiesActivity";
     static std::shared_ptr<JavaPeer> MakeClass();
 };
 

@@ -11,15 +11,15 @@
 
 namespace platform {
 namespace {
-constexpr std::uint32_t AsciiFirst = 32, AsciiCount = 95;     // ' ' .. '~'
-constexpr std::uint32_t LatinFirst = 160, LatinCount = 96;    // U+00A0 .. U+00FF
-constexpr std::size_t QuestionMark = '?' - AsciiFirst;
+constexpr std::uint32_t asciiFirst = 32, asciiCount = 95;   // ' ' .. '~'
+constexpr std::uint32_t latinFirst = 160, latinCount = 96;  // U+00A0 .. U+00FF
+constexpr std::size_t questionMark = '?' - asciiFirst;
 }  // namespace
 
 const FontAtlas::Glyph& FontAtlas::Face::Find(std::uint32_t c) const {
-    if (c >= AsciiFirst && c < AsciiFirst + AsciiCount) return glyphs[c - AsciiFirst];
-    if (c >= LatinFirst && c < LatinFirst + LatinCount) return glyphs[AsciiCount + (c - LatinFirst)];
-    return glyphs[QuestionMark];
+    if (c >= asciiFirst && c < asciiFirst + asciiCount) return glyphs[c - asciiFirst];
+    if (c >= latinFirst && c < latinFirst + latinCount) return glyphs[asciiCount + (c - latinFirst)];
+    return glyphs[questionMark];
 }
 
 float FontAtlas::Face::Measure(std::string_view line) const {
@@ -81,7 +81,7 @@ const FontAtlas::Face* FontAtlas::Get(int pixelSize) {
 
     stbtt_fontinfo info;
     stbtt_InitFont(&info, _ttf.data(), stbtt_GetFontOffsetForIndex(_ttf.data(), 0));
-    stbtt_packedchar packed[AsciiCount + LatinCount];
+    stbtt_packedchar packed[asciiCount + latinCount];
     std::vector<unsigned char> pixels;
     int atlas = 256;
     for (;; atlas *= 2) {
@@ -90,13 +90,13 @@ const FontAtlas::Face* FontAtlas::Get(int pixelSize) {
         if (stbtt_PackBegin(&pc, pixels.data(), atlas, atlas, 0, 1, nullptr) == 0) return nullptr;
         stbtt_PackSetOversampling(&pc, 1, 1);
         stbtt_pack_range ranges[2] = {};
-        const int counts[2] = {static_cast<int>(AsciiCount), static_cast<int>(LatinCount)};
-        const int firsts[2] = {static_cast<int>(AsciiFirst), static_cast<int>(LatinFirst)};
+        const int counts[2] = {static_cast<int>(asciiCount), static_cast<int>(latinCount)};
+        const int firsts[2] = {static_cast<int>(asciiFirst), static_cast<int>(latinFirst)};
         for (int k = 0; k < 2; ++k) {
             ranges[k].font_size = static_cast<float>(pixelSize);
             ranges[k].first_unicode_codepoint_in_range = firsts[k];
             ranges[k].num_chars = counts[k];
-            ranges[k].chardata_for_range = packed + (k == 0 ? 0 : AsciiCount);
+            ranges[k].chardata_for_range = packed + (k == 0 ? 0 : asciiCount);
         }
         const int ok = stbtt_PackFontRanges(&pc, _ttf.data(), 0, ranges, 2);
         stbtt_PackEnd(&pc);
@@ -116,7 +116,7 @@ const FontAtlas::Face* FontAtlas::Get(int pixelSize) {
     face.ascent = static_cast<float>(ascent) * scale;
     face.descent = static_cast<float>(descent) * scale;
     face.lineGap = static_cast<float>(gap) * scale;
-    face.glyphs.reserve(AsciiCount + LatinCount);
+    face.glyphs.reserve(asciiCount + latinCount);
     for (const stbtt_packedchar& p : packed)
         face.glyphs.push_back({p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance});
 

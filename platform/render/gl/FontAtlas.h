@@ -14,7 +14,7 @@ namespace platform {
 
 class FontAtlas {
 public:
-    static constexpr const char* DefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* defaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     struct Glyph {
         unsigned short x0, y0, x1, y1;  // atlas pixels
@@ -28,11 +28,11 @@ public:
         float ascent = 0, descent = 0, lineGap = 0;  // pixels; descent negative
         std::vector<Glyph> glyphs;
         const Glyph& Find(std::uint32_t codepoint) const;
-        float lineHeight() const { return ascent - descent + lineGap; }
+        float LineHeight() const { return ascent - descent + lineGap; }
         float Measure(std::string_view line) const;
     };
 
-    explicit FontAtlas(std::string path = DefaultPath);
+    explicit FontAtlas(std::string path = defaultPath);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;

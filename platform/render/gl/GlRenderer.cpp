@@ -121,13 +121,13 @@ float Fract(float x) { return x - std::floor(x); }
 Vector3 PoseOffset(const Animator& a) {
     const float period = a.period > 1e-4f ? a.period : 1e-4f;
     if (a.animation == "Recoil") {
-        const float phase = Fract(a.playTime() / period);
+        const float phase = Fract(a.PlayTime() / period);
         // A quick kick back over the first fifth, then an eased return.
         const float kick = phase < 0.2f ? phase / 0.2f : 1.0f - (phase - 0.2f) / 0.8f;
         return {0.0f, 0.0f, -a.amplitude * kick * kick * (3.0f - 2.0f * kick)};
     }
     if (a.animation == "Walk") {
-        const float phase = a.playTime() / period + a.GetFloat("Offset");
+        const float phase = a.PlayTime() / period + a.GetFloat("Offset");
         const float s = std::sin(math::pi * phase);
         return {0.5f * a.amplitude * s, a.amplitude * std::fabs(s), 0.0f};
     }
@@ -157,7 +157,7 @@ bool GlRenderer::Init() {
     _lineProgram = GlShader::Build("line", LineVertex, LineFragment);
     _ui = std::make_unique<UiPainter>();
     _video = std::make_unique<VideoOverlay>();
-    if (_meshProgram == 0 || _lineProgram == 0 || !_ui->ready()) return false;
+    if (_meshProgram == 0 || _lineProgram == 0 || !_ui->Ready()) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
     _u = {u("uModel"),      u("uNormalMatrix"), u("uViewProjection"), u("uColor"),     u("uEmission"),
           u("uBlend"),      u("uLightDir"),     u("uLightColor"),     u("uAmbient"),   u("uFogColor"),
@@ -195,7 +195,7 @@ GlRenderer::~GlRenderer() {
     if (_depthRb != 0) glDeleteRenderbuffers(1, &_depthRb);
 }
 
-std::int64_t GlRenderer::videoUploads() const { return _video->uploads(); }
+std::int64_t GlRenderer::VideoUploads() const { return _video->Uploads(); }
 
 void GlRenderer::EnsureTarget(int width, int height) {
     if (_fbo != 0 && width == _width && height == _height) return;
@@ -231,9 +231,9 @@ void GlRenderer::Render(int width, int height) {
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const Camera* camera = Camera::main();
+    const Camera* camera = Camera::Main();
     const ViewEffects* effects =
-        camera != nullptr ? camera->sceneObject().GetComponent<ViewEffects>() : nullptr;
+        camera != nullptr ? camera->SceneObject().GetComponent<ViewEffects>() : nullptr;
     // The shake moves the picture only: a shift after projection leaves the camera's rays alone.
     _shakePixels =
         effects != nullptr ? effects->shake * (static_cast<float>(height) / 960.0f) : Vector2(0.0f);
@@ -271,9 +271,9 @@ namespace {
 // Where a renderer's mesh is drawn: its transform, the pose of an animator on it or above
 // it, then its own offset and size.
 glm::mat4 ModelOf(const MeshRenderer& r) {
-    glm::mat4 model = r.transform().localToWorldMatrix();
-    if (const Animator* a = r.sceneObject().GetComponentInParent<Animator>()) {
-        const Vector3 offset = a->transform().rotation() * PoseOffset(*a);
+    glm::mat4 model = r.Transform().LocalToWorldMatrix();
+    if (const Animator* a = r.SceneObject().GetComponentInParent<Animator>()) {
+        const Vector3 offset = a->Transform().Rotation() * PoseOffset(*a);
         model = glm::translate(glm::mat4(1.0f), offset) * model;
     }
     return glm::scale(glm::translate(model, r.offset), r.size);
@@ -281,8 +281,8 @@ glm::mat4 ModelOf(const MeshRenderer& r) {
 
 Vector2 BlendOf(const MeshRenderer& r) {
     if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r))
-        return {std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * GlRenderer::SwellDistance,
-                std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * GlRenderer::LumpDistance};
+        return {std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * GlRenderer::swellDistance,
+                std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * GlRenderer::lumpDistance};
     return {0.0f, 0.0f};
 }
 
@@ -300,7 +300,7 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     const Light* light = Light::Main();
     const Light fallback;
     const Light& l = light != nullptr ? *light : fallback;
-    const Vector3 lightDir = light != nullptr ? glm::normalize(light->transform().forward())
+    const Vector3 lightDir = light != nullptr ? glm::normalize(light->Transform().Forward())
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
     const bool castShadows = shadows && _shadow != nullptr;
     if (castShadows) DrawShadowCasters(lightDir, camera);
@@ -313,11 +313,11 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     glUniform3f(_u.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
     glUniform3f(_u.fogColor, l.background.r, l.background.g, l.background.b);
     glUniform1f(_u.fogDensity, std::max(0.0f, l.fogDensity));
-    const Vector3 eye = camera.transform().position();
+    const Vector3 eye = camera.Transform().Position();
     glUniform3f(_u.cameraPos, eye.x, eye.y, eye.z);
-    glUniform1i(_u.shadowMap, ShadowMap::TextureUnit);
+    glUniform1i(_u.shadowMap, ShadowMap::textureUnit);
     glUniform1f(_u.shadowOn, castShadows ? 1.0f : 0.0f);
-    if (castShadows) glUniformMatrix4fv(_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(_shadow->matrix()));
+    if (castShadows) glUniformMatrix4fv(_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(_shadow->Matrix()));
 
     // Opaque meshes first, then the translucent ones (blob shadows, glass) over them, so that
     // these blend with what lies behind whatever order the live list has.
@@ -355,13 +355,13 @@ void GlRenderer::DrawParticles() {
     glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
     glUniform1f(_u.emission, 0.6f);
     for (const ParticleBurst* b : ParticleBurst::All()) {
-        if (b == nullptr || b->finished() || b->duration <= 0.0f) continue;
-        const float age = b->age(), life = age / b->duration;
+        if (b == nullptr || b->Finished() || b->duration <= 0.0f) continue;
+        const float age = b->Age(), life = age / b->duration;
         const float size = b->particleSize * b->scale * (1.0f - life * 0.7f);
-        const Vector3 origin = b->transform().position();
+        const Vector3 origin = b->Transform().Position();
         glUniform4f(_u.color, b->color.r, b->color.g, b->color.b, 1.0f);
         for (int i = 0; i < b->count; ++i) {
-            const unsigned h = Hash(b->seed() ^ (static_cast<unsigned>(i) * 0x9e3779b9u));
+            const unsigned h = Hash(b->Seed() ^ (static_cast<unsigned>(i) * 0x9e3779b9u));
             // A direction on the upper part of the sphere, and a speed of 60..100 %.
             const float yaw = Unit(h) * 6.2831853f, up = 0.15f + 0.85f * Unit(Hash(h + 1));
             const float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
@@ -399,34 +399,34 @@ void GlRenderer::DrawWorldUi(const Camera* camera) {
     if (camera == nullptr || WorldCanvas::All().empty()) return;
     _worldCanvases.clear();
     for (WorldCanvas* wc : WorldCanvas::All()) {
-        const Vector3 p = camera->WorldToScreenPoint(wc->transform().position());
+        const Vector3 p = camera->WorldToScreenPoint(wc->Transform().Position());
         if (p.z > camera->nearClipPlane) _worldCanvases.push_back({wc, p.z});
     }
     // Far ones first, so nearer bars cover them.
     std::sort(_worldCanvases.begin(), _worldCanvases.end(),
               [](const WorldEntry& a, const WorldEntry& b) { return a.distance > b.distance; });
-    const float heightScale = static_cast<float>(Screen::height()) / 960.0f;
+    const float heightScale = static_cast<float>(Screen::Height()) / 960.0f;
     for (const WorldEntry& e : _worldCanvases) {
         const WorldCanvas& wc = *e.canvas;
-        const Vector3 p = camera->WorldToScreenPoint(wc.transform().position());
+        const Vector3 p = camera->WorldToScreenPoint(wc.Transform().Position());
         if (wc.alpha <= 0.0f) continue;
         float factor = wc.pixelsPerUnit * heightScale * wc.referenceDistance / e.distance;
         if (wc.maxPixelsPerUnit > 0.0f) factor = std::min(factor, wc.maxPixelsPerUnit * heightScale);
-        Rect root{Screen::width() * 0.5f, Screen::height() * 0.5f, 0.0f, 0.0f};
+        Rect root{Screen::Width() * 0.5f, Screen::Height() * 0.5f, 0.0f, 0.0f};
         float halfHeight = 0.0f;
-        if (const auto* rt = wc.sceneObject().GetComponent<RectTransform>()) {
+        if (const auto* rt = wc.SceneObject().GetComponent<RectTransform>()) {
             const Rect r = rt->ScreenRect();
-            root = {r.center().x, r.center().y, 0.0f, 0.0f};
+            root = {r.Center().x, r.Center().y, 0.0f, 0.0f};
             halfHeight = r.height * 0.5f * factor;
         }
         Vector2 anchor = Vector2(p.x, p.y) + _shakePixels;
         if (wc.topMargin > 0.0f)
             anchor.y = std::min(
-                anchor.y, static_cast<float>(Screen::height()) - wc.topMargin * heightScale - halfHeight);
+                anchor.y, static_cast<float>(Screen::Height()) - wc.topMargin * heightScale - halfHeight);
         _graphics.clear();
-        wc.sceneObject().GetComponentsInChildren<Graphic>(_graphics);
+        wc.SceneObject().GetComponentsInChildren<Graphic>(_graphics);
         for (const Graphic* g : _graphics)
-            if (g->isActiveAndEnabled()) DrawGraphic(*g, &root, anchor, factor, std::min(wc.alpha, 1.0f));
+            if (g->IsActiveAndEnabled()) DrawGraphic(*g, &root, anchor, factor, std::min(wc.alpha, 1.0f));
     }
 }
 
@@ -447,13 +447,13 @@ void GlRenderer::DrawGraphic(const Graphic& g, const Rect* worldRoot, Vector2 an
     };
     auto map = [&](const Rect& r) {
         if (worldRoot == nullptr) return r;
-        const Vector2 lo = anchor + (r.min() - worldRoot->min()) * factor;
+        const Vector2 lo = anchor + (r.Min() - worldRoot->Min()) * factor;
         return Rect{lo.x, lo.y, r.width * factor, r.height * factor};
     };
     if (const auto* image = dynamic_cast<const Image*>(&g)) {
         _ui->Fill(map(image->FilledScreenRect()), faded(image->color));
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
-        const RectTransform* rt = text->rectTransform();
+        const RectTransform* rt = text->RectTransform();
         const float scale = rt != nullptr ? rt->ScreenScale().y : 1.0f;
         _ui->DrawText(text->text, map(text->ScreenRect()),
                       static_cast<float>(text->fontSize) * scale * factor, text->alignment,

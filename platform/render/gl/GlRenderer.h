@@ -54,12 +54,12 @@ public:
     bool shadows = true;
 
     // Times a splash picture has been sent to the GPU (once per new video frame).
-    std::int64_t videoUploads() const;
+    std::int64_t VideoUploads() const;
 
     // How far the blend shapes push the surface at weight 100, in mesh units: shape 0 evenly,
     // shape 1 at the top of its lumps.
-    static constexpr float SwellDistance = 0.22f;
-    static constexpr float LumpDistance = 0.2f;
+    static constexpr float swellDistance = 0.22f;
+    static constexpr float lumpDistance = 0.2f;
 
 private:
     GlRenderer() = default;

@@ -104,9 +104,9 @@ void GlWindow::Handle(const void* sdlEvent, InputSystem* input) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                     // Let go of what was held, so that nothing stays pressed while away.
                     if (_focused && input != nullptr) {
-                        if (input->mouse().leftButtonPressed()) input->QueueMouseButton(false);
-                        if (input->touchscreen().pressed())
-                            input->QueueTouch(TouchPhase::Ended, input->touchscreen().position());
+                        if (input->Mouse().LeftButtonPressed()) input->QueueMouseButton(false);
+                        if (input->Touchscreen().Pressed())
+                            input->QueueTouch(TouchPhase::Ended, input->Touchscreen().Position());
                     }
                     _focused = false;
                     break;
@@ -134,7 +134,7 @@ void GlWindow::WaitEvents(InputSystem* input, int timeoutMs) {
 void GlWindow::SwapBuffers() { SDL_GL_SwapWindow(_window); }
 
 void GlWindow::SetFullscreen(bool fullscreen) {
-    if (fullscreen == this->fullscreen()) return;
+    if (fullscreen == this->Fullscreen()) return;
     if (fullscreen) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
     if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("Fullscreen could not be switched: ") + SDL_GetError());
@@ -145,12 +145,12 @@ void GlWindow::SetFullscreen(bool fullscreen) {
     UpdateSize();
 }
 
-bool GlWindow::fullscreen() const {
+bool GlWindow::Fullscreen() const {
     return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void GlWindow::SetRelativeMouse(bool relative) {
-    if (relative == relativeMouse()) return;
+    if (relative == RelativeMouse()) return;
     if (SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE) != 0) {
         Log::Warning(std::string("The pointer could not be captured: ") + SDL_GetError());
         return;
@@ -161,6 +161,6 @@ void GlWindow::SetRelativeMouse(bool relative) {
     SDL_GetRelativeMouseState(nullptr, nullptr);
 }
 
-bool GlWindow::relativeMouse() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+bool GlWindow::RelativeMouse() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
 }  // namespace platform

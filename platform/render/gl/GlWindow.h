@@ -47,22 +47,22 @@ public:
     void SwapBuffers();
 
     void SetFullscreen(bool fullscreen);
-    bool fullscreen() const;
+    bool Fullscreen() const;
     void SetRelativeMouse(bool relative);
-    bool relativeMouse() const;
+    bool RelativeMouse() const;
 
     // Sees every event (an SDL_Event) before the game; returning true keeps it from the game.
     // Overlays such as the options panel use it. Closing the window always quits.
     void SetEventFilter(std::function<bool(const void* sdlEvent)> filter) { _filter = std::move(filter); }
-    SDL_Window* sdlWindow() const { return _window; }
-    void* glContext() const { return _context; }
+    SDL_Window* SdlWindow() const { return _window; }
+    void* GlContext() const { return _context; }
 
-    int drawableWidth() const { return _drawableWidth; }
-    int drawableHeight() const { return _drawableHeight; }
-    bool focused() const { return _focused; }
-    bool visible() const { return _visible; }
+    int DrawableWidth() const { return _drawableWidth; }
+    int DrawableHeight() const { return _drawableHeight; }
+    bool Focused() const { return _focused; }
+    bool Visible() const { return _visible; }
     // True once Escape reached the window or it was closed.
-    bool closeRequested() const { return _closeRequested; }
+    bool CloseRequested() const { return _closeRequested; }
 
 private:
     GlWindow() = default;

@@ -27,9 +27,9 @@ public:
     // Writes the last frame as a PNG; false after logging on failure.
     bool SavePng(const std::string& path);
 
-    GlRenderer& renderer() { return *_renderer; }
-    int width() const { return _width; }
-    int height() const { return _height; }
+    GlRenderer& Renderer() { return *_renderer; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
 
 private:
     OffscreenView() = default;

@@ -133,7 +133,7 @@ PrimitiveMeshes::~PrimitiveMeshes() {
 }
 
 void PrimitiveMeshes::Upload() {
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const MeshData data = Build(static_cast<PrimitiveMesh>(i));
         Gpu& g = _gpu[i];
         glGenVertexArrays(1, &g.vao);
@@ -164,7 +164,7 @@ void PrimitiveMeshes::Upload() {
 
 void PrimitiveMeshes::Draw(PrimitiveMesh mesh) const {
     const int i = static_cast<int>(mesh);
-    if (i < 0 || i >= Count || _gpu[i].vao == 0) return;
+    if (i < 0 || i >= count || _gpu[i].vao == 0) return;
     glBindVertexArray(_gpu[i].vao);
     glDrawElements(GL_TRIANGLES, _gpu[i].indexCount, GL_UNSIGNED_INT, nullptr);
 }

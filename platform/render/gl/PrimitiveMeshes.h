@@ -24,7 +24,7 @@ struct MeshData {
 
 class PrimitiveMeshes {
 public:
-    static constexpr int Count = 5;
+    static constexpr int count = 5;
     static MeshData Build(PrimitiveMesh mesh);
 
     // GPU side (needs a current GL context).
@@ -40,7 +40,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
-    Gpu _gpu[Count];
+    Gpu _gpu[count];
 };
 
 }  // namespace platform

@@ -44,7 +44,7 @@ ShadowMap::ShadowMap(const PrimitiveMeshes& meshes) : _meshes(meshes) {
 
     glGenTextures(1, &_depth);
     glBindTexture(GL_TEXTURE_2D, _depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -82,12 +82,12 @@ ShadowMap::~ShadowMap() {
 void ShadowMap::Begin(const Vector3& lightDirection, const Camera& camera) {
     // A square of ground ahead of the camera, snapped to whole texels so that it does not
     // shimmer as the gun turns.
-    Vector3 forward = camera.transform().forward();
+    Vector3 forward = camera.Transform().Forward();
     forward.y = 0.0f;
     forward = glm::dot(forward, forward) > 1e-6f ? glm::normalize(forward) : Vector3(0.0f, 0.0f, 1.0f);
-    Vector3 centre = camera.transform().position() + forward * Ahead;
+    Vector3 centre = camera.Transform().Position() + forward * ahead;
     centre.y = 0.0f;
-    const float texel = 2.0f * HalfExtent / static_cast<float>(Size);
+    const float texel = 2.0f * halfExtent / static_cast<float>(size);
     centre.x = std::floor(centre.x / texel) * texel;
     centre.z = std::floor(centre.z / texel) * texel;
     const Vector3 dir = glm::normalize(lightDirection);
@@ -95,7 +95,7 @@ void ShadowMap::Begin(const Vector3& lightDirection, const Camera& camera) {
     constexpr float back = 60.0f;
     const glm::mat4 view = glm::lookAt(centre - dir * back, centre, up);
     const glm::mat4 projection =
-        glm::ortho(-HalfExtent, HalfExtent, -HalfExtent, HalfExtent, 0.5f, back * 2.0f);
+        glm::ortho(-halfExtent, halfExtent, -halfExtent, halfExtent, 0.5f, back * 2.0f);
     _lightViewProjection = projection * view;
     // Clip space to texture space.
     const glm::mat4 bias =
@@ -105,7 +105,7 @@ void ShadowMap::Begin(const Vector3& lightDirection, const Camera& camera) {
     glGetIntegerv(GL_VIEWPORT, _previousViewport);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_previousFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glViewport(0, 0, Size, Size);
+    glViewport(0, 0, size, size);
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -128,7 +128,7 @@ void ShadowMap::End() {
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFbo));
     glViewport(_previousViewport[0], _previousViewport[1], _previousViewport[2], _previousViewport[3]);
-    glActiveTexture(GL_TEXTURE0 + TextureUnit);
+    glActiveTexture(GL_TEXTURE0 + textureUnit);
     glBindTexture(GL_TEXTURE_2D, _depth);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -22,11 +22,11 @@ class PrimitiveMeshes;
 
 class ShadowMap {
 public:
-    static constexpr int Size = 1024;
-    static constexpr int TextureUnit = 1;
+    static constexpr int size = 1024;
+    static constexpr int textureUnit = 1;
     // Half the side of the shadowed square, and how far ahead of the camera its centre lies.
-    static constexpr float HalfExtent = 22.0f;
-    static constexpr float Ahead = 16.0f;
+    static constexpr float halfExtent = 22.0f;
+    static constexpr float ahead = 16.0f;
 
     explicit ShadowMap(const PrimitiveMeshes& meshes);
     ~ShadowMap();
@@ -41,7 +41,7 @@ public:
     void End();
 
     // World position -> shadow-map texture coordinates and depth (0..1).
-    const glm::mat4& matrix() const { return _matrix; }
+    const glm::mat4& Matrix() const { return _matrix; }
 
 private:
     const PrimitiveMeshes& _meshes;

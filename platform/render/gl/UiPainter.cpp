@@ -114,7 +114,7 @@ void UiPainter::DrawText(std::string_view text, const Rect& r, float pixelSize, 
 
     int lines = 1;
     for (char ch : text) lines += ch == '\n' ? 1 : 0;
-    const float lineHeight = face->lineHeight();
+    const float lineHeight = face->LineHeight();
     const float blockHeight = face->ascent - face->descent + lineHeight * static_cast<float>(lines - 1);
     const int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower
     const int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right

@@ -19,7 +19,7 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    bool ready() const { return _program != 0; }
+    bool Ready() const { return _program != 0; }
 
     void Begin(int width, int height);
     void Fill(const Rect& r, const Color& c);

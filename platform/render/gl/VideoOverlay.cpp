@@ -23,7 +23,7 @@ Rect VideoOverlay::FitRect(int frameWidth, int frameHeight, int screenWidth, int
 }
 
 bool VideoOverlay::Upload(const VideoPlayer& player) {
-    const VideoFrame& f = player.frame();
+    const VideoFrame& f = player.Frame();
     if (&player == _player && f.index == _index && f.width == _textureWidth && f.height == _textureHeight)
         return true;
     const std::size_t bytes = static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height) * 4;
@@ -65,7 +65,7 @@ bool VideoOverlay::Draw(UiPainter& painter, int width, int height) {
     if (!Upload(*player)) return false;
     painter.Fill({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)},
                  {0.0f, 0.0f, 0.0f, 1.0f});
-    const VideoFrame& f = player->frame();
+    const VideoFrame& f = player->Frame();
     // Rows come top first, so the texture's first row goes to the rect's top edge.
     painter.Picture(FitRect(f.width, f.height, width, height), _texture, true);
     return true;

@@ -27,7 +27,7 @@ public:
     bool Draw(UiPainter& painter, int width, int height);
 
     // How many times a picture has been sent to the GPU.
-    std::int64_t uploads() const { return _uploads; }
+    std::int64_t Uploads() const { return _uploads; }
 
     // The centred rect of a frameWidth x frameHeight picture scaled to fit the screen.
     static Rect FitRect(int frameWidth, int frameHeight, int screenWidth, int screenHeight);

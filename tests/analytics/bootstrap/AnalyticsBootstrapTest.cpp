@@ -155,7 +155,7 @@ TEST_F(AnalyticsBootstrapTest, AnEventWithoutALoadOperationInitialisesButStartsN
 
 TEST_F(AnalyticsBootstrapTest, DestroyingTheBootstrapObjectCancelsTheTimerAndLaterEvents) {
     auto op = Publish();
-    platform::SceneObject::Destroy(&wrapper->sceneObject());
+    platform::SceneObject::Destroy(&wrapper->SceneObject());
     RunFor(2.0);
     EXPECT_FALSE(op->allowSceneActivation);
     EXPECT_EQ(engine.Service<platform::rx::RxScheduler>().PendingTimerCount(), 0u);

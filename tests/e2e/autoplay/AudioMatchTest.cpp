@@ -59,9 +59,9 @@ protected:
         runner.Run(1.0f / 60.0f, 60 * 60 * 20, out);
         platform::Audio& audio = engine.Service<platform::Audio>();
         record = audio.Record();
-        deviceOpen = audio.deviceOpen();
+        deviceOpen = audio.DeviceOpen();
         engine.Quit();
-        return runner.bot().Results();
+        return runner.Bot().Results();
     }
 
     std::vector<AudioPlay> Of(const std::string& clip) const {

@@ -62,7 +62,7 @@ protected:
         if (exitCode != nullptr) *exitCode = code;
         engine.Quit();
         lines = out.str();
-        return runner.bot().Results();
+        return runner.Bot().Results();
     }
 
     std::string dataDir;

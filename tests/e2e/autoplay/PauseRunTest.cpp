@@ -60,19 +60,19 @@ protected:
 
     static Snapshot Take(platform::Engine& engine) {
         Snapshot s;
-        s.time = platform::Time::timeAsDouble();
+        s.time = platform::Time::GameTimeAsDouble();
         s.physicsSteps = engine.PhysicsStepCount();
         s.sounds = engine.Service<platform::Audio>().Record().size();
         if (platform::Pool* pool = platform::Pool::Find(EnemyDirector::ENEMY_POOL_NAME)) {
-            for (platform::Transform* child : pool->sceneObject().transform().children()) {
-                if (!child->sceneObject().activeInHierarchy()) continue;
+            for (platform::Transform* child : pool->SceneObject().Transform().Children()) {
+                if (!child->SceneObject().ActiveInHierarchy()) continue;
                 ++s.liveEnemies;
-                s.enemyPositions.push_back(child->position());
+                s.enemyPositions.push_back(child->Position());
             }
         }
         if (GameManager::Instance != nullptr && GameManager::Instance->currentPlayer != nullptr) {
-            s.playerHitPoints = GameManager::Instance->currentPlayer->hitPoints();
-            s.aim = GameManager::Instance->currentPlayer->gunRotationAngle();
+            s.playerHitPoints = GameManager::Instance->currentPlayer->HitPoints();
+            s.aim = GameManager::Instance->currentPlayer->GunRotationAngle();
         }
         return s;
     }
@@ -99,7 +99,7 @@ protected:
         platform::InputSystem& input = engine.Service<platform::InputSystem>();
         input.QueuePress({540.0f, 900.0f});  // held: the gun keeps firing
         pause.Step(frameTime);
-        EXPECT_EQ(GameManager::Instance->currentState(), GameState::Active);
+        EXPECT_EQ(GameManager::Instance->CurrentState(), GameState::Active);
         for (int i = 0; i < before; ++i) {
             if (i % 20 == 0) input.QueuePointerMoveBy({6.0f, 2.0f});
             pause.Step(frameTime);
@@ -108,11 +108,11 @@ protected:
             pause.Hold(GamePause::MENU, true);
             const Snapshot held = Take(engine);
             for (int i = 0; i < paused; ++i) EXPECT_FALSE(pause.Step(frameTime));
-            EXPECT_TRUE(engine.Service<platform::Audio>().paused());
+            EXPECT_TRUE(engine.Service<platform::Audio>().Paused());
             if (duringPause != nullptr) *duringPause = Take(engine);
             EXPECT_EQ(Take(engine), held) << "something moved while paused";
             pause.Hold(GamePause::MENU, false);
-            EXPECT_FALSE(engine.Service<platform::Audio>().paused());
+            EXPECT_FALSE(engine.Service<platform::Audio>().Paused());
             // The pause let go of the held touch; the player's hand is still on the screen.
             input.QueuePress({540.0f, 900.0f});
         }

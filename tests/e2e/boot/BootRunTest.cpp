@@ -66,7 +66,7 @@ protected:
         if (beforeBoot) beforeBoot(project.Container());
         engine.Scenes().sceneLoaded.Join([&](platform::Scene& scene, platform::LoadSceneMode) {
             if (scene.buildIndex == 1 && launch.activationTime < 0) {
-                launch.activationTime = platform::Time::timeAsDouble();
+                launch.activationTime = platform::Time::GameTimeAsDouble();
                 launch.validityLinesAtActivation = log.CountPrefix("OMBREVALE LITE: Save data valid: ");
             }
         });
@@ -74,7 +74,8 @@ protected:
         for (int frame = 0; frame < 60 * 20; ++frame) {
             engine.Tick(frameTime);
             if (platform::VideoPlayer::FullScreen() != nullptr) launch.splashOnScreen = true;
-            if (launch.activationTime >= 0 && platform::Time::timeAsDouble() >= launch.activationTime + after)
+            if (launch.activationTime >= 0 &&
+                platform::Time::GameTimeAsDouble() >= launch.activationTime + after)
                 break;
         }
         engine.Quit();

@@ -98,16 +98,16 @@ Outcome Record(const std::string& dataDir, const std::string& path, int levels, 
     SessionRecorder recorder(session, path);
     AutoplaySettings bot;
     bot.levels = levels;
-    AutoplayRunner runner(session.engine(), bot);
+    AutoplayRunner runner(session.Engine(), bot);
     // A cap far above any level's length, so that a stuck run fails instead of hanging.
-    for (; !runner.bot().Done() && o.frames < 60 * 60 * 10; ++o.frames)
-        session.engine().Tick(frameTime ? frameTime(o.frames) : options.frameTime);
+    for (; !runner.Bot().Done() && o.frames < 60 * 60 * 10; ++o.frames)
+        session.Engine().Tick(frameTime ? frameTime(o.frames) : options.frameTime);
     std::ostringstream lines;
     o.code = runner.Finish(lines);
     o.lines = lines.str();
     EXPECT_TRUE(recorder.Finish());
     o.checksums = RecordedChecksums(recorder.Recorder().Recording());
-    session.engine().Quit();
+    session.Engine().Quit();
     o.analytics = AnalyticsOf(dataDir);
     return o;
 }

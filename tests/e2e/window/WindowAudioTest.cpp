@@ -27,7 +27,7 @@
 namespace {
 
 // 16-bit stereo at 44100 Hz, as the service opens the device.
-constexpr std::size_t BYTES_PER_SECOND = 44100 * 2 * 2;
+constexpr std::size_t bytesPerSecond = 44100 * 2 * 2;
 
 class WindowAudio : public ::testing::Test {
 protected:
@@ -47,16 +47,16 @@ protected:
 
         WindowRunSettings settings;
         settings.hidden = true;  // real frame times, so game time keeps pace with the device
-        settings.afterFrame = [this] { return platform::Time::realtimeSinceStartup() < stopAt; };
+        settings.afterFrame = [this] { return platform::Time::RealtimeSinceStartup() < stopAt; };
         runner = std::make_unique<WindowRunner>(settings);
         if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
         session = std::make_unique<GameSession>(options);
         ASSERT_EQ(session->Start(true), 0);
-        bot = std::make_unique<AutoplayRunner>(session->engine(), AutoplaySettings{});
+        bot = std::make_unique<AutoplayRunner>(session->Engine(), AutoplaySettings{});
     }
     void TearDown() override {
         bot.reset();
-        if (session) session->engine().Quit();
+        if (session) session->Engine().Quit();
         session.reset();
         runner.reset();
         ::unsetenv("SDL_AUDIODRIVER");
@@ -66,8 +66,8 @@ protected:
     }
 
     void RunForSeconds(double seconds) {
-        stopAt = platform::Time::realtimeSinceStartup() + seconds;
-        EXPECT_EQ(runner->Run(session->engine()), 0);
+        stopAt = platform::Time::RealtimeSinceStartup() + seconds;
+        EXPECT_EQ(runner->Run(session->Engine()), 0);
     }
     // The loudest sample in [from, to) bytes of what the device wrote.
     static int Peak(const std::vector<std::int16_t>& samples, std::size_t fromByte, std::size_t toByte) {
@@ -90,8 +90,8 @@ protected:
 TEST_F(WindowAudio, TheDeviceHearsTheGameAndNothingOnceTheMasterIsMuted) {
     // The boot scene's splash sting starts with the first frame.
     RunForSeconds(2.0);
-    platform::Audio& audio = session->engine().Service<platform::Audio>();
-    ASSERT_TRUE(audio.deviceOpen());
+    platform::Audio& audio = session->Engine().Service<platform::Audio>();
+    ASSERT_TRUE(audio.DeviceOpen());
     EXPECT_EQ(log.Count("Audio: playing through SDL driver \"disk\" at 44100 Hz"), 1);
     ASSERT_FALSE(audio.Record().empty());
 
@@ -100,17 +100,17 @@ TEST_F(WindowAudio, TheDeviceHearsTheGameAndNothingOnceTheMasterIsMuted) {
     RunForSeconds(1.5);
     // Closing the device flushes the file.
     bot.reset();
-    session->engine().Quit();
+    session->Engine().Quit();
     session.reset();
 
     std::ifstream in(rawPath, std::ios::binary);
     std::vector<std::int16_t> samples(std::filesystem::file_size(rawPath) / 2);
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
     const std::size_t bytes = samples.size() * 2;
-    ASSERT_GT(bytes, mutedAt + BYTES_PER_SECOND) << "the device wrote too little after the mute";
+    ASSERT_GT(bytes, mutedAt + bytesPerSecond) << "the device wrote too little after the mute";
     EXPECT_GT(Peak(samples, 0, mutedAt), 1000) << "the game was not heard";
     // A margin for what the mixer had already buffered when the volume fell.
-    EXPECT_EQ(Peak(samples, mutedAt + BYTES_PER_SECOND / 4, bytes), 0) << "sound after the master was muted";
+    EXPECT_EQ(Peak(samples, mutedAt + bytesPerSecond / 4, bytes), 0) << "sound after the master was muted";
 }
 
 }  // namespace

@@ -98,15 +98,15 @@ protected:
         if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
         session = std::make_unique<GameSession>(options);
         ASSERT_EQ(session->Start(true), 0);
-        pause = std::make_unique<GamePause>(session->engine());
-        controls = std::make_unique<WindowControls>(*session, *runner->window(), *pause);
+        pause = std::make_unique<GamePause>(session->Engine());
+        controls = std::make_unique<WindowControls>(*session, *runner->Window(), *pause);
         controls->Install();
         runner->SetControls(controls.get(), pause.get());
     }
     void TearDown() override {
         controls.reset();
         panel.reset();
-        if (session) session->engine().Quit();
+        if (session) session->Engine().Quit();
         session.reset();
         runner.reset();
         platform::Application::ResetQuit();
@@ -116,7 +116,7 @@ protected:
         frames = 0;
         frameBudget = maxFrames;
         until = done;
-        EXPECT_EQ(runner->Run(session->engine()), 0);
+        EXPECT_EQ(runner->Run(session->Engine()), 0);
         until = nullptr;
         return done && done();
     }
@@ -131,7 +131,7 @@ protected:
     void ToStartView() {
         ASSERT_TRUE(RunUntil([] { return GameManager::Instance != nullptr; }, Seconds(20)));
         RunFor(Seconds(0.3f));
-        ASSERT_EQ(GameManager::Instance->currentState(), GameState::Start);
+        ASSERT_EQ(GameManager::Instance->CurrentState(), GameState::Start);
     }
 
     AppOptions options;
@@ -153,20 +153,20 @@ TEST_F(WindowControlsTest, EscapeOpensThePauseOverlayAndTheGameStandsStillUnderI
     // A click in the middle of the window starts the level, as a player's would.
     PushClick(270, 600);
     ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, Seconds(2)));
+        RunUntil([] { return GameManager::Instance->CurrentState() == GameState::Active; }, Seconds(2)));
     RunFor(Seconds(1));
     const double playing = MeanBrightness(Shot("playing"), 0, 960);
-    const float before = platform::Time::time();
-    const std::int64_t steps = session->engine().PhysicsStepCount();
+    const float before = platform::Time::GameTime();
+    const std::int64_t steps = session->Engine().PhysicsStepCount();
 
     PushKey(SDLK_ESCAPE);
     RunFor(Seconds(0.5f));
-    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Pause);
-    EXPECT_TRUE(pause->paused());
-    EXPECT_TRUE(session->engine().Service<platform::Audio>().paused());
+    ASSERT_EQ(controls->Menu().CurrentPage(), PauseMenu::Page::Pause);
+    EXPECT_TRUE(pause->Paused());
+    EXPECT_TRUE(session->Engine().Service<platform::Audio>().Paused());
     // Nothing of the game moved while the menu was drawn.
-    EXPECT_EQ(platform::Time::time(), before);
-    EXPECT_EQ(session->engine().PhysicsStepCount(), steps);
+    EXPECT_EQ(platform::Time::GameTime(), before);
+    EXPECT_EQ(session->Engine().PhysicsStepCount(), steps);
     const FrameImage& paused = Shot("paused");
     // The whole screen is dimmed ...
     EXPECT_LT(MeanBrightness(paused, 0, 960), playing * 0.6);
@@ -186,74 +186,74 @@ TEST_F(WindowControlsTest, EscapeOpensThePauseOverlayAndTheGameStandsStillUnderI
     PushKey(SDLK_DOWN);
     PushKey(SDLK_RETURN);
     RunFor(3);
-    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Settings);
+    ASSERT_EQ(controls->Menu().CurrentPage(), PauseMenu::Page::Settings);
     PushKey(SDLK_RIGHT);
     RunFor(3);
-    EXPECT_EQ(session->engine().Service<platform::Audio>().Volume(platform::AudioGroup::Master), 90);
+    EXPECT_EQ(session->Engine().Service<platform::Audio>().Volume(platform::AudioGroup::Master), 90);
     EXPECT_EQ(platform::Prefs::GetInt("MasterVolume"), 90);
     platform::SceneObject* value = platform::SceneObject::Find("SettingsRow0Value");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetComponent<platform::Text>()->text, "90 %");
     Shot("settings");
-    EXPECT_EQ(platform::Time::time(), before) << "the settings page let the game run";
+    EXPECT_EQ(platform::Time::GameTime(), before) << "the settings page let the game run";
     PushKey(SDLK_ESCAPE);  // back to the pause page
     RunFor(3);
-    ASSERT_EQ(controls->menu().page(), PauseMenu::Page::Pause);
+    ASSERT_EQ(controls->Menu().CurrentPage(), PauseMenu::Page::Pause);
 
     // Escape again resumes: the game moves on from where it stood.
     PushKey(SDLK_ESCAPE);
     RunFor(Seconds(0.5f));
-    EXPECT_FALSE(controls->menu().IsOpen());
-    EXPECT_FALSE(pause->paused());
-    EXPECT_GT(platform::Time::time(), before);
-    EXPECT_FALSE(session->engine().Service<platform::Audio>().paused());
+    EXPECT_FALSE(controls->Menu().IsOpen());
+    EXPECT_FALSE(pause->Paused());
+    EXPECT_GT(platform::Time::GameTime(), before);
+    EXPECT_FALSE(session->Engine().Service<platform::Audio>().Paused());
 }
 
 TEST_F(WindowControlsTest, F11AndAltEnterSwitchDesktopFullscreenAndTheChoiceIsKept) {
     Open(false);
     ToStartView();
-    ASSERT_FALSE(runner->window()->fullscreen());
+    ASSERT_FALSE(runner->Window()->Fullscreen());
     PushKey(SDLK_F11);
     RunFor(Seconds(0.5f));
-    EXPECT_TRUE(runner->window()->fullscreen());
-    EXPECT_GT(platform::Screen::width(), 540) << "the screen did not take the display's size";
+    EXPECT_TRUE(runner->Window()->Fullscreen());
+    EXPECT_GT(platform::Screen::Width(), 540) << "the screen did not take the display's size";
     EXPECT_EQ(platform::Prefs::GetInt("Fullscreen"), 1);
     Shot("fullscreen");
 
     PushKey(SDLK_RETURN, KMOD_LALT);
     RunFor(Seconds(0.5f));
-    EXPECT_FALSE(runner->window()->fullscreen());
-    EXPECT_EQ(platform::Screen::width(), 540);
+    EXPECT_FALSE(runner->Window()->Fullscreen());
+    EXPECT_EQ(platform::Screen::Width(), 540);
     EXPECT_EQ(platform::Prefs::GetInt("Fullscreen", 1), 0);
 }
 
 TEST_F(WindowControlsTest, ThePointerIsCapturedExactlyWhileALevelIsPlayed) {
     Open(false);
     ToStartView();
-    EXPECT_FALSE(runner->window()->relativeMouse()) << "captured on the start view";
+    EXPECT_FALSE(runner->Window()->RelativeMouse()) << "captured on the start view";
     PushClick(270, 600);
     ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, Seconds(2)));
+        RunUntil([] { return GameManager::Instance->CurrentState() == GameState::Active; }, Seconds(2)));
     RunFor(3);
-    EXPECT_TRUE(runner->window()->relativeMouse()) << "not captured while playing";
+    EXPECT_TRUE(runner->Window()->RelativeMouse()) << "not captured while playing";
     PushKey(SDLK_p);
     RunFor(3);
-    EXPECT_TRUE(controls->menu().IsOpen());
-    EXPECT_FALSE(runner->window()->relativeMouse()) << "still captured in the pause menu";
+    EXPECT_TRUE(controls->Menu().IsOpen());
+    EXPECT_FALSE(runner->Window()->RelativeMouse()) << "still captured in the pause menu";
     PushKey(SDLK_p);
     RunFor(3);
-    EXPECT_FALSE(controls->menu().IsOpen());
-    EXPECT_TRUE(runner->window()->relativeMouse()) << "not captured again after resuming";
+    EXPECT_FALSE(controls->Menu().IsOpen());
+    EXPECT_TRUE(runner->Window()->RelativeMouse()) << "not captured again after resuming";
 }
 
 TEST_F(WindowControlsTest, ClicksOnTheDebugPanelNeverReachTheGameAndTheGamePausesWhileItIsOpen) {
     Open(false);
-    panel = platform::debugpanel::DebugPanel::Create(runner->window()->sdlWindow(),
-                                                     runner->window()->glContext());
+    panel = platform::debugpanel::DebugPanel::Create(runner->Window()->SdlWindow(),
+                                                     runner->Window()->GlContext());
     ASSERT_NE(panel, nullptr);
     panel->SetButtonShown(true);
     controls->SetDebugOverlay(
-        {[this](const SDL_Event& e) { return panel->ProcessEvent(e); }, [this] { return panel->isOpen(); }});
+        {[this](const SDL_Event& e) { return panel->ProcessEvent(e); }, [this] { return panel->IsOpen(); }});
     runner->SetOverlay(nullptr, [this] { panel->Draw(); });
     ToStartView();
 
@@ -269,23 +269,23 @@ TEST_F(WindowControlsTest, ClicksOnTheDebugPanelNeverReachTheGameAndTheGamePause
     ASSERT_GE(bx, 0) << "the corner button was not drawn";
     PushClick(bx, by);
     RunFor(10);
-    EXPECT_TRUE(panel->isOpen());
-    EXPECT_EQ(GameManager::Instance->currentState(), GameState::Start)
+    EXPECT_TRUE(panel->IsOpen());
+    EXPECT_EQ(GameManager::Instance->CurrentState(), GameState::Start)
         << "the click on the button started the level";
-    EXPECT_TRUE(pause->heldFor(GamePause::DEBUG_PANEL));
-    const float openedAt = platform::Time::time();
+    EXPECT_TRUE(pause->HeldFor(GamePause::DEBUG_PANEL));
+    const float openedAt = platform::Time::GameTime();
 
     // While it is open, a click anywhere is the panel's, and the game stands still.
     PushClick(270, 600);
     RunFor(10);
-    EXPECT_EQ(GameManager::Instance->currentState(), GameState::Start);
-    EXPECT_EQ(platform::Time::time(), openedAt);
+    EXPECT_EQ(GameManager::Instance->CurrentState(), GameState::Start);
+    EXPECT_EQ(platform::Time::GameTime(), openedAt);
 
     PushKey(SDLK_F1);
     RunFor(3);
-    EXPECT_FALSE(panel->isOpen());
+    EXPECT_FALSE(panel->IsOpen());
     PushClick(270, 600);
-    EXPECT_TRUE(RunUntil([] { return GameManager::Instance->currentState() == GameState::Active; }, 10));
+    EXPECT_TRUE(RunUntil([] { return GameManager::Instance->CurrentState() == GameState::Active; }, 10));
 }
 
 }  // namespace windowcontrols

@@ -70,7 +70,7 @@ bool SameHue(Pixel p, const Color& c) {
            std::fabs(p[2] / sum - c.b / base) < 0.06f;
 }
 
-int Count(const FrameImage& f, const Rect& area, const std::function<bool(Pixel)>& test) {
+int Count(const FrameImage& f, const platform::Rect& area, const std::function<bool(Pixel)>& test) {
     int n = 0;
     const int x0 = std::max(0, static_cast<int>(area.x)), y0 = std::max(0, static_cast<int>(area.y));
     const int x1 = std::min(f.width, static_cast<int>(area.x + area.width));
@@ -111,7 +111,7 @@ protected:
     virtual void BeforeStart() {}
 
     void TearDown() override {
-        if (session) session->engine().Quit();
+        if (session) session->Engine().Quit();
         session.reset();
         runner.reset();
         platform::Application::ResetQuit();
@@ -124,7 +124,7 @@ protected:
         frames = 0;
         frameBudget = maxFrames;
         until = done;
-        EXPECT_EQ(runner->Run(session->engine()), 0);
+        EXPECT_EQ(runner->Run(session->Engine()), 0);
         until = nullptr;
         return done && done();
     }
@@ -170,7 +170,7 @@ protected:
     // The screen-canvas graphics drawn this frame.
     std::vector<platform::Graphic*> DrawList() {
         std::vector<platform::Graphic*> list;
-        session->engine().Service<platform::UiSystem>().CollectDrawList(list);
+        session->Engine().Service<platform::UiSystem>().CollectDrawList(list);
         return list;
     }
 
@@ -179,10 +179,10 @@ protected:
         std::vector<Grower*> out;
         platform::Pool* pool = platform::Pool::Find(EnemyDirector::ENEMY_POOL_NAME);
         if (pool == nullptr) return out;
-        for (platform::Transform* child : pool->sceneObject().transform().children()) {
-            Grower* g = child->sceneObject().GetComponent<Grower>();
-            if (g != nullptr && child->sceneObject().activeInHierarchy() && !g->isDead() &&
-                g->hitPoints() > 0)
+        for (platform::Transform* child : pool->SceneObject().Transform().Children()) {
+            Grower* g = child->SceneObject().GetComponent<Grower>();
+            if (g != nullptr && child->SceneObject().ActiveInHierarchy() && !g->IsDead() &&
+                g->HitPoints() > 0)
                 out.push_back(g);
         }
         return out;
@@ -202,7 +202,7 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
     // ---- boot: the splash, then the main scene waiting for the first touch
     ASSERT_TRUE(RunUntil([] { return Game() != nullptr; }, Seconds(20))) << "the main scene never came up";
     RunFor(Seconds(0.5f));
-    ASSERT_EQ(Game()->currentState(), GameState::Start);
+    ASSERT_EQ(Game()->CurrentState(), GameState::Start);
     const FrameImage& start = Shot("start");
     ASSERT_EQ(start.width, 540);
     ASSERT_EQ(start.height, 960);
@@ -215,8 +215,8 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
         for (platform::Graphic* g : DrawList()) {
             const auto* text = dynamic_cast<platform::Text*>(g);
             if (text == nullptr || text->text.empty()) continue;
-            const Rect r = text->ScreenRect();
-            if (r.center().y < h * 0.5f) continue;
+            const platform::Rect r = text->ScreenRect();
+            if (r.Center().y < h * 0.5f) continue;
             ++texts;
             inked += Count(start, r, [&](Pixel p) { return Near(p, text->color, 40); });
         }
@@ -230,13 +230,13 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
     }
 
     // ---- a touch starts the level; the in-game view shows the player's health bar
-    auto& input = session->engine().Service<platform::InputSystem>();
+    auto& input = session->Engine().Service<platform::InputSystem>();
     input.SetVirtualPointer(platform::PointerDevice::Touchscreen);
     input.QueuePress({w / 2, h * 0.4f});
-    ASSERT_TRUE(RunUntil([] { return Game()->currentState() == GameState::Active; }, Seconds(2)));
+    ASSERT_TRUE(RunUntil([] { return Game()->CurrentState() == GameState::Active; }, Seconds(2)));
     input.QueueRelease();
     RunFor(Seconds(3));
-    ASSERT_EQ(Game()->currentState(), GameState::Active) << "the level ended within three seconds";
+    ASSERT_EQ(Game()->CurrentState(), GameState::Active) << "the level ended within three seconds";
     {
         SCOPED_TRACE("in-game view");
         const FrameImage& game = Shot("in-game");
@@ -244,12 +244,12 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
         for (platform::Graphic* g : DrawList()) {
             auto* image = dynamic_cast<platform::Image*>(g);
             if (image == nullptr) continue;
-            const Healthbar* bar = image->sceneObject().GetComponentInParent<Healthbar>();
-            if (bar == nullptr || bar->barVisual() != image) continue;
+            const Healthbar* bar = image->SceneObject().GetComponentInParent<Healthbar>();
+            if (bar == nullptr || bar->BarVisual() != image) continue;
             ++bars;
-            const Rect r = image->FilledScreenRect();
+            const platform::Rect r = image->FilledScreenRect();
             EXPECT_GT(r.width * r.height, 200.0f) << "the player's bar is (nearly) empty";
-            const Rect inner{r.x + 2, r.y + 2, r.width - 4, r.height - 4};
+            const platform::Rect inner{r.x + 2, r.y + 2, r.width - 4, r.height - 4};
             const int painted = Count(game, inner, [&](Pixel p) { return Near(p, image->color, 30); });
             EXPECT_GT(painted, inner.width * inner.height * 0.9f)
                 << "the bar is not in its colour in its rect";
@@ -257,7 +257,7 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
         EXPECT_EQ(bars, 1) << "one health bar on the screen canvases: the player's";
 
         // The crosshair: bright pixels around the centre, a plus sign rather than a blob.
-        const Rect centre{w / 2 - 20, h / 2 - 20, 40, 40};
+        const platform::Rect centre{w / 2 - 20, h / 2 - 20, 40, 40};
         EXPECT_TRUE(Bright(game.Pixel(game.width / 2, game.height / 2)));
         const int cross = Count(game, centre, Bright);
         EXPECT_GT(cross, 30);
@@ -269,48 +269,48 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
     // ---- a grower in front of the camera swells under hits
     ASSERT_TRUE(RunUntil([] { return !LiveGrowers().empty(); }, Seconds(10))) << "no grower came";
     Grower* grower = LiveGrowers().front();
-    platform::SceneObject& body = grower->sceneObject();
+    platform::SceneObject& body = grower->SceneObject();
     const platform::SkinnedMeshRenderer* skin = body.GetComponentInChildren<platform::SkinnedMeshRenderer>();
     ASSERT_NE(skin, nullptr);
     const Color colour = skin->color;
     // Held still on the ground five units ahead of the camera, on the screen's centre line.
     if (auto* agent = body.GetComponent<platform::NavMeshAgent>()) agent->SetEnabled(false);
-    const platform::Camera* camera = platform::Camera::main();
+    const platform::Camera* camera = platform::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    platform::Vector3 ahead = camera->transform().forward();
+    platform::Vector3 ahead = camera->Transform().Forward();
     ahead.y = 0.0f;
     ahead = glm::normalize(ahead);
-    const platform::Vector3 eye = camera->transform().position();
-    const platform::Vector3 place{eye.x + ahead.x * 5.0f, body.transform().position().y,
+    const platform::Vector3 eye = camera->Transform().Position();
+    const platform::Vector3 place{eye.x + ahead.x * 5.0f, body.Transform().Position().y,
                                   eye.z + ahead.z * 5.0f};
-    body.transform().SetPosition(place);
+    body.Transform().SetPosition(place);
     // Growers are alike: keep the others out of the picture.
     for (Grower* other : LiveGrowers())
-        if (other != grower) other->sceneObject().SetActive(false);
+        if (other != grower) other->SceneObject().SetActive(false);
     RunFor(Seconds(0.5f));
 
     const platform::Vector3 onScreen = camera->WorldToScreenPoint(place + platform::Vector3{0, 1, 0});
     ASSERT_GT(onScreen.z, 0.0f);
-    const Rect around{onScreen.x - w * 0.4f, onScreen.y - h * 0.3f, w * 0.8f, h * 0.6f};
+    const platform::Rect around{onScreen.x - w * 0.4f, onScreen.y - h * 0.3f, w * 0.8f, h * 0.6f};
     auto outline = [&] { return Count(Shot(), around, [&](Pixel p) { return SameHue(p, colour); }); };
     const int before = outline();
     Shot("grower-before");
     EXPECT_GT(before, 500) << "the grower is not on the screen";
 
     // Hits through its trigger contacts, leaving it one hit point.
-    const int hits = grower->hitPoints() - 1;
+    const int hits = grower->HitPoints() - 1;
     ASSERT_GT(hits, 0);
     platform::Collider* collider = body.GetComponent<platform::Collider>();
     ASSERT_NE(collider, nullptr);
     for (int i = 0; i < hits; ++i) static_cast<platform::Component&>(*grower).OnTriggerContact(*collider);
     RunFor(Seconds(0.5f));  // the swell tween settles
-    ASSERT_TRUE(body.activeInHierarchy()) << "the grower burst";
-    EXPECT_EQ(grower->hitPoints(), 1);
-    EXPECT_NE(grower->healthBar(), nullptr) << "a hit grower shows its floating bar";
+    ASSERT_TRUE(body.ActiveInHierarchy()) << "the grower burst";
+    EXPECT_EQ(grower->HitPoints(), 1);
+    EXPECT_NE(grower->HealthBar(), nullptr) << "a hit grower shows its floating bar";
     const int after = outline();
     Shot("grower-after");
-    std::cout << "grower outline: " << before << " -> " << after << " pixels, time " << platform::Time::time()
-              << " s\n";
+    std::cout << "grower outline: " << before << " -> " << after << " pixels, time "
+              << platform::Time::GameTime() << " s\n";
     EXPECT_GT(after, before * 1.2) << "before " << before << ", after " << after;
 }
 
@@ -319,26 +319,26 @@ TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
 TEST_F(WindowGame, AGrowersShadowIsDarkerThanTheLitFloorBesideIt) {
     ASSERT_TRUE(RunUntil([] { return Game() != nullptr; }, Seconds(20)));
     RunFor(Seconds(0.5f));
-    auto& input = session->engine().Service<platform::InputSystem>();
+    auto& input = session->Engine().Service<platform::InputSystem>();
     input.SetVirtualPointer(platform::PointerDevice::Touchscreen);
     input.QueuePress({270.0f, 400.0f});
-    ASSERT_TRUE(RunUntil([] { return Game()->currentState() == GameState::Active; }, Seconds(2)));
+    ASSERT_TRUE(RunUntil([] { return Game()->CurrentState() == GameState::Active; }, Seconds(2)));
     input.QueueRelease();
     ASSERT_TRUE(RunUntil([] { return !LiveGrowers().empty(); }, Seconds(10))) << "no grower came";
     Grower* grower = LiveGrowers().front();
-    platform::SceneObject& body = grower->sceneObject();
+    platform::SceneObject& body = grower->SceneObject();
     if (auto* agent = body.GetComponent<platform::NavMeshAgent>()) agent->SetEnabled(false);
     for (Grower* other : LiveGrowers())
-        if (other != grower) other->sceneObject().SetActive(false);
-    const platform::Camera* camera = platform::Camera::main();
+        if (other != grower) other->SceneObject().SetActive(false);
+    const platform::Camera* camera = platform::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    platform::Vector3 ahead = camera->transform().forward();
+    platform::Vector3 ahead = camera->Transform().Forward();
     ahead.y = 0.0f;
     ahead = glm::normalize(ahead);
     const platform::Vector3 side{ahead.z, 0.0f, -ahead.x};
-    const platform::Vector3 eye = camera->transform().position();
+    const platform::Vector3 eye = camera->Transform().Position();
     const platform::Vector3 place{eye.x + ahead.x * 6.0f, 0.0f, eye.z + ahead.z * 6.0f};
-    body.transform().SetPosition(place);
+    body.Transform().SetPosition(place);
     RunFor(Seconds(0.3f));
     const FrameImage& f = Shot("shadow");
     auto brightness = [&](const platform::Vector3& world) {

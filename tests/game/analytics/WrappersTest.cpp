@@ -82,8 +82,8 @@ TEST_F(WrapperTest, TheSdkObjectOutlivesTheBootSceneAndEndsTheSessionAtQuit) {
     auto* sdk = platform::sdk::GameAnalyticsComponent::FindActive();
     ASSERT_NE(sdk, nullptr);
     EXPECT_TRUE(sdk->IsLive());
-    EXPECT_EQ(sdk->sceneObject().name, "GameAnalytics");
-    EXPECT_EQ(sdk->sceneObject().scene(), &engine.Scenes().PersistentScene());
+    EXPECT_EQ(sdk->SceneObject().name, "GameAnalytics");
+    EXPECT_EQ(sdk->SceneObject().Scene(), &engine.Scenes().PersistentScene());
 
     wrapper.SendDesignEvent(std::string("after_boot"), std::nullopt);
     engine.Quit();  // the SDK's component ends the session
@@ -106,7 +106,7 @@ TEST_F(WrapperTest, GameAnalyticsMakesTheSdkObjectWhenThereIsNoneActive) {
     EXPECT_EQ(ObjectsNamed("GameAnalytics"), 1);
     auto* found = platform::sdk::GameAnalyticsComponent::FindActive();
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->sceneObject().name, "GameAnalytics");
+    EXPECT_EQ(found->SceneObject().name, "GameAnalytics");
     EXPECT_TRUE(found->IsLive());
 }
 

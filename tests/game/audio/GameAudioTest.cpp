@@ -119,14 +119,14 @@ TEST_F(GameAudioTest, EveryButtonClicksWhileTheComponentIsEnabled) {
     EXPECT_EQ(Record()[0].clip->assetPath, "audio/Click.json");
     EXPECT_EQ(calls, 1);
     Wait(0.2f);
-    gameAudio->sceneObject().SetActive(false);
+    gameAudio->SceneObject().SetActive(false);
     ASSERT_TRUE(button.Click());
     EXPECT_EQ(Record().size(), 1u);
     EXPECT_EQ(calls, 2);
 }
 
 TEST_F(GameAudioTest, WithoutAnInstanceTheEntryPointsAreSilent) {
-    platform::SceneObject::Destroy(&gameAudio->sceneObject());
+    platform::SceneObject::Destroy(&gameAudio->SceneObject());
     engine.Tick(0.1f);
     EXPECT_EQ(GameAudio::Instance(), nullptr);
     GameAudio::OnShot();

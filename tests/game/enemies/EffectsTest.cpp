@@ -10,22 +10,23 @@ namespace {
 
 TEST(TimedDespawnTest, EffectReturnsToItsPoolAfterItsBurst) {
     EnemyWorld world;
-    platform::Pool& particles = world.pool("Particle");
-    platform::SceneObject* burst = particles.Spawn(EnemyWorld::kBurst, {0, 0, 0}, platform::Quaternion(1, 0, 0, 0));
+    platform::Pool& particles = world.Pool("Particle");
+    platform::SceneObject* burst =
+        particles.Spawn(EnemyWorld::BURST, {0, 0, 0}, platform::Quaternion(1, 0, 0, 0));
     ASSERT_NE(burst, nullptr);
     EXPECT_FLOAT_EQ(burst->GetComponent<TimedDespawn>()->Duration(), 0.3f);
     world.Tick(0.1f, 2);
-    EXPECT_TRUE(burst->activeSelf());
+    EXPECT_TRUE(burst->ActiveSelf());
     world.Tick(0.1f);
-    EXPECT_FALSE(burst->activeSelf());
-    EXPECT_EQ(particles.AvailableCount(EnemyWorld::kBurst), 1);
+    EXPECT_FALSE(burst->ActiveSelf());
+    EXPECT_EQ(particles.AvailableCount(EnemyWorld::BURST), 1);
 
     // Re-used, it plays its full length again.
-    EXPECT_EQ(particles.Spawn(EnemyWorld::kBurst, {0, 0, 0}, platform::Quaternion(1, 0, 0, 0)), burst);
+    EXPECT_EQ(particles.Spawn(EnemyWorld::BURST, {0, 0, 0}, platform::Quaternion(1, 0, 0, 0)), burst);
     world.Tick(0.1f, 2);
-    EXPECT_TRUE(burst->activeSelf());
+    EXPECT_TRUE(burst->ActiveSelf());
     world.Tick(0.1f);
-    EXPECT_FALSE(burst->activeSelf());
+    EXPECT_FALSE(burst->ActiveSelf());
 }
 
 TEST(HapticTest, FirstInstanceServesUntilDestroyed) {
@@ -43,7 +44,7 @@ TEST(HapticTest, FirstInstanceServesUntilDestroyed) {
     EXPECT_TRUE(other->impacts.empty());
 
     // Once it is destroyed, requests are dropped (the second never registered).
-    platform::SceneObject::Destroy(&world.haptic->sceneObject());
+    platform::SceneObject::Destroy(&world.haptic->SceneObject());
     world.Tick();
     Haptic::OnHit();
     EXPECT_EQ(Haptic::Instance(), nullptr);

@@ -42,11 +42,11 @@ protected:
         for (int i = 0; i < 3; ++i) waveAreas.push_back(&MakeArea("Wave", {-100.0f + 100.0f * i, 0, 30}));
         playerArea = &MakeArea("PlayerArea", {0, 0, 4});
         SpawnAreas& areas = level.AddComponent<SpawnAreas>();
-        AuthorRef(areas, "startArea", startArea->sceneObject());
+        AuthorRef(areas, "startArea", startArea->SceneObject());
         std::vector<platform::SceneObject*> refs;
         nlohmann::json list = nlohmann::json::array();
         for (AreaBound* a : waveAreas) {
-            refs.push_back(&a->sceneObject());
+            refs.push_back(&a->SceneObject());
             list.push_back({{"ref", refs.size()}});
         }
         Author(areas, "spawnAreas", list, refs);
@@ -54,14 +54,14 @@ protected:
         director = &level.AddComponent<EnemyDirector>();
         director->SetScript(script);
         AuthorRef(*director, "_enemySpawnAreas", level);
-        AuthorRef(*director, "_playerPosition", playerArea->sceneObject());
-        Author(*director, "_enemyTemplate", EnemyWorld::kEnemy);
+        AuthorRef(*director, "_playerPosition", playerArea->SceneObject());
+        Author(*director, "_enemyTemplate", EnemyWorld::ENEMY);
         director->enemyDisabledAction.Set([this] { ++disabled; });
         world.Tick();  // first frames: the director finds its pool
     }
     AreaBound& MakeArea(const char* name, Vector3 at) {
         platform::SceneObject& o = platform::SceneObject::Create(name);
-        o.transform().SetPosition(at);
+        o.Transform().SetPosition(at);
         AreaBound& a = o.AddComponent<AreaBound>();
         a.width = 2.0f;
         a.height = 2.0f;
@@ -70,18 +70,18 @@ protected:
     // The live enemies, with the wave area each stands in (-1 for the start area).
     std::vector<Grower*> Enemies() const {
         std::vector<Grower*> out;
-        platform::SceneObject& pool = world.pool(EnemyWorld::kEnemy).sceneObject();
+        platform::SceneObject& pool = world.Pool(EnemyWorld::ENEMY).SceneObject();
         pool.GetComponentsInChildren(out);
         return out;
     }
     static int AreaOf(const Grower& g) {
-        const Vector3 p = g.transform().position();
+        const Vector3 p = g.Transform().Position();
         if (p.z < 25.0f) return -1;
         return static_cast<int>((p.x + 150.0f) / 100.0f);
     }
     // Runs frames of 0.02 s up to this game time.
     void RunUntil(float seconds) {
-        while (platform::Time::time() + 0.001f < seconds) world.Tick();
+        while (platform::Time::GameTime() + 0.001f < seconds) world.Tick();
     }
 
     EnemyWorld world;
@@ -95,16 +95,16 @@ protected:
 
 TEST_F(DirectorTest, ReleasesStartingEnemiesThenTimedWavesEachInOneArea) {
     EXPECT_EQ(director->GetEnemyCountOfScript(), 12);
-    const float start = platform::Time::time();
+    const float start = platform::Time::GameTime();
     director->StartScript();
     ASSERT_EQ(Enemies().size(), 3u);
     for (Grower* g : Enemies()) {
         EXPECT_EQ(AreaOf(*g), -1);
-        const Vector3 p = g->transform().position();
+        const Vector3 p = g->Transform().Position();
         EXPECT_LE(std::abs(p.x), 1.0f);
         EXPECT_LE(std::abs(p.z - 20.0f), 1.0f);
         // Facing the world's -Z, whatever the player's position.
-        EXPECT_NEAR(glm::dot(g->transform().forward(), Vector3(0, 0, -1)), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::dot(g->Transform().Forward(), Vector3(0, 0, -1)), 1.0f, 1e-5f);
     }
 
     RunUntil(start + 1.98f);
@@ -116,7 +116,7 @@ TEST_F(DirectorTest, ReleasesStartingEnemiesThenTimedWavesEachInOneArea) {
     std::set<float> destinations;
     for (Grower* g : now) {
         if (AreaOf(*g) >= 0) waveArea.insert(AreaOf(*g));
-        const Vector3 d = g->sceneObject().GetComponent<platform::NavMeshAgent>()->destination();
+        const Vector3 d = g->SceneObject().GetComponent<platform::NavMeshAgent>()->Destination();
         EXPECT_LE(std::abs(d.x), 1.0f);
         EXPECT_LE(std::abs(d.z - 4.0f), 1.0f);
         destinations.insert(d.x);
@@ -150,7 +150,7 @@ TEST_F(DirectorTest, EmptyWaveStillDrawsAnAreaIndex) {
     script->waveEnemyCount = {0, 5};
     platform::Random::InitState(seed);
     director->StartScript();
-    RunUntil(platform::Time::time() + 4.0f);
+    RunUntil(platform::Time::GameTime() + 4.0f);
     ASSERT_EQ(Enemies().size(), 5u);
     for (Grower* g : Enemies()) EXPECT_EQ(AreaOf(*g), second);
 }
@@ -159,9 +159,9 @@ TEST_F(DirectorTest, NegativeWaveSpawnsNothingAndStillCounts) {
     script->waveEnemyCount = {-2, 1};
     EXPECT_EQ(director->GetEnemyCountOfScript(), 2);
     director->StartScript();
-    RunUntil(platform::Time::time() + 2.0f);
+    RunUntil(platform::Time::GameTime() + 2.0f);
     EXPECT_EQ(Enemies().size(), 3u);
-    RunUntil(platform::Time::time() + 2.0f);
+    RunUntil(platform::Time::GameTime() + 2.0f);
     EXPECT_EQ(Enemies().size(), 4u);
 }
 
@@ -190,21 +190,21 @@ TEST_F(DirectorTest, NoWavesEndsTheRoutineAtOnce) {
 
 TEST_F(DirectorTest, StoppedScriptReleasesNothingMore) {
     director->StartScript();
-    RunUntil(platform::Time::time() + 1.0f);
+    RunUntil(platform::Time::GameTime() + 1.0f);
     director->StopScript();
-    RunUntil(platform::Time::time() + 10.0f);
+    RunUntil(platform::Time::GameTime() + 10.0f);
     EXPECT_EQ(Enemies().size(), 3u);
 }
 
 TEST_F(DirectorTest, SecondStartRunsASecondRoutineBesideTheFirst) {
     director->StartScript();
-    RunUntil(platform::Time::time() + 1.0f);
+    RunUntil(platform::Time::GameTime() + 1.0f);
     director->StartScript();
     EXPECT_EQ(Enemies().size(), 6u);
     EXPECT_EQ(director->RunningRoutineCount(), 2);
-    RunUntil(platform::Time::time() + 1.0f);
+    RunUntil(platform::Time::GameTime() + 1.0f);
     EXPECT_EQ(Enemies().size(), 10u);  // the first routine's first wave
-    RunUntil(platform::Time::time() + 1.0f);
+    RunUntil(platform::Time::GameTime() + 1.0f);
     EXPECT_EQ(Enemies().size(), 14u);  // the second routine's first wave
 }
 
@@ -212,26 +212,26 @@ TEST_F(DirectorTest, ReusedEnemiesCarryOnlyTheCurrentDisabledAction) {
     script->waveEnemyCount.clear();
     director->StartScript();
     std::vector<Grower*> first = Enemies();
-    for (Grower* g : first) world.pool(EnemyWorld::kEnemy).Despawn(g->sceneObject());
+    for (Grower* g : first) world.Pool(EnemyWorld::ENEMY).Despawn(g->SceneObject());
     EXPECT_EQ(disabled, 3);
 
     int later = 0;
     director->enemyDisabledAction.Set([&later] { ++later; });
     director->StartScript();
     EXPECT_EQ(world.enemiesMade, 3) << "the pool re-used the enemies";
-    for (Grower* g : Enemies()) world.pool(EnemyWorld::kEnemy).Despawn(g->sceneObject());
+    for (Grower* g : Enemies()) world.Pool(EnemyWorld::ENEMY).Despawn(g->SceneObject());
     EXPECT_EQ(disabled, 3);
     EXPECT_EQ(later, 3);
 
     // An empty action leaves the re-used enemies with no listener.
     director->enemyDisabledAction.Clear();
     director->StartScript();
-    for (Grower* g : Enemies()) world.pool(EnemyWorld::kEnemy).Despawn(g->sceneObject());
+    for (Grower* g : Enemies()) world.Pool(EnemyWorld::ENEMY).Despawn(g->SceneObject());
     EXPECT_EQ(later, 3);
 }
 
 TEST_F(DirectorTest, MissingPoolIsLoggedNotFatal) {
-    platform::SceneObject::Destroy(&world.pool(EnemyWorld::kEnemy).sceneObject());
+    platform::SceneObject::Destroy(&world.Pool(EnemyWorld::ENEMY).SceneObject());
     world.Tick();
     platform::LogCapture log;
     EXPECT_EQ(director->SpawnStartingEnemies(), 3);
@@ -255,10 +255,10 @@ TEST(DirectorKindsTest, AnyEnemyKindIsSentWalkingAndCounted) {
     engine.Service<platform::PoolRegistry>().SetInstantiator(
         [](const platform::TemplateRef& t, platform::Transform& parent) {
             platform::SceneObject& o =
-                platform::SceneObject::CreateUnderConstruction(t.path, parent.sceneObject().scene());
+                platform::SceneObject::CreateUnderConstruction(t.path, parent.SceneObject().Scene());
             o.AddComponent<Walker>();
             o.AddComponent<LevelTarget>();
-            o.transform().SetParent(&parent);
+            o.Transform().SetParent(&parent);
             o.SetActive(false);
             o.FinishConstruction();
             return &o;
@@ -269,10 +269,10 @@ TEST(DirectorKindsTest, AnyEnemyKindIsSentWalkingAndCounted) {
 
     platform::SceneObject& level = platform::SceneObject::Create("Level");
     platform::SceneObject& start = platform::SceneObject::Create("Start");
-    start.transform().SetPosition({0, 0, 20});
+    start.Transform().SetPosition({0, 0, 20});
     start.AddComponent<AreaBound>();
     platform::SceneObject& player = platform::SceneObject::Create("PlayerArea");
-    player.transform().SetPosition({0, 0, 4});
+    player.Transform().SetPosition({0, 0, 4});
     AreaBound& playerArea = player.AddComponent<AreaBound>();
     playerArea.width = 2.0f;
     playerArea.height = 2.0f;
@@ -298,7 +298,7 @@ TEST(DirectorKindsTest, AnyEnemyKindIsSentWalkingAndCounted) {
         ASSERT_EQ(w->sentTo.size(), 1u);
         EXPECT_LE(std::abs(w->sentTo[0].x), 1.0f);
         EXPECT_LE(std::abs(w->sentTo[0].z - 4.0f), 1.0f);
-        pool.Despawn(w->sceneObject());
+        pool.Despawn(w->SceneObject());
     }
     EXPECT_EQ(disabled, 2);
     EXPECT_TRUE(log.Lines().empty());
@@ -329,8 +329,8 @@ TEST(AuthoredDataTest, ScriptAndEnemyDataLoadByPath) {
 TEST(AreaBoundTest, RandomPointsFollowTheObjectsAxesAndDrawOrder) {
     platform::Engine engine;
     platform::SceneObject& o = platform::SceneObject::Create("Area");
-    o.transform().SetPosition({5, 1, 7});
-    o.transform().SetEulerAngles({0, 90, 0});  // forward = +X, right = -Z
+    o.Transform().SetPosition({5, 1, 7});
+    o.Transform().SetEulerAngles({0, 90, 0});  // forward = +X, right = -Z
     AreaBound& a = o.AddComponent<AreaBound>();
     a.height = 4.0f;
     a.width = 10.0f;
@@ -354,7 +354,7 @@ TEST(AreaBoundTest, RandomPointsFollowTheObjectsAxesAndDrawOrder) {
 TEST(AreaBoundTest, OutlinesItselfInRedDebugLines) {
     platform::Engine engine;
     platform::SceneObject& o = platform::SceneObject::Create("Area");
-    o.transform().SetPosition({1, 0, 2});
+    o.Transform().SetPosition({1, 0, 2});
     AreaBound& a = o.AddComponent<AreaBound>();
     a.width = 4.0f;
     a.height = 2.0f;

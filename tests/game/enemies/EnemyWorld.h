@@ -56,9 +56,9 @@ public:
 
 class EnemyWorld {
 public:
-    static constexpr const char* kEnemy = "Enemy";
-    static constexpr const char* kHealthbar = "Healthbar";
-    static constexpr const char* kBurst = "Burst";
+    static constexpr const char* ENEMY = "Enemy";
+    static constexpr const char* HEALTHBAR = "Healthbar";
+    static constexpr const char* BURST = "Burst";
 
     EnemyWorld() {
         platform::Log::SetConsoleEnabled(false);
@@ -81,22 +81,24 @@ public:
         projectile = &hitter.AddComponent<platform::SphereCollider>();
     }
 
-    platform::Pool& pool(const char* name) const { return *platform::Pool::Find(name); }
+    platform::Pool& Pool(const char* name) const { return *platform::Pool::Find(name); }
 
     // One enemy from the "Enemy" pool, as the director spawns it.
     Grower& Spawn(platform::Vector3 at = {0, 0, 10}) {
-        platform::SceneObject* o = pool(kEnemy).Spawn(kEnemy, at, platform::Quaternion(1, 0, 0, 0));
+        platform::SceneObject* o = Pool(ENEMY).Spawn(ENEMY, at, platform::Quaternion(1, 0, 0, 0));
         return *o->GetComponent<Grower>();
     }
     void Hit(Grower& g, int times = 1) {
-        for (int i = 0; i < times; ++i) g.sceneObject().SendTriggerContact(*projectile);
+        for (int i = 0; i < times; ++i) g.SceneObject().SendTriggerContact(*projectile);
     }
-    static platform::SceneObject& Model(const Grower& g) { return g.sceneObject().transform().Find("Model")->sceneObject(); }
-    static float Scale(const Grower& g) { return Model(g).transform().localScale().x; }
+    static platform::SceneObject& Model(const Grower& g) {
+        return g.SceneObject().Transform().Find("Model")->SceneObject();
+    }
+    static float Scale(const Grower& g) { return Model(g).Transform().LocalScale().x; }
     static platform::SkinnedMeshRenderer& Renderer(const Grower& g) {
         return *Model(g).GetComponent<platform::SkinnedMeshRenderer>();
     }
-    static float Fill(const Healthbar& bar) { return bar.barVisual()->fillAmount(); }
+    static float Fill(const Healthbar& bar) { return bar.BarVisual()->FillAmount(); }
     void Tick(float dt = 0.02f, int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(dt);
     }
@@ -111,12 +113,12 @@ public:
 
 private:
     platform::SceneObject* Make(const platform::TemplateRef& t, platform::Transform& parent) {
-        platform::Scene* scene = parent.sceneObject().scene();
+        platform::Scene* scene = parent.SceneObject().Scene();
         platform::SceneObject& root = platform::SceneObject::CreateUnderConstruction(t.path, scene);
-        if (t.path == kEnemy) {
+        if (t.path == ENEMY) {
             ++enemiesMade;
             platform::SceneObject& model = platform::SceneObject::CreateUnderConstruction("Model", scene);
-            model.transform().SetParent(&root.transform());
+            model.Transform().SetParent(&root.Transform());
             model.AddComponent<platform::SkinnedMeshRenderer>();
             root.AddComponent<platform::SphereCollider>().isTrigger = true;
             root.AddComponent<LevelTarget>();
@@ -130,20 +132,20 @@ private:
             AuthorRef(g, "_path", root);
             AuthorRef(g, "_animator", root);
             AuthorRef(g, "_renderer", model);
-            if (healthbarTemplate) Author(g, "_healthbarTemplate", kHealthbar);
+            if (healthbarTemplate) Author(g, "_healthbarTemplate", HEALTHBAR);
             Author(g, "_hpOffset", {0, 2, 0});
-            Author(g, "_endVfx", kBurst);
-        } else if (t.path == kHealthbar) {
+            Author(g, "_endVfx", BURST);
+        } else if (t.path == HEALTHBAR) {
             auto& image = root.AddComponent<platform::Image>();
             AuthorRef(root.AddComponent<Healthbar>(), "_barVisual", root);
             (void)image;
-        } else if (t.path == kBurst) {
+        } else if (t.path == BURST) {
             root.AddComponent<platform::ParticleBurst>().duration = 0.3f;
             root.AddComponent<TimedDespawn>();
         } else {
             throw std::logic_error("unknown template " + t.path);
         }
-        root.transform().SetParent(&parent);
+        root.Transform().SetParent(&parent);
         root.SetActive(false);
         root.FinishConstruction();
         return &root;

@@ -22,7 +22,7 @@ protected:
         return EnemyWorld::Renderer(g).GetBlendShapeWeight(shape);
     }
     float Walk(const Grower& g) const {
-        return g.sceneObject().GetComponent<platform::Animator>()->GetFloat("Walk");
+        return g.SceneObject().GetComponent<platform::Animator>()->GetFloat("Walk");
     }
 
     EnemyWorld world;
@@ -43,12 +43,12 @@ TEST_P(GrowerHitTest, HitsSwellTowardsTheEndScale) {
     const HitCase c = GetParam();
     Grower& g = world.Spawn();
     world.Hit(g, c.hits);
-    EXPECT_EQ(g.hitPoints(), 4 - c.hits);
-    EXPECT_FLOAT_EQ(g.nextScale(), c.scale);
-    EXPECT_FLOAT_EQ(g.nextBloat(), 0.25f * c.hits);
+    EXPECT_EQ(g.HitPoints(), 4 - c.hits);
+    EXPECT_FLOAT_EQ(g.NextScale(), c.scale);
+    EXPECT_FLOAT_EQ(g.NextBloat(), 0.25f * c.hits);
     Settle();
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), c.scale);
-    EXPECT_FLOAT_EQ(g.currentScale(), c.scale);
+    EXPECT_FLOAT_EQ(g.CurrentScale(), c.scale);
     EXPECT_FLOAT_EQ(Weight(g, 0), c.weight0);
     EXPECT_FLOAT_EQ(Weight(g, 1), c.weight1);
     EXPECT_FLOAT_EQ(Walk(g), 0.25f * c.hits);
@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Example, GrowerHitTest,
 TEST_F(GrowerTest, LastHitTargetsTheEndScaleAndFullBloat) {
     Grower& g = world.Spawn();
     world.Hit(g, 4);
-    EXPECT_EQ(g.hitPoints(), 0);
-    EXPECT_FLOAT_EQ(g.nextScale(), 2.0f);
-    EXPECT_FLOAT_EQ(g.nextBloat(), 1.0f);
+    EXPECT_EQ(g.HitPoints(), 0);
+    EXPECT_FLOAT_EQ(g.NextScale(), 2.0f);
+    EXPECT_FLOAT_EQ(g.NextBloat(), 1.0f);
 }
 
 struct BloatCase {
@@ -102,7 +102,7 @@ TEST_F(GrowerTest, TweenOvershootsAtItsMiddleAndEndsOnTheTarget) {
     const float expected = (1.0f + 0.5f * 0.25f) * (std::sin(0.5f * pi) * 0.35f + 1.0f);
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), expected);
     EXPECT_FLOAT_EQ(Walk(g), 0.125f);
-    EXPECT_FLOAT_EQ(g.currentScale(), 1.0f);
+    EXPECT_FLOAT_EQ(g.CurrentScale(), 1.0f);
     world.Tick(0.0375f);
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), 1.25f);
     EXPECT_FLOAT_EQ(Walk(g), 0.25f);
@@ -113,31 +113,31 @@ TEST_F(GrowerTest, QuickHitsRestartTheTweenFromTheLastSettledValues) {
     world.Hit(g);
     world.Tick(0.02f);
     world.Hit(g);
-    EXPECT_FLOAT_EQ(g.tweenTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(g.TweenTimer(), 0.0f);
     world.Tick(0.0375f);
     // From scale 1 (nothing settled yet) halfway to 1.5.
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(g), (1.0f + 0.5f * 0.5f) * 1.35f);
     Settle();
-    EXPECT_FLOAT_EQ(g.currentScale(), 1.5f);
-    EXPECT_FLOAT_EQ(g.currentBloat(), 0.5f);
+    EXPECT_FLOAT_EQ(g.CurrentScale(), 1.5f);
+    EXPECT_FLOAT_EQ(g.CurrentBloat(), 0.5f);
 }
 
 TEST_F(GrowerTest, HealthBarAppearsWithTheFirstHit) {
     Grower& g = world.Spawn({3, 0, 10});
     world.Tick();
-    EXPECT_EQ(g.healthBar(), nullptr);
-    EXPECT_EQ(world.pool(EnemyWorld::kHealthbar).InstanceCount(EnemyWorld::kHealthbar), 0);
+    EXPECT_EQ(g.HealthBar(), nullptr);
+    EXPECT_EQ(world.Pool(EnemyWorld::HEALTHBAR).InstanceCount(EnemyWorld::HEALTHBAR), 0);
 
     world.Hit(g);
     world.Tick();
-    Healthbar* bar = g.healthBar();
+    Healthbar* bar = g.HealthBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(EnemyWorld::Fill(*bar), 0.75f);
-    EXPECT_NEAR(glm::distance(bar->transform().position(), g.transform().position() + Vector3(0, 2, 0)), 0.0f,
+    EXPECT_NEAR(glm::distance(bar->Transform().Position(), g.Transform().Position() + Vector3(0, 2, 0)), 0.0f,
                 1e-5f);
     world.Hit(g);
     world.Tick();
-    EXPECT_EQ(g.healthBar(), bar) << "the same bar follows the enemy";
+    EXPECT_EQ(g.HealthBar(), bar) << "the same bar follows the enemy";
     EXPECT_FLOAT_EQ(EnemyWorld::Fill(*bar), 0.5f);
 }
 
@@ -145,32 +145,32 @@ TEST_F(GrowerTest, DiesOnePhysicsStepAfterTheLastHitPoint) {
     world.data->hitpoints = 1;
     Grower& g = world.Spawn({2, 0, 8});
     int disabled = 0;
-    g.sceneObject().GetComponent<LevelTarget>()->onTargetDisabledAction.Set([&disabled] { ++disabled; });
+    g.SceneObject().GetComponent<LevelTarget>()->onTargetDisabledAction.Set([&disabled] { ++disabled; });
     world.Hit(g);
-    EXPECT_FLOAT_EQ(g.nextScale(), 2.0f);
-    EXPECT_FLOAT_EQ(g.nextBloat(), 1.0f);
+    EXPECT_FLOAT_EQ(g.NextScale(), 2.0f);
+    EXPECT_FLOAT_EQ(g.NextBloat(), 1.0f);
 
     world.Tick(0.01f);  // no physics step: still on the field, with an empty bar
-    EXPECT_FALSE(g.isDead());
-    EXPECT_TRUE(g.sceneObject().activeSelf());
-    ASSERT_NE(g.healthBar(), nullptr);
-    EXPECT_FLOAT_EQ(EnemyWorld::Fill(*g.healthBar()), 0.0f);
-    platform::SceneObject& bar = g.healthBar()->sceneObject();
+    EXPECT_FALSE(g.IsDead());
+    EXPECT_TRUE(g.SceneObject().ActiveSelf());
+    ASSERT_NE(g.HealthBar(), nullptr);
+    EXPECT_FLOAT_EQ(EnemyWorld::Fill(*g.HealthBar()), 0.0f);
+    platform::SceneObject& bar = g.HealthBar()->SceneObject();
     world.Hit(g);  // a contact in between still counts
-    EXPECT_EQ(g.hitPoints(), -1);
+    EXPECT_EQ(g.HitPoints(), -1);
 
     world.Tick(0.01f);  // the physics step marks it dead; the late frame despawns it
-    EXPECT_FALSE(g.sceneObject().activeSelf());
+    EXPECT_FALSE(g.SceneObject().ActiveSelf());
     EXPECT_EQ(disabled, 1);
-    EXPECT_EQ(g.healthBar(), nullptr);
-    EXPECT_FALSE(bar.activeSelf());
-    EXPECT_EQ(world.pool(EnemyWorld::kHealthbar).AvailableCount(EnemyWorld::kHealthbar), 1);
-    platform::Pool& particles = world.pool("Particle");
-    ASSERT_EQ(particles.InstanceCount(EnemyWorld::kBurst), 1);
+    EXPECT_EQ(g.HealthBar(), nullptr);
+    EXPECT_FALSE(bar.ActiveSelf());
+    EXPECT_EQ(world.Pool(EnemyWorld::HEALTHBAR).AvailableCount(EnemyWorld::HEALTHBAR), 1);
+    platform::Pool& particles = world.Pool("Particle");
+    ASSERT_EQ(particles.InstanceCount(EnemyWorld::BURST), 1);
     std::vector<TimedDespawn*> bursts;
-    particles.sceneObject().GetComponentsInChildren(bursts);
+    particles.SceneObject().GetComponentsInChildren(bursts);
     ASSERT_EQ(bursts.size(), 1u);
-    EXPECT_NEAR(glm::distance(bursts[0]->transform().position(), Vector3(2, 0.5f, 8)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(bursts[0]->Transform().Position(), Vector3(2, 0.5f, 8)), 0.0f, 1e-5f);
     EXPECT_EQ(world.haptics->impacts,
               (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Light,
                                              HapticImpactType::Medium}));
@@ -180,35 +180,35 @@ TEST_F(GrowerTest, ContactsPastZeroKeepBloatingAtTheEndScale) {
     world.data->hitpoints = 2;
     Grower& g = world.Spawn();
     world.Hit(g, 3);
-    EXPECT_FLOAT_EQ(g.nextBloat(), 1.5f);
-    EXPECT_FLOAT_EQ(g.nextScale(), 2.0f);
+    EXPECT_FLOAT_EQ(g.NextBloat(), 1.5f);
+    EXPECT_FLOAT_EQ(g.NextScale(), 2.0f);
 }
 
 TEST_F(GrowerTest, ReusedEnemyStartsFresh) {
     Grower& g = world.Spawn();
-    auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+    auto* agent = g.SceneObject().GetComponent<platform::NavMeshAgent>();
     world.Hit(g, 2);
     Settle();
     agent->SetStopped(true);
     world.Hit(g, 2);
     world.Tick();
-    ASSERT_FALSE(g.sceneObject().activeSelf());
+    ASSERT_FALSE(g.SceneObject().ActiveSelf());
 
     Grower& again = world.Spawn();
     EXPECT_EQ(&again, &g);
     EXPECT_EQ(world.enemiesMade, 1);
-    EXPECT_EQ(again.hitPoints(), 4);
-    EXPECT_FALSE(again.isDead());
+    EXPECT_EQ(again.HitPoints(), 4);
+    EXPECT_FALSE(again.IsDead());
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(again), 1.0f);
-    EXPECT_FLOAT_EQ(again.currentScale(), 1.0f);
-    EXPECT_FLOAT_EQ(again.nextBloat(), 0.0f);
+    EXPECT_FLOAT_EQ(again.CurrentScale(), 1.0f);
+    EXPECT_FLOAT_EQ(again.NextBloat(), 0.0f);
     EXPECT_FLOAT_EQ(Weight(again, 0), 0.0f);
     EXPECT_FLOAT_EQ(Weight(again, 1), 0.0f);
-    EXPECT_EQ(again.healthBar(), nullptr);
-    EXPECT_FALSE(agent->isStopped());
-    EXPECT_FLOAT_EQ(g.sceneObject().GetComponent<platform::HitEventEmitter>()->fireInterval(), 1.5f);
+    EXPECT_EQ(again.HealthBar(), nullptr);
+    EXPECT_FALSE(agent->IsStopped());
+    EXPECT_FLOAT_EQ(g.SceneObject().GetComponent<platform::HitEventEmitter>()->FireInterval(), 1.5f);
     world.Tick();
-    EXPECT_EQ(again.healthBar(), nullptr);
+    EXPECT_EQ(again.HealthBar(), nullptr);
     EXPECT_FLOAT_EQ(EnemyWorld::Scale(again), 1.0f);
 }
 
@@ -216,28 +216,28 @@ TEST_F(GrowerTest, StopsOnArrivalUntilTheNextSpawn) {
     platform::SceneObject& level = platform::SceneObject::Create("Level");
     level.SetActive(false);
     platform::SceneObject& floor = platform::SceneObject::Create("Floor");
-    floor.transform().SetParent(&level.transform());
-    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.Transform().SetParent(&level.Transform());
+    floor.Transform().SetPosition({0, -0.5f, 0});
     floor.AddComponent<platform::NavGround>().SetSize({20, 1, 20});
     level.AddComponent<platform::NavMeshSurface>();
     level.SetActive(true);
     ASSERT_TRUE(world.engine.Service<platform::NavWorld>().HasNavMesh());
 
     Grower& g = world.Spawn({0, 0, 6});
-    auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+    auto* agent = g.SceneObject().GetComponent<platform::NavMeshAgent>();
     g.MoveTo({0, 0, 2});
-    EXPECT_FALSE(agent->isStopped()) << "MoveTo leaves the stopped flag alone";
+    EXPECT_FALSE(agent->IsStopped()) << "MoveTo leaves the stopped flag alone";
     int frames = 0;
-    while (!agent->isStopped() && frames < 500) {
+    while (!agent->IsStopped() && frames < 500) {
         world.Tick();
         ++frames;
     }
-    ASSERT_TRUE(agent->isStopped());
-    EXPECT_NEAR(glm::distance(g.transform().position(), Vector3(0, 0, 2)), 0.0f, 0.2f);
+    ASSERT_TRUE(agent->IsStopped());
+    EXPECT_NEAR(glm::distance(g.Transform().Position(), Vector3(0, 0, 2)), 0.0f, 0.2f);
     g.MoveTo({0, 0, 6});
     world.Tick(0.02f, 20);
-    EXPECT_TRUE(agent->isStopped()) << "stays stopped until the next spawn";
-    EXPECT_NEAR(g.transform().position().z, 2.0f, 0.2f);
+    EXPECT_TRUE(agent->IsStopped()) << "stays stopped until the next spawn";
+    EXPECT_NEAR(g.Transform().Position().z, 2.0f, 0.2f);
 }
 
 TEST_F(GrowerTest, WithoutHealthBarTemplateItFightsAndDiesWithoutOne) {
@@ -245,17 +245,17 @@ TEST_F(GrowerTest, WithoutHealthBarTemplateItFightsAndDiesWithoutOne) {
     Grower& g = world.Spawn();
     world.Hit(g, 4);
     world.Tick();
-    EXPECT_FALSE(g.sceneObject().activeSelf());
-    EXPECT_EQ(world.pool(EnemyWorld::kHealthbar).InstanceCount(EnemyWorld::kHealthbar), 0);
+    EXPECT_FALSE(g.SceneObject().ActiveSelf());
+    EXPECT_EQ(world.Pool(EnemyWorld::HEALTHBAR).InstanceCount(EnemyWorld::HEALTHBAR), 0);
 }
 
 TEST_F(GrowerTest, DestroyedParticlePoolOnlySkipsTheEffect) {
     Grower& g = world.Spawn();
-    platform::SceneObject::Destroy(&world.pool("Particle").sceneObject());
+    platform::SceneObject::Destroy(&world.Pool("Particle").SceneObject());
     world.Tick();
     world.Hit(g, 4);
     world.Tick();
-    EXPECT_FALSE(g.sceneObject().activeSelf());
+    EXPECT_FALSE(g.SceneObject().ActiveSelf());
 }
 
 // What it tells those that only know it as an enemy: hits taken since its spawn, and that it
@@ -270,9 +270,9 @@ TEST_F(GrowerTest, AsAnEnemyItCountsHitsSinceItsSpawnAndIsBeatenWithItsLastPoint
     world.Hit(static_cast<Grower&>(e), 2);  // one more than it has
     EXPECT_EQ(e.HitsTaken(), 5);
     EXPECT_TRUE(e.IsBeaten());
-    EXPECT_FALSE(static_cast<Grower&>(e).isDead());
+    EXPECT_FALSE(static_cast<Grower&>(e).IsDead());
     world.Tick();
-    ASSERT_FALSE(e.sceneObject().activeSelf());
+    ASSERT_FALSE(e.SceneObject().ActiveSelf());
 
     Enemy& again = world.Spawn();
     EXPECT_EQ(&again, &e);
@@ -299,17 +299,17 @@ TEST_F(GrowerTest, BurstTakesTheGrowersColourAndItsKindsSize) {
         testsupport::Author(g, "_burstScale", kind.burstScale);
         world.Hit(g, 4);
         world.Tick();
-        ASSERT_FALSE(g.sceneObject().activeSelf());
+        ASSERT_FALSE(g.SceneObject().ActiveSelf());
         platform::ParticleBurst* burst = nullptr;
         for (platform::ParticleBurst* b : platform::ParticleBurst::All())
-            if (b->sceneObject().activeInHierarchy()) burst = b;
+            if (b->SceneObject().ActiveInHierarchy()) burst = b;
         ASSERT_NE(burst, nullptr) << "no burst";
         EXPECT_EQ(burst->color, kind.body);
         EXPECT_FLOAT_EQ(burst->scale, kind.burstScale);
         if (first == nullptr) first = burst;
         world.Tick(0.1f, 5);  // the burst ends and goes back to its pool
     }
-    EXPECT_EQ(world.pool("Particle").InstanceCount(EnemyWorld::kBurst), 1)
+    EXPECT_EQ(world.Pool("Particle").InstanceCount(EnemyWorld::BURST), 1)
         << "the second pop re-used the burst";
 }
 
@@ -317,17 +317,17 @@ TEST_F(GrowerTest, BurstTakesTheGrowersColourAndItsKindsSize) {
 // spawn starts from the authored one.
 TEST_F(GrowerTest, AgentRadiusGrowsWithTheBody) {
     Grower& g = world.Spawn();
-    auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
-    const float base = agent->radius();
-    EXPECT_FLOAT_EQ(g.baseAgentRadius(), base);
+    auto* agent = g.SceneObject().GetComponent<platform::NavMeshAgent>();
+    const float base = agent->Radius();
+    EXPECT_FLOAT_EQ(g.BaseAgentRadius(), base);
     world.Hit(g, 2);  // half way: scale 1.5
-    EXPECT_FLOAT_EQ(agent->radius(), base * 1.5f);
+    EXPECT_FLOAT_EQ(agent->Radius(), base * 1.5f);
     world.Hit(g, 2);
     world.Tick();
-    ASSERT_FALSE(g.sceneObject().activeSelf());
+    ASSERT_FALSE(g.SceneObject().ActiveSelf());
     Grower& again = world.Spawn();
     EXPECT_EQ(&again, &g);
-    EXPECT_FLOAT_EQ(agent->radius(), base);
+    EXPECT_FLOAT_EQ(agent->Radius(), base);
 }
 
 // A dense wave sent to one small spot ends spread out: no two growers closer than one body
@@ -346,8 +346,8 @@ TEST_P(DenseWaveTest, EndsAtLeastOneBodyRadiusApart) {
     platform::SceneObject& level = platform::SceneObject::Create("Level");
     level.SetActive(false);
     platform::SceneObject& floor = platform::SceneObject::Create("Floor");
-    floor.transform().SetParent(&level.transform());
-    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.Transform().SetParent(&level.Transform());
+    floor.Transform().SetPosition({0, -0.5f, 0});
     floor.AddComponent<platform::NavGround>().SetSize({30, 1, 30});
     level.AddComponent<platform::NavMeshSurface>();
     level.SetActive(true);
@@ -359,8 +359,8 @@ TEST_P(DenseWaveTest, EndsAtLeastOneBodyRadiusApart) {
     for (int i = 0; i < count; ++i) {
         Grower& g =
             world.Spawn({-2.0f + 0.3f * static_cast<float>(i), 0, 10.0f + 0.2f * static_cast<float>(i % 3)});
-        g.sceneObject().GetComponent<platform::SphereCollider>()->radius = bodyRadius;
-        auto* agent = g.sceneObject().GetComponent<platform::NavMeshAgent>();
+        g.SceneObject().GetComponent<platform::SphereCollider>()->radius = bodyRadius;
+        auto* agent = g.SceneObject().GetComponent<platform::NavMeshAgent>();
         agent->SetSeparationWeight(GetParam().separationWeight);
         agent->SetObstacleAvoidance(GetParam().avoidance);
         if (i < GetParam().swollen) world.Hit(g, 2);
@@ -378,9 +378,9 @@ TEST_P(DenseWaveTest, EndsAtLeastOneBodyRadiusApart) {
         for (int j = i + 1; j < count; ++j) {
             const Grower& a = *wave[i];
             const Grower& b = *wave[j];
-            platform::Vector3 d = a.transform().position() - b.transform().position();
+            platform::Vector3 d = a.Transform().Position() - b.Transform().Position();
             d.y = 0.0f;
-            const float need = bodyRadius * std::max(a.nextScale(), b.nextScale());
+            const float need = bodyRadius * std::max(a.NextScale(), b.NextScale());
             const float margin = glm::length(d) - need;
             if (margin < worst) {
                 worst = margin;
@@ -391,10 +391,10 @@ TEST_P(DenseWaveTest, EndsAtLeastOneBodyRadiusApart) {
     float ratio = 1e9f;
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j) {
-            platform::Vector3 d = wave[i]->transform().position() - wave[j]->transform().position();
+            platform::Vector3 d = wave[i]->Transform().Position() - wave[j]->Transform().Position();
             d.y = 0.0f;
             ratio = std::min(ratio,
-                             glm::length(d) / (bodyRadius * (wave[i]->nextScale() + wave[j]->nextScale())));
+                             glm::length(d) / (bodyRadius * (wave[i]->NextScale() + wave[j]->NextScale())));
         }
     // Stronger still: bodies, swollen ones at their swollen size, overlap by at most a quarter.
     EXPECT_GE(ratio, 0.75f);

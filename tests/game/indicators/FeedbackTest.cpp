@@ -32,7 +32,7 @@ using testsupport::Author;
 // Points the authored text reference at `text` (the only text on its object), through the
 // field's declaration.
 void BindText(ShowFps& fps, platform::Text& text) {
-    testsupport::AuthorRef(fps, "_fpsText", text.sceneObject());
+    testsupport::AuthorRef(fps, "_fpsText", text.SceneObject());
 }
 
 struct FpsCase {
@@ -48,7 +48,7 @@ class FpsMeasurement : public Feedback, public ::testing::WithParamInterface<Fps
 
 TEST_P(FpsMeasurement, FirstValueAppearsOnTheFrameAfterAMeasurement) {
     const FpsCase& c = GetParam();
-    SceneObject& o = SceneObject::Create("Fps");
+    platform::SceneObject& o = platform::SceneObject::Create("Fps");
     auto& text = o.AddComponent<platform::Text>();
     auto& fps = o.AddComponent<ShowFps>();
     BindText(fps, text);
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Game, FpsMeasurement,
                          testsupport::CaseName());
 
 TEST_F(Feedback, FpsAveragesTheFrameTimesOfOneMeasurement) {
-    SceneObject& o = SceneObject::Create("Fps");
+    platform::SceneObject& o = platform::SceneObject::Create("Fps");
     auto& text = o.AddComponent<platform::Text>();
     auto& fps = o.AddComponent<ShowFps>();
     BindText(fps, text);
@@ -87,23 +87,23 @@ TEST_F(Feedback, FpsAveragesTheFrameTimesOfOneMeasurement) {
 }
 
 TEST_F(Feedback, DelayedActivationShowsTheTargetAfterEachEnable) {
-    SceneObject& holder = SceneObject::Create("Holder");
+    platform::SceneObject& holder = platform::SceneObject::Create("Holder");
     holder.SetActive(false);
-    SceneObject& target = SceneObject::Create("Target");
+    platform::SceneObject& target = platform::SceneObject::Create("Target");
     auto& delayed = holder.AddComponent<DelayedActivation>();
     delayed.target = &target;
     delayed.delay = 0.5f;
     holder.SetActive(true);
-    EXPECT_FALSE(target.activeSelf());  // hidden at creation
+    EXPECT_FALSE(target.ActiveSelf());  // hidden at creation
     for (int i = 0; i < 4; ++i) engine.Tick(0.1f);
-    EXPECT_FALSE(target.activeSelf());
+    EXPECT_FALSE(target.ActiveSelf());
     engine.Tick(0.1f);
-    EXPECT_TRUE(target.activeSelf());
+    EXPECT_TRUE(target.ActiveSelf());
 
     // A later enable does not hide the target again.
     holder.SetActive(false);
     holder.SetActive(true);
-    EXPECT_TRUE(target.activeSelf());
+    EXPECT_TRUE(target.ActiveSelf());
 
     // Disabling the object stops a running wait; each enable starts one with the values then.
     target.SetActive(false);
@@ -113,24 +113,24 @@ TEST_F(Feedback, DelayedActivationShowsTheTargetAfterEachEnable) {
     engine.Tick(0.1f);
     holder.SetActive(false);
     for (int i = 0; i < 10; ++i) engine.Tick(0.1f);
-    EXPECT_FALSE(target.activeSelf());
+    EXPECT_FALSE(target.ActiveSelf());
     holder.SetActive(true);
     engine.Tick(0.1f);
-    EXPECT_FALSE(target.activeSelf());
+    EXPECT_FALSE(target.ActiveSelf());
     engine.Tick(0.1f);
-    EXPECT_TRUE(target.activeSelf());
+    EXPECT_TRUE(target.ActiveSelf());
 }
 
 TEST_F(Feedback, DelayedActivationOnItsOwnObjectHidesItForGood) {
-    SceneObject& o = SceneObject::Create("Self");
+    platform::SceneObject& o = platform::SceneObject::Create("Self");
     o.SetActive(false);
     auto& delayed = o.AddComponent<DelayedActivation>();
     delayed.target = &o;
     delayed.delay = 0.1f;
     o.SetActive(true);
-    EXPECT_FALSE(o.activeSelf());
+    EXPECT_FALSE(o.ActiveSelf());
     for (int i = 0; i < 20; ++i) engine.Tick(0.1f);
-    EXPECT_FALSE(o.activeSelf());
+    EXPECT_FALSE(o.ActiveSelf());
     EXPECT_EQ(delayed.RunningRoutineCount(), 0);
 }
 
@@ -138,7 +138,7 @@ namespace {
 
 // A pooled health bar fades in each time it is shown: from nothing to full over the duration.
 TEST_F(Feedback, FadeInRampsTheCanvasEachTimeItsObjectIsShown) {
-    SceneObject& bar = SceneObject::Create("Bar");
+    platform::SceneObject& bar = platform::SceneObject::Create("Bar");
     auto& canvas = bar.AddComponent<platform::WorldCanvas>();
     Author(bar.AddComponent<FadeIn>(), "_duration", 0.2f);
     EXPECT_EQ(canvas.alpha, 0.0f);
@@ -154,7 +154,7 @@ TEST_F(Feedback, FadeInRampsTheCanvasEachTimeItsObjectIsShown) {
 
 // The marker's dot breathes between its scales, in step with the game time.
 TEST_F(Feedback, PulseBreathesBetweenItsScales) {
-    SceneObject& dot = SceneObject::Create("Dot");
+    platform::SceneObject& dot = platform::SceneObject::Create("Dot");
     Pulse& pulse = dot.AddComponent<Pulse>();
     Author(pulse, "_minScale", 0.5f);
     Author(pulse, "_maxScale", 1.5f);
@@ -164,7 +164,7 @@ TEST_F(Feedback, PulseBreathesBetweenItsScales) {
     EXPECT_NEAR(pulse.ScaleAt(0.2f), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(pulse.ScaleAt(0.8f), 0.5f);
     for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
-    EXPECT_NEAR(dot.transform().localScale().x, pulse.ScaleAt(platform::Time::time()), 1e-5f);
+    EXPECT_NEAR(dot.Transform().LocalScale().x, pulse.ScaleAt(platform::Time::GameTime()), 1e-5f);
 }
 
 }  // namespace

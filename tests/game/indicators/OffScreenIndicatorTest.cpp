@@ -31,14 +31,14 @@ protected:
         platform::Screen::SetSize(1080, 1920);
         platform::Application::SetAssetsPath(GROWER_FIXTURES_DIR "/game");
         platform::Templates::ClearCache();
-        SceneObject& cameraObject = SceneObject::Create("Main Camera");
+        platform::SceneObject& cameraObject = platform::SceneObject::Create("Main Camera");
         cameraObject.tag = "MainCamera";
         camera = &cameraObject.AddComponent<platform::Camera>();
     }
     ~IndicatorWorld() override { platform::Screen::SetSize(1080, 1920); }
 
     OffScreenIndicator& MakeIndicatorCanvas(int maxIndicators = 64) {
-        SceneObject& canvas = SceneObject::Create("Indicators");
+        platform::SceneObject& canvas = platform::SceneObject::Create("Indicators");
         canvas.SetActive(false);  // fields are authored before creation, as a scene file does
         canvas.AddComponent<platform::Canvas>();
         canvas.AddComponent<platform::RectTransform>();
@@ -51,7 +51,7 @@ protected:
 
     static int ShownCount(const OffScreenIndicator& indicator) {
         int shown = 0;
-        for (const auto& i : indicator.indicators()) shown += i->activeSelf() ? 1 : 0;
+        for (const auto& i : indicator.Indicators()) shown += i->ActiveSelf() ? 1 : 0;
         return shown;
     }
 
@@ -87,13 +87,13 @@ TEST_P(IndicatorEdges, OffScreenPointsArePinnedInsideTheBorder) {
     engine.Tick(0.02f);
     const EdgeCase& c = GetParam();
     indicator.SubmitScreenPoint(c.screenPoint);
-    ASSERT_EQ(indicator.activeIndicators(), c.shown ? 1 : 0);
+    ASSERT_EQ(indicator.ActiveIndicators(), c.shown ? 1 : 0);
     ASSERT_EQ(ShownCount(indicator), c.shown ? 1 : 0);
     if (!c.shown) return;
-    SceneObject& shown = *indicator.indicators()[0].Get();
-    EXPECT_EQ(shown.transform().position(), Vector3(c.x, c.y, 0.0f));
+    platform::SceneObject& shown = *indicator.Indicators()[0].Get();
+    EXPECT_EQ(shown.Transform().Position(), Vector3(c.x, c.y, 0.0f));
     // The UI draws it there too: its rect is centred on the pixel.
-    const platform::Vector2 centre = shown.GetComponent<platform::RectTransform>()->ScreenRect().center();
+    const platform::Vector2 centre = shown.GetComponent<platform::RectTransform>()->ScreenRect().Center();
     EXPECT_NEAR(centre.x, c.x, 1e-3f);
     EXPECT_NEAR(centre.y, c.y, 1e-3f);
 }
@@ -116,37 +116,37 @@ TEST_F(IndicatorWorld, CanvasSizeIsMeasuredInScreenPixels) {
     OffScreenIndicator& indicator = MakeIndicatorCanvas();
     indicator.SubmitScreenPoint({600, 100, 1});
     indicator.SubmitScreenPoint({530, 950, 1});  // on a 540 x 960 screen
-    ASSERT_EQ(indicator.activeIndicators(), 1);
-    EXPECT_EQ(indicator.indicators()[0]->transform().position(), Vector3(530, 100, 0));
+    ASSERT_EQ(indicator.ActiveIndicators(), 1);
+    EXPECT_EQ(indicator.Indicators()[0]->Transform().Position(), Vector3(530, 100, 0));
 }
 
 TEST_F(IndicatorWorld, TrackedObjectsShareTheIndicatorsOfEachFrame) {
     OffScreenIndicator& indicator = MakeIndicatorCanvas();
-    ASSERT_EQ(indicator.indicators().size(), 64u);
+    ASSERT_EQ(indicator.Indicators().size(), 64u);
     EXPECT_EQ(ShownCount(indicator), 0);
-    std::vector<SceneObject*> tracked;
+    std::vector<platform::SceneObject*> tracked;
     for (int i = 0; i < 65; ++i) {
-        SceneObject& o = SceneObject::Create("Grower");
-        o.transform().SetPosition({-100.0f, static_cast<float>(i) * 0.01f, 10.0f});  // far left
+        platform::SceneObject& o = platform::SceneObject::Create("Grower");
+        o.Transform().SetPosition({-100.0f, static_cast<float>(i) * 0.01f, 10.0f});  // far left
         o.AddComponent<ScreenIndicator>();
         tracked.push_back(&o);
     }
     engine.Tick(0.02f);
-    EXPECT_EQ(indicator.activeIndicators(), 64);  // the 65th gets none
+    EXPECT_EQ(indicator.ActiveIndicators(), 64);  // the 65th gets none
     EXPECT_EQ(ShownCount(indicator), 64);
     engine.Tick(0.02f);
-    EXPECT_EQ(indicator.activeIndicators(), 64);  // each frame starts from 0 again
+    EXPECT_EQ(indicator.ActiveIndicators(), 64);  // each frame starts from 0 again
 
-    for (int i = 0; i < 10; ++i) SceneObject::Destroy(tracked[i]);
-    tracked[10]->transform().SetPosition({0, 0, 10});      // now on screen
-    tracked[11]->transform().SetPosition({-100, 0, -10});  // now behind the camera
+    for (int i = 0; i < 10; ++i) platform::SceneObject::Destroy(tracked[i]);
+    tracked[10]->Transform().SetPosition({0, 0, 10});      // now on screen
+    tracked[11]->Transform().SetPosition({-100, 0, -10});  // now behind the camera
     engine.Tick(0.02f);                                    // destruction at the end of this frame
     engine.Tick(0.02f);
-    EXPECT_EQ(indicator.activeIndicators(), 53);
+    EXPECT_EQ(indicator.ActiveIndicators(), 53);
     EXPECT_EQ(ShownCount(indicator), 53);  // last frame's extra indicators are hidden
-    const Vector3 pinned = indicator.indicators()[0]->transform().position();
+    const Vector3 pinned = indicator.Indicators()[0]->Transform().Position();
     EXPECT_FLOAT_EQ(pinned.x, 10.0f);
-    EXPECT_FLOAT_EQ(pinned.y, camera->WorldToScreenPoint(tracked[12]->transform().position()).y);
+    EXPECT_FLOAT_EQ(pinned.y, camera->WorldToScreenPoint(tracked[12]->Transform().Position()).y);
 }
 
 TEST_F(IndicatorWorld, OnlyTheFirstLiveInstanceTakesSubmissions) {
@@ -154,35 +154,35 @@ TEST_F(IndicatorWorld, OnlyTheFirstLiveInstanceTakesSubmissions) {
     OffScreenIndicator& first = MakeIndicatorCanvas(2);
     OffScreenIndicator& second = MakeIndicatorCanvas(3);
     EXPECT_EQ(OffScreenIndicator::instance(), &first);
-    EXPECT_EQ(second.indicators().size(), 3u);  // still builds its own
+    EXPECT_EQ(second.Indicators().size(), 3u);  // still builds its own
 
     OffScreenIndicator::SubmitObject({-100, 0, 10});
-    EXPECT_EQ(first.activeIndicators(), 1);
-    EXPECT_EQ(second.activeIndicators(), 0);
+    EXPECT_EQ(first.ActiveIndicators(), 1);
+    EXPECT_EQ(second.ActiveIndicators(), 0);
 
-    SceneObject::Destroy(&first.sceneObject());
+    platform::SceneObject::Destroy(&first.SceneObject());
     OffScreenIndicator::SubmitObject({-100, 0, 10});  // destroy pending: counts as gone
     engine.Tick(0.02f);
     EXPECT_EQ(OffScreenIndicator::instance(), nullptr);
     OffScreenIndicator::SubmitObject({-100, 0, 10});
-    EXPECT_EQ(second.activeIndicators(), 0);
+    EXPECT_EQ(second.ActiveIndicators(), 0);
 }
 
 TEST_F(IndicatorWorld, FaceCameraPointsForwardAwayFromTheCamera) {
-    camera->transform().SetPosition({0, 2, -5});
-    SceneObject& bar = SceneObject::Create("Healthbar");
+    camera->Transform().SetPosition({0, 2, -5});
+    platform::SceneObject& bar = platform::SceneObject::Create("Healthbar");
     bar.AddComponent<FaceCamera>();
     for (Vector3 p : {Vector3(0, 2, 5), Vector3(10, 2, -5), Vector3(-3, 6, 1)}) {
-        bar.transform().SetPosition(p);
+        bar.Transform().SetPosition(p);
         engine.Tick(0.02f);
-        const Vector3 expected = glm::normalize(p - camera->transform().position());
-        const Vector3 forward = bar.transform().forward();
+        const Vector3 expected = glm::normalize(p - camera->Transform().Position());
+        const Vector3 forward = bar.Transform().Forward();
         EXPECT_NEAR(forward.x, expected.x, 1e-5f);
         EXPECT_NEAR(forward.y, expected.y, 1e-5f);
         EXPECT_NEAR(forward.z, expected.z, 1e-5f);
-        EXPECT_NEAR(bar.transform().right().y, 0.0f, 1e-5f);  // kept upright
+        EXPECT_NEAR(bar.Transform().Right().y, 0.0f, 1e-5f);  // kept upright
     }
-    bar.transform().SetPosition(camera->transform().position());
+    bar.Transform().SetPosition(camera->Transform().Position());
     engine.Tick(0.02f);  // no direction: left as it was, no NaN
-    EXPECT_FALSE(glm::any(glm::isnan(bar.transform().forward())));
+    EXPECT_FALSE(glm::any(glm::isnan(bar.Transform().Forward())));
 }

@@ -22,7 +22,7 @@ protected:
         float peak = 0.0f;
         for (int i = 0; i < frames; ++i) {
             w.Tick();
-            const platform::Vector2 s = w.viewEffects()->shake;
+            const platform::Vector2 s = w.ViewEffects()->shake;
             peak = std::max(peak, std::max(std::fabs(s.x), std::fabs(s.y)));
         }
         return peak;
@@ -31,24 +31,24 @@ protected:
 };
 
 TEST_F(HurtFeedbackTest, DamageFlashesAndShakesThePictureNotTheCamera) {
-    const platform::Ray before = w.camera()->ScreenPointToRay({540.0f, 960.0f, 0.0f});
-    const platform::Vector3 cameraAt = w.camera()->transform().position();
-    EXPECT_EQ(w.viewEffects()->vignette.a, 0.0f);
+    const platform::Ray before = w.Camera()->ScreenPointToRay({540.0f, 960.0f, 0.0f});
+    const platform::Vector3 cameraAt = w.Camera()->Transform().Position();
+    EXPECT_EQ(w.ViewEffects()->vignette.a, 0.0f);
 
     w.DealDamage(8.0f);
-    const float flash = w.hurt()->flash();
+    const float flash = w.Hurt()->Flash();
     EXPECT_GT(flash, 0.0f);
     EXPECT_GT(PeakShake(3), 1.0f);
-    EXPECT_GT(w.viewEffects()->vignette.a, 0.0f);
-    EXPECT_GT(w.viewEffects()->vignette.r, w.viewEffects()->vignette.g) << "the flash is red";
-    const platform::Ray during = w.camera()->ScreenPointToRay({540.0f, 960.0f, 0.0f});
-    EXPECT_EQ(w.camera()->transform().position(), cameraAt);
+    EXPECT_GT(w.ViewEffects()->vignette.a, 0.0f);
+    EXPECT_GT(w.ViewEffects()->vignette.r, w.ViewEffects()->vignette.g) << "the flash is red";
+    const platform::Ray during = w.Camera()->ScreenPointToRay({540.0f, 960.0f, 0.0f});
+    EXPECT_EQ(w.Camera()->Transform().Position(), cameraAt);
     EXPECT_EQ(during.origin, before.origin);
     EXPECT_EQ(during.direction, before.direction);
 
     w.Tick(30);  // 0.6 s: both are over
-    EXPECT_EQ(w.viewEffects()->vignette.a, 0.0f);
-    EXPECT_EQ(w.viewEffects()->shake, platform::Vector2(0.0f));
+    EXPECT_EQ(w.ViewEffects()->vignette.a, 0.0f);
+    EXPECT_EQ(w.ViewEffects()->shake, platform::Vector2(0.0f));
 }
 
 struct DamageCase {
@@ -64,7 +64,7 @@ TEST_P(HurtScaleTest, BiggerHitsShakeHarder) {
         w.Load();
         w.Tap();
         w.DealDamage(damage);
-        return w.hurt()->shakeAmplitude();
+        return w.Hurt()->ShakeAmplitude();
     };
     const float small = peakFor(GetParam().smaller), big = peakFor(GetParam().bigger);
     EXPECT_GT(small, 0.0f);
@@ -81,30 +81,30 @@ INSTANTIATE_TEST_SUITE_P(Game, HurtScaleTest,
 TEST_F(HurtFeedbackTest, LowHealthPulsesWhileTheLevelRuns) {
     w.DealDamage(60.0f);
     w.Tick(40);
-    EXPECT_EQ(w.hurt()->pulse(), 0.0f) << "40 % left is not low";
+    EXPECT_EQ(w.Hurt()->Pulse(), 0.0f) << "40 % left is not low";
     w.DealDamage(15.0f);  // 25 % left
     float lowest = 1.0f, highest = 0.0f;
     w.Tick(20);                     // past the flash
     for (int i = 0; i < 60; ++i) {  // over one pulse period and more
         w.Tick();
-        lowest = std::min(lowest, w.viewEffects()->vignette.a);
-        highest = std::max(highest, w.viewEffects()->vignette.a);
+        lowest = std::min(lowest, w.ViewEffects()->vignette.a);
+        highest = std::max(highest, w.ViewEffects()->vignette.a);
     }
     EXPECT_GT(highest, 0.1f);
     EXPECT_LT(lowest, highest * 0.5f) << "it pulses rather than stays";
 
     w.DealDamage(30.0f);  // dead: the lose view has no pulse
     w.Tick(40);
-    EXPECT_EQ(w.hurt()->pulse(), 0.0f);
-    EXPECT_EQ(w.viewEffects()->vignette.a, 0.0f);
+    EXPECT_EQ(w.Hurt()->Pulse(), 0.0f);
+    EXPECT_EQ(w.ViewEffects()->vignette.a, 0.0f);
 }
 
 TEST_F(HurtFeedbackTest, AHealShowsNothing) {
-    w.hurt()->OnHealthChanged(0.9f);
+    w.Hurt()->OnHealthChanged(0.9f);
     w.Tick(30);
-    w.hurt()->OnHealthChanged(1.0f);
-    EXPECT_EQ(w.hurt()->flash(), 0.0f);
-    EXPECT_EQ(w.hurt()->shakeAmplitude(), 0.0f);
+    w.Hurt()->OnHealthChanged(1.0f);
+    EXPECT_EQ(w.Hurt()->Flash(), 0.0f);
+    EXPECT_EQ(w.Hurt()->ShakeAmplitude(), 0.0f);
 }
 
 }  // namespace

@@ -28,15 +28,15 @@ TEST_F(InputActionsTest, EmbeddedAssetIsTheAuthoredOne) {
     EXPECT_EQ(nlohmann::json::parse(InputActions::AssetJson()), nlohmann::json::parse(text.str()));
 
     InputActions actions;
-    EXPECT_EQ(actions.asset()->name(), "InputActions");
-    ASSERT_EQ(actions.asset()->actionMaps().size(), 2u);
-    EXPECT_EQ(actions.Player().Get().name(), "Player");
-    EXPECT_EQ(actions.Game().Get().id(), "02cae58b-3070-47a8-a648-80613771226e");
-    EXPECT_EQ(actions.Player().Aim().type(), platform::InputActionType::Value);
-    EXPECT_EQ(actions.Player().Shoot().type(), platform::InputActionType::PassThrough);
-    EXPECT_EQ(actions.Game().ScreenTouch().type(), platform::InputActionType::Button);
-    EXPECT_TRUE(actions.Player().Shoot().initialStateCheck());
-    EXPECT_FALSE(actions.Game().ScreenTouch().initialStateCheck());
+    EXPECT_EQ(actions.asset()->Name(), "InputActions");
+    ASSERT_EQ(actions.asset()->ActionMaps().size(), 2u);
+    EXPECT_EQ(actions.Player().Get().Name(), "Player");
+    EXPECT_EQ(actions.Game().Get().Id(), "02cae58b-3070-47a8-a648-80613771226e");
+    EXPECT_EQ(actions.Player().Aim().Type(), platform::InputActionType::Value);
+    EXPECT_EQ(actions.Player().Shoot().Type(), platform::InputActionType::PassThrough);
+    EXPECT_EQ(actions.Game().ScreenTouch().Type(), platform::InputActionType::Button);
+    EXPECT_TRUE(actions.Player().Shoot().InitialStateCheck());
+    EXPECT_FALSE(actions.Game().ScreenTouch().InitialStateCheck());
     EXPECT_EQ(actions.FindAction("cc97814d-91f7-4540-8b54-38b6133ad161"), &actions.Player().Aim());
     EXPECT_FALSE(actions.Player().enabled());
     EXPECT_FALSE(actions.Game().enabled());
@@ -72,11 +72,11 @@ struct Receiver : InputActions::IPlayerActions, InputActions::IGameActions {
     std::vector<std::string> calls;
     void OnAim(const InputActions::CallbackContext& c) override { calls.push_back("aim"); }
     void OnShoot(const InputActions::CallbackContext& c) override {
-        calls.push_back(c.performed() ? "shoot " + std::to_string(static_cast<int>(c.ReadValue<float>()))
+        calls.push_back(c.Performed() ? "shoot " + std::to_string(static_cast<int>(c.ReadValue<float>()))
                                       : "shoot");
     }
     void OnScreenTouch(const InputActions::CallbackContext& c) override {
-        calls.push_back(c.started() ? "touch started" : c.performed() ? "touch performed" : "touch canceled");
+        calls.push_back(c.Started() ? "touch started" : c.Performed() ? "touch performed" : "touch canceled");
     }
 };
 

@@ -26,10 +26,10 @@ TEST_P(LevelChoiceTest, CounterPicksTheTemplateAndTheEventsCarryCounterPlusOne) 
     w.Load();
     EXPECT_EQ(w.LevelName(), GetParam().level);
     // The manager says which template the counter picks: the one in play.
-    EXPECT_EQ(w.manager().NextLevelIndex(), GetParam().index);
-    EXPECT_EQ(w.manager().NextLevelTemplate().path, "levels/" + std::string(GetParam().level) + ".json");
+    EXPECT_EQ(w.Manager().NextLevelIndex(), GetParam().index);
+    EXPECT_EQ(w.Manager().NextLevelTemplate().path, "levels/" + std::string(GetParam().level) + ".json");
     w.Tap();
-    EXPECT_EQ(w.manager().currentState(), GameState::Active);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Active);
     EXPECT_EQ(w.Events(), std::vector<std::string>{std::string("start ") + GetParam().number});
 }
 
@@ -45,41 +45,41 @@ TEST(MatchFlowTest, WinRaisesTheCounterAndTheReloadPlaysTheNextTemplate) {
     w.Load();
     ASSERT_EQ(w.LevelName(), "Level0");
     // The player stands at the level's placement.
-    EXPECT_NEAR(w.player()->transform().position().x, 0.0f, 1e-5f);
-    EXPECT_NEAR(w.player()->transform().position().z, -2.0f, 1e-5f);
+    EXPECT_NEAR(w.Player()->Transform().Position().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(w.Player()->Transform().Position().z, -2.0f, 1e-5f);
     w.Tap();
     int wins = 0;
-    w.manager().OnLevelWinAction.Join([&] { ++wins; });
+    w.Manager().OnLevelWinAction.Join([&] { ++wins; });
 
     w.DisableTargets({"Target A"});
     w.Tick();
-    EXPECT_EQ(w.manager().currentState(), GameState::Active);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Active);
     w.DisableTargets({"Target B"});
     w.Tick(3);
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerWon);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"start 1", "win 1"}));
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 1);
     // After the win the next template is the one the reload will play.
-    EXPECT_EQ(w.manager().NextLevelIndex(), 1);
-    EXPECT_EQ(w.manager().NextLevelTemplate().path, "levels/Level1.json");
+    EXPECT_EQ(w.Manager().NextLevelIndex(), 1);
+    EXPECT_EQ(w.Manager().NextLevelTemplate().path, "levels/Level1.json");
     // Saved at once: the file holds the new counter.
     platform::Prefs::Reload();
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 1);
     // The match is over: the "Game" map is back and the trigger released.
     EXPECT_TRUE(InputManager::inputActions->Game().enabled());
     EXPECT_FALSE(InputManager::inputActions->Player().enabled());
-    EXPECT_FALSE(w.player()->gunTriggerOn());
+    EXPECT_FALSE(w.Player()->GunTriggerOn());
 
     // A later touch changes nothing; the continue control reloads.
     w.Tap();
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerWon);
-    w.ui()->OnContinue();
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
+    w.Ui()->OnContinue();
     w.Tick(2);
     EXPECT_EQ(w.sceneReads, 2);
-    EXPECT_EQ(w.manager().currentState(), GameState::Start);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Start);
     EXPECT_EQ(w.LevelName(), "Level1");
-    EXPECT_NEAR(w.player()->transform().position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(w.Player()->Transform().Position().x, 1.0f, 1e-5f);
     w.Tap();
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"start 1", "win 1", "start 2"}));
 }
@@ -91,23 +91,23 @@ TEST(MatchFlowTest, DeathFailsOnceAndTheReloadReplaysTheSameTemplate) {
     ASSERT_EQ(w.LevelName(), "Level1");
     w.Tap();
     int fails = 0;
-    w.manager().OnLevelFailAction.Join([&] { ++fails; });
+    w.Manager().OnLevelFailAction.Join([&] { ++fails; });
     w.DealDamage(100.0f);
     w.Tick(20);  // hit points stay at 0: onDeath every late frame
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerFail);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerFail);
     EXPECT_EQ(fails, 1);
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"start 5", "fail 5"}));
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 4);
-    EXPECT_TRUE(w.manager().currentLevel()->levelEnded());
+    EXPECT_TRUE(w.Manager().CurrentLevel()->LevelEnded());
 
     // Targets disabled after the end change nothing.
-    const int left = w.manager().currentLevel()->enemiesLeft();
+    const int left = w.Manager().CurrentLevel()->EnemiesLeft();
     w.DisableTargets({"Target A", "Target B"});
     w.Tick();
-    EXPECT_EQ(w.manager().currentLevel()->enemiesLeft(), left);
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerFail);
+    EXPECT_EQ(w.Manager().CurrentLevel()->EnemiesLeft(), left);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerFail);
 
-    w.ui()->OnContinue();
+    w.Ui()->OnContinue();
     w.Tick(2);
     EXPECT_EQ(w.LevelName(), "Level1");
     w.Tap();
@@ -122,7 +122,7 @@ TEST(MatchFlowTest, AnEndedMatchKeepsItsOutcome) {
     w.DealDamage(150.0f);
     w.DisableTargets({"Target A", "Target B"});
     w.Tick(5);
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerWon);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"start 1", "win 1"}));
     EXPECT_NE(w.Object("WinView"), nullptr);  // found only while shown
     EXPECT_EQ(w.Object("LoseView"), nullptr);
@@ -132,11 +132,11 @@ TEST(MatchFlowTest, OnlyTheFirstTouchStartsTheLevel) {
     MatchWorld w;
     w.Load();
     int starts = 0;
-    w.manager().OnLevelStartAction.Join([&] { ++starts; });
+    w.Manager().OnLevelStartAction.Join([&] { ++starts; });
     // Before the first frame wiring there is nothing to touch; after it, one start only.
     w.Tap();
     w.Tap();
-    w.input().SetVirtualPointer(platform::PointerDevice::Mouse);
+    w.Input().SetVirtualPointer(platform::PointerDevice::Mouse);
     w.Tap();
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(w.Events(), std::vector<std::string>{"start 1"});
@@ -152,7 +152,7 @@ TEST(MatchFlowTest, ALevelAlreadyInTheSceneIsPlayedWhateverTheCounter) {
     w.Tap();
     w.DisableTargets({"Scene Target"});
     w.Tick();
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerWon);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"start 3", "win 3"}));
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 3);
 }
@@ -171,29 +171,29 @@ TEST(MatchFlowTest, TheDirectorsScriptSetsTheCountAndACountPastZeroRaisesNothing
         w.options.directorEnemies = c.scripted;
         w.Load();
         w.Tap();
-        LevelContext* level = w.manager().currentLevel();
-        ASSERT_EQ(level->enemiesLeft(), c.scripted);
+        LevelContext* level = w.Manager().CurrentLevel();
+        ASSERT_EQ(level->EnemiesLeft(), c.scripted);
         EnemyDirector* director = w.Object("Director")->GetComponent<EnemyDirector>();
         // Each raise stands for one spawned enemy going back to its pool.
         for (int i = 0; i < c.disabled; ++i) director->enemyDisabledAction.Raise();
         w.Tick();
-        EXPECT_EQ(w.manager().currentState(), c.state) << c.scripted << " " << c.disabled;
-        EXPECT_EQ(level->enemiesLeft(), c.left);
+        EXPECT_EQ(w.Manager().CurrentState(), c.state) << c.scripted << " " << c.disabled;
+        EXPECT_EQ(level->EnemiesLeft(), c.left);
         // The authored level target is the director's business here, not counted.
         w.DisableTargets({"Scene Target"});
-        EXPECT_EQ(level->enemiesLeft(), c.left);
+        EXPECT_EQ(level->EnemiesLeft(), c.left);
     }
 }
 
 TEST(MatchFlowTest, WithoutAnAnalyticsManagerTheMatchRunsSilently) {
     MatchWorld w;
     w.Load();
-    w.manager().SetAnalyticsManager(nullptr);
+    w.Manager().SetAnalyticsManager(nullptr);
     platform::LogCapture log;
     w.Tap();
     w.DisableTargets({"Target A", "Target B"});
     w.Tick();
-    EXPECT_EQ(w.manager().currentState(), GameState::PlayerWon);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
     EXPECT_EQ(platform::Prefs::GetInt("LVL"), 1);
     EXPECT_TRUE(w.Events().empty());
     EXPECT_TRUE(log.Lines().empty());
@@ -223,9 +223,9 @@ TEST_P(MissingContentTest, IsLoggedAndTheTouchStillStartsTheMatch) {
     EXPECT_EQ(log.Count("No player!"),
               std::count(GetParam().errors.begin(), GetParam().errors.end(), "No player!"));
     w.Tap();
-    EXPECT_EQ(w.manager().currentState(), GameState::Active);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Active);
     w.Tick(10);
-    EXPECT_EQ(w.manager().currentState(), GameState::Active);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Active);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,8 +246,8 @@ TEST(MatchFlowTest, WithoutALevelListNoTemplateComesNext) {
         w.options.levelListPath = list;
         platform::LogCapture log;
         w.Load();
-        EXPECT_EQ(w.manager().NextLevelIndex(), -1) << list;
-        EXPECT_FALSE(w.manager().NextLevelTemplate().IsSet()) << list;
+        EXPECT_EQ(w.Manager().NextLevelIndex(), -1) << list;
+        EXPECT_FALSE(w.Manager().NextLevelTemplate().IsSet()) << list;
     }
 }
 
@@ -268,7 +268,7 @@ TEST(MatchFlowTest, ViewsFollowTheMatch) {
     w.Tick();
     EXPECT_EQ(shown(), "0010");
 
-    w.ui()->OnContinue();
+    w.Ui()->OnContinue();
     w.Tick(2);
     EXPECT_EQ(shown(), "1000");
     w.Tap();
@@ -280,13 +280,13 @@ TEST(MatchFlowTest, ViewsFollowTheMatch) {
 TEST(MatchFlowTest, PlayerHealthBarFollowsDamage) {
     MatchWorld w;
     w.Load();
-    platform::Image* bar = w.healthBar()->barVisual();
-    EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);  // the authored fill until the first hit
+    platform::Image* bar = w.HealthBar()->BarVisual();
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 1.0f);  // the authored fill until the first hit
     w.DealDamage(30.0f);
-    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.7f);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.7f);
     w.DealDamage(80.0f);
-    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.0f);
-    EXPECT_EQ(w.player()->hitPoints(), -10);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.0f);
+    EXPECT_EQ(w.Player()->HitPoints(), -10);
 }
 
 }  // namespace

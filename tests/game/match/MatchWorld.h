@@ -62,7 +62,7 @@
 
 namespace match {
 
-constexpr int kEnemyLayer = 9;
+constexpr int ENEMY_LAYER = 9;
 
 using testsupport::Author;
 using testsupport::AuthorRef;
@@ -83,7 +83,7 @@ struct SceneOptions {
     int directorEnemies = -1;
     // A solid box on the enemy layer in front of the camera, 30 units away.
     bool wall = false;
-    int wallLayer = kEnemyLayer;
+    int wallLayer = ENEMY_LAYER;
 };
 
 class MatchWorld {
@@ -100,7 +100,7 @@ public:
         platform::Prefs::DeleteAll();
         platform::Screen::SetSize(1080, 1920);
         platform::Random::InitState(7);
-        platform::Layers::SetName(kEnemyLayer, "Enemy");
+        platform::Layers::SetName(ENEMY_LAYER, "Enemy");
         // An initialised manager with consent: every event it accepts is published at once on
         // its streams, which the test follows.
         analytics = std::make_shared<Ombrevale::Analytics::AnalyticsManager>(
@@ -149,35 +149,35 @@ public:
     void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(0.02f);
     }
-    platform::InputSystem& input() { return platform::InputSystem::Current(); }
+    platform::InputSystem& Input() { return platform::InputSystem::Current(); }
     // A tap: press and release, each in its own frame.
     void Tap() {
-        input().QueuePress({540.0f, 960.0f});
+        Input().QueuePress({540.0f, 960.0f});
         Tick();
-        input().QueueRelease();
+        Input().QueueRelease();
         Tick();
     }
 
-    GameManager& manager() const { return *GameManager::Instance; }
-    Player* player() const { return Get<Player>("Player"); }
-    UserInterface* ui() const { return Get<UserInterface>("UI"); }
-    Healthbar* healthBar() const { return Get<Healthbar>("PlayerBar"); }
-    MatchStats* stats() const { return Get<MatchStats>("UI"); }
-    HurtFeedback* hurt() const { return Get<HurtFeedback>("Main Camera"); }
-    platform::ViewEffects* viewEffects() const { return Get<platform::ViewEffects>("Main Camera"); }
-    platform::Camera* camera() const { return Get<platform::Camera>("Main Camera"); }
+    GameManager& Manager() const { return *GameManager::Instance; }
+    ::Player* Player() const { return Get<::Player>("Player"); }
+    UserInterface* Ui() const { return Get<UserInterface>("UI"); }
+    Healthbar* HealthBar() const { return Get<Healthbar>("PlayerBar"); }
+    MatchStats* Stats() const { return Get<MatchStats>("UI"); }
+    HurtFeedback* Hurt() const { return Get<HurtFeedback>("Main Camera"); }
+    platform::ViewEffects* ViewEffects() const { return Get<platform::ViewEffects>("Main Camera"); }
+    platform::Camera* Camera() const { return Get<platform::Camera>("Main Camera"); }
     // A text of the views by its object's name ("" when it is not in the scene).
     std::string TextOf(const std::string& name) const {
         const platform::Text* t = Get<platform::Text>(name);
         return t != nullptr ? t->text : std::string();
     }
-    platform::Pool* projectilePool() const { return platform::Pool::Find("Projectile"); }
-    platform::Pool* particlePool() const { return platform::Pool::Find("Particle"); }
+    platform::Pool* ProjectilePool() const { return platform::Pool::Find("Projectile"); }
+    platform::Pool* ParticlePool() const { return platform::Pool::Find("Particle"); }
     platform::SceneObject* Object(const std::string& name) const { return platform::SceneObject::Find(name); }
     // The root of the level in play (its name tells the template).
     std::string LevelName() const {
-        LevelContext* level = manager().currentLevel();
-        return level != nullptr ? level->sceneObject().name : std::string();
+        LevelContext* level = Manager().CurrentLevel();
+        return level != nullptr ? level->SceneObject().name : std::string();
     }
     // Every level target in the level in play, disabled one after another.
     void DisableTargets(std::initializer_list<const char*> names) {
@@ -205,7 +205,7 @@ private:
     static platform::SceneObject& Make(const std::string& name, platform::Scene& scene,
                                        platform::SceneObject* parent = nullptr) {
         platform::SceneObject& o = platform::SceneObject::CreateUnderConstruction(name, &scene);
-        if (parent != nullptr) o.transform().SetParent(&parent->transform(), false);
+        if (parent != nullptr) o.Transform().SetParent(&parent->Transform(), false);
         return o;
     }
 
@@ -215,7 +215,7 @@ private:
 
         platform::SceneObject& camera = Make("Main Camera", scene);
         camera.tag = "MainCamera";
-        camera.transform().SetPosition({0.0f, 1.5f, -2.0f});
+        camera.Transform().SetPosition({0.0f, 1.5f, -2.0f});
         camera.AddComponent<platform::Camera>();
         camera.AddComponent<platform::ViewEffects>();
         AuthorRef(camera.AddComponent<HurtFeedback>(), "_effects", camera);
@@ -229,12 +229,12 @@ private:
             platform::SceneObject& player = Make("Player", scene);
             player.tag = "Player";
             platform::SceneObject& gun = Make("Gun", scene, &player);
-            gun.transform().SetLocalPosition({0.3f, 1.4f, 0.2f});
+            gun.Transform().SetLocalPosition({0.3f, 1.4f, 0.2f});
             platform::SceneObject& muzzle = Make("Muzzle", scene, &gun);
-            muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
+            muzzle.Transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
             gun.AddComponent<platform::Animator>();
             player.AddComponent<platform::HitTarget>();
-            Player& p = player.AddComponent<Player>();
+            ::Player& p = player.AddComponent<::Player>();
             AuthorRef(p, "_gun", gun);
             AuthorRef(p, "_gunProjectileSpawnTransform", muzzle);
             AuthorRef(p, "_targetable", player);
@@ -262,7 +262,7 @@ private:
         if (options.wall) {
             platform::SceneObject& wall = Make("Wall", scene);
             wall.layer = options.wallLayer;
-            wall.transform().SetPosition({0.0f, 1.5f, 28.0f});
+            wall.Transform().SetPosition({0.0f, 1.5f, 28.0f});
             wall.AddComponent<platform::BoxCollider>().size = {20.0f, 20.0f, 1.0f};
         }
 
@@ -309,7 +309,7 @@ private:
     // Pooled templates built in code: "Projectile" (a trigger sphere on a moving body with
     // three looks) and "HitEffect" (an empty object).
     platform::SceneObject* MakePooled(const platform::TemplateRef& t, platform::Transform& parent) {
-        platform::Scene& scene = *parent.sceneObject().scene();
+        platform::Scene& scene = *parent.SceneObject().Scene();
         platform::SceneObject& root = Make(t.path, scene);
         if (t.path == "Projectile") {
             ++projectilesMade;
@@ -326,7 +326,7 @@ private:
             Author(p, "_visuals", {{{"ref", 1}}, {{"ref", 2}}, {{"ref", 3}}}, looks);
             Author(p, "_hitVfxParticle", "HitEffect");
         }
-        root.transform().SetParent(&parent);
+        root.Transform().SetParent(&parent);
         root.SetActive(false);
         root.FinishConstruction();
         return &root;

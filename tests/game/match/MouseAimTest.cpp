@@ -28,15 +28,15 @@ TEST_P(MouseAim, SettingsScaleTheMouseMovementOnly) {
     GameSettings settings;
     settings.mouseSensitivity = c.sensitivity;
     settings.invertAim = c.invert;
-    settings.ApplyMouse(w.input());
-    w.input().SetVirtualPointer(c.device);
-    w.input().QueuePress({500.0f, 900.0f});
+    settings.ApplyMouse(w.Input());
+    w.Input().SetVirtualPointer(c.device);
+    w.Input().QueuePress({500.0f, 900.0f});
     w.Tick(2);  // the level starts; the "Player" map is on
     ASSERT_TRUE(InputManager::inputActions->Player().enabled());
-    w.input().QueuePointerMove({608.0f, 1008.0f});  // 108 px right and up, a tenth of 1080
+    w.Input().QueuePointerMove({608.0f, 1008.0f});  // 108 px right and up, a tenth of 1080
     w.Tick();
-    EXPECT_NEAR(w.player()->gunRotationAngle().x, c.expected.x, 1e-4f);
-    EXPECT_NEAR(w.player()->gunRotationAngle().y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(w.Player()->GunRotationAngle().x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(w.Player()->GunRotationAngle().y, c.expected.y, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,33 +54,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MouseAimMotion, MotionOnTheWayToTheStartClickIsNotApplied) {
     MatchWorld w;
     w.Load();
-    w.input().SetVirtualPointer(platform::PointerDevice::Mouse);
+    w.Input().SetVirtualPointer(platform::PointerDevice::Mouse);
     // The pointer travels to the click within one frame: the level starts in that update.
-    w.input().QueuePointerMove({900.0f, 900.0f});
-    w.input().QueuePress();
+    w.Input().QueuePointerMove({900.0f, 900.0f});
+    w.Input().QueuePress();
     w.Tick();
-    ASSERT_EQ(w.manager().currentState(), GameState::Active);
+    ASSERT_EQ(w.Manager().CurrentState(), GameState::Active);
     w.Tick();
-    EXPECT_EQ(w.player()->gunRotationAngle(), platform::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(w.Player()->GunRotationAngle(), platform::Vector2(0.0f, 0.0f));
     // From the next update on the mouse aims.
-    w.input().QueuePointerMove({1008.0f, 900.0f});
+    w.Input().QueuePointerMove({1008.0f, 900.0f});
     w.Tick();
-    EXPECT_NEAR(w.player()->gunRotationAngle().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(w.Player()->GunRotationAngle().y, 5.0f, 1e-4f);
 }
 
 TEST(MouseAimMotion, DiscardedMotionNeverTurnsTheGunButThePointerStillMoves) {
     MatchWorld w;
     w.Load();
-    w.input().SetVirtualPointer(platform::PointerDevice::Mouse);
-    w.input().QueuePress({500.0f, 900.0f});
+    w.Input().SetVirtualPointer(platform::PointerDevice::Mouse);
+    w.Input().QueuePress({500.0f, 900.0f});
     w.Tick(2);
     // Motion queued while the window was away (or before the capture) is dropped at once.
-    w.input().QueueMouseMove({700.0f, 900.0f}, {200.0f, 0.0f});
-    w.input().QueuePointerMoveBy({50.0f, 50.0f});
-    w.input().DiscardQueuedMouseMotion();
+    w.Input().QueueMouseMove({700.0f, 900.0f}, {200.0f, 0.0f});
+    w.Input().QueuePointerMoveBy({50.0f, 50.0f});
+    w.Input().DiscardQueuedMouseMotion();
     w.Tick();
-    EXPECT_EQ(w.player()->gunRotationAngle(), platform::Vector2(0.0f, 0.0f));
-    EXPECT_EQ(w.input().mouse().position(), platform::Vector2(750.0f, 950.0f));
+    EXPECT_EQ(w.Player()->GunRotationAngle(), platform::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(w.Input().Mouse().Position(), platform::Vector2(750.0f, 950.0f));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 // Projectiles in flight: each lives longer than the holds below, so this counts the shots.
 int ShotsInFlight(MatchWorld& w) {
-    platform::Pool* pool = w.projectilePool();
+    platform::Pool* pool = w.ProjectilePool();
     return pool->InstanceCount("Projectile") - pool->AvailableCount("Projectile");
 }
 
@@ -32,17 +32,17 @@ TEST(PlayViewsTest, MarkersAndCrosshairShowOnlyDuringPlay) {
     EXPECT_EQ(PlayOverlays(), "11") << "in play";
     w.DisableTargets({"Target A", "Target B"});
     w.Tick();
-    ASSERT_EQ(w.manager().currentState(), GameState::PlayerWon);
+    ASSERT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
     EXPECT_EQ(PlayOverlays(), "00") << "win view";
 
-    w.ui()->OnContinue();
+    w.Ui()->OnContinue();
     w.Tick(2);
     EXPECT_EQ(PlayOverlays(), "00") << "start view after the reload";
     w.Tap();
     EXPECT_EQ(PlayOverlays(), "11");
     w.DealDamage(100.0f);
     w.Tick();
-    ASSERT_EQ(w.manager().currentState(), GameState::PlayerFail);
+    ASSERT_EQ(w.Manager().CurrentState(), GameState::PlayerFail);
     EXPECT_EQ(PlayOverlays(), "00") << "lose view";
 }
 
@@ -55,34 +55,34 @@ TEST(PlayViewsTest, HudNumbersAreTheMatchCounters) {
     EXPECT_EQ(w.TextOf("HudLevel"), "Level 3");
     EXPECT_EQ(w.TextOf("Progress"), "Growers left 2   Waves left 0");
 
-    const float startTime = platform::Time::time();
-    w.input().QueuePress({540.0f, 960.0f});
+    const float startTime = platform::Time::GameTime();
+    w.Input().QueuePress({540.0f, 960.0f});
     w.Tick(30);
-    w.input().QueueRelease();
+    w.Input().QueueRelease();
     w.Tick();
     const int shots = ShotsInFlight(w);
     ASSERT_GT(shots, 2);
-    EXPECT_EQ(w.stats()->shots(), shots);
-    EXPECT_EQ(w.stats()->hits(), 0);
+    EXPECT_EQ(w.Stats()->Shots(), shots);
+    EXPECT_EQ(w.Stats()->Hits(), 0);
 
     w.DisableTargets({"Target A"});
     w.Tick();
-    EXPECT_EQ(w.stats()->growersPopped(), 1);
+    EXPECT_EQ(w.Stats()->GrowersPopped(), 1);
     EXPECT_EQ(w.TextOf("Progress"), "Growers left 1   Waves left 0");
     EXPECT_EQ(w.TextOf("WinStats"), "") << "no result before the end";
 
     w.DisableTargets({"Target B"});
     w.Tick();
-    ASSERT_EQ(w.manager().currentState(), GameState::PlayerWon);
-    const float seconds = platform::Time::time() - startTime;
+    ASSERT_EQ(w.Manager().CurrentState(), GameState::PlayerWon);
+    const float seconds = platform::Time::GameTime() - startTime;
     w.Tick(20);  // the numbers hold after the end
-    const MatchStats& s = *w.stats();
-    EXPECT_NEAR(s.seconds(), seconds, 0.021f);
-    EXPECT_EQ(s.shots(), shots);
-    EXPECT_EQ(s.growersPopped(), 2);
-    EXPECT_EQ(s.accuracyPercent(), 0);
-    EXPECT_EQ(w.TextOf("WinStats"), MatchHud::ResultLines(s.seconds(), shots, 0, 0, 2));
-    EXPECT_EQ(s.levelNumber(), 3) << "the level won, though the counter moved on";
+    const MatchStats& s = *w.Stats();
+    EXPECT_NEAR(s.Seconds(), seconds, 0.021f);
+    EXPECT_EQ(s.Shots(), shots);
+    EXPECT_EQ(s.GrowersPopped(), 2);
+    EXPECT_EQ(s.AccuracyPercent(), 0);
+    EXPECT_EQ(w.TextOf("WinStats"), MatchHud::ResultLines(s.Seconds(), shots, 0, 0, 2));
+    EXPECT_EQ(s.LevelNumber(), 3) << "the level won, though the counter moved on";
 }
 
 struct ResultCase {

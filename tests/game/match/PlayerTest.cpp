@@ -14,7 +14,7 @@ namespace {
 
 // Projectiles out of the pool right now.
 int Flying(MatchWorld& w) {
-    platform::Pool* pool = w.projectilePool();
+    platform::Pool* pool = w.ProjectilePool();
     return pool->InstanceCount("Projectile") - pool->AvailableCount("Projectile");
 }
 
@@ -30,64 +30,64 @@ protected:
 
 TEST_F(PlayerTest, TheTouchThatStartsTheLevelKeepsTheGunFiring) {
     w.Load();
-    w.input().QueuePress({540.0f, 960.0f});
+    w.Input().QueuePress({540.0f, 960.0f});
     w.Tick();  // "ScreenTouch" starts; the "Player" map comes on inside that callback
-    EXPECT_EQ(w.manager().currentState(), GameState::Active);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Active);
     w.Tick();  // the held press performs "Shoot" with 1, and the gun fires
-    EXPECT_TRUE(w.player()->gunTriggerOn());
-    EXPECT_TRUE(w.Object("Gun")->GetComponent<platform::Animator>()->enabled());
+    EXPECT_TRUE(w.Player()->GunTriggerOn());
+    EXPECT_TRUE(w.Object("Gun")->GetComponent<platform::Animator>()->Enabled());
     EXPECT_EQ(w.projectilesMade, 1);
-    w.input().QueueRelease();
+    w.Input().QueueRelease();
     w.Tick();
-    EXPECT_FALSE(w.player()->gunTriggerOn());
-    EXPECT_FALSE(w.Object("Gun")->GetComponent<platform::Animator>()->enabled());
+    EXPECT_FALSE(w.Player()->GunTriggerOn());
+    EXPECT_FALSE(w.Object("Gun")->GetComponent<platform::Animator>()->Enabled());
 }
 
 TEST_F(PlayerTest, DragTurnsTheGunByTheInputRangeOverTheScreenWidth) {
     Start();
-    const platform::Vector2 start = w.player()->gunStartRotation();
-    w.input().QueuePress({500.0f, 900.0f});
+    const platform::Vector2 start = w.Player()->GunStartRotation();
+    w.Input().QueuePress({500.0f, 900.0f});
     w.Tick();
-    w.input().QueuePointerMove({608.0f, 900.0f});  // 108 px to the right of 1080
+    w.Input().QueuePointerMove({608.0f, 900.0f});  // 108 px to the right of 1080
     w.Tick();
-    EXPECT_NEAR(w.player()->gunRotationAngle().y, 5.0f, 1e-4f);
-    w.input().QueuePointerMove({608.0f, 1008.0f});  // 108 px upwards
+    EXPECT_NEAR(w.Player()->GunRotationAngle().y, 5.0f, 1e-4f);
+    w.Input().QueuePointerMove({608.0f, 1008.0f});  // 108 px upwards
     w.Tick();
-    EXPECT_NEAR(w.player()->gunRotationAngle().x, -5.0f, 1e-4f);
+    EXPECT_NEAR(w.Player()->GunRotationAngle().x, -5.0f, 1e-4f);
     // The gun turns every frame to start + offset.
-    const platform::Vector3 e = w.Object("Gun")->transform().eulerAngles();
+    const platform::Vector3 e = w.Object("Gun")->Transform().EulerAngles();
     EXPECT_NEAR(e.y, platform::math::Repeat360(start.y + 5.0f), 1e-3f);
     EXPECT_NEAR(e.x, platform::math::Repeat360(start.x - 5.0f), 1e-3f);
 }
 
 TEST_F(PlayerTest, LimitsHoldWithoutRememberingTheExcess) {
     Start();
-    w.input().QueuePress({100.0f, 900.0f});
+    w.Input().QueuePress({100.0f, 900.0f});
     w.Tick();
-    w.input().QueuePointerMove({1000.0f, 900.0f});  // 900 px: 41.7 degrees, limit 30
+    w.Input().QueuePointerMove({1000.0f, 900.0f});  // 900 px: 41.7 degrees, limit 30
     w.Tick();
-    EXPECT_FLOAT_EQ(w.player()->gunRotationAngle().y, 30.0f);
-    w.input().QueuePointerMove({892.0f, 900.0f});  // back 108 px
+    EXPECT_FLOAT_EQ(w.Player()->GunRotationAngle().y, 30.0f);
+    w.Input().QueuePointerMove({892.0f, 900.0f});  // back 108 px
     w.Tick();
-    EXPECT_NEAR(w.player()->gunRotationAngle().y, 25.0f, 1e-4f);
-    w.input().QueuePointerMove({892.0f, 0.0f});  // down 900 px: pitch offset up to 15
+    EXPECT_NEAR(w.Player()->GunRotationAngle().y, 25.0f, 1e-4f);
+    w.Input().QueuePointerMove({892.0f, 0.0f});  // down 900 px: pitch offset up to 15
     w.Tick();
-    EXPECT_FLOAT_EQ(w.player()->gunRotationAngle().x, 15.0f);
+    EXPECT_FLOAT_EQ(w.Player()->GunRotationAngle().x, 15.0f);
 }
 
 TEST_F(PlayerTest, AimingBeforeTheLevelStartsDoesNothing) {
     w.Load();
-    w.input().SetVirtualPointer(platform::PointerDevice::Mouse);
-    w.input().QueuePointerMove({900.0f, 900.0f});
+    w.Input().SetVirtualPointer(platform::PointerDevice::Mouse);
+    w.Input().QueuePointerMove({900.0f, 900.0f});
     w.Tick(2);
-    EXPECT_EQ(w.player()->gunRotationAngle(), platform::Vector2(0.0f, 0.0f));
-    EXPECT_EQ(w.manager().currentState(), GameState::Start);
+    EXPECT_EQ(w.Player()->GunRotationAngle(), platform::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Start);
 }
 
 TEST_F(PlayerTest, AHeldTriggerFiresOnTheFirstStepAndThenEveryFifth) {
     Start();
     w.Tick(10);  // the timer runs down below 0 while nobody shoots
-    w.input().QueuePress({540.0f, 960.0f});
+    w.Input().QueuePress({540.0f, 960.0f});
     std::vector<int> shots;
     for (int step = 1; step <= 16; ++step) {
         const int before = Flying(w);  // a shot lives 50 steps: none comes back meanwhile
@@ -101,11 +101,11 @@ TEST_F(PlayerTest, AHeldTriggerFiresOnTheFirstStepAndThenEveryFifth) {
 TEST_F(PlayerTest, PressAndReleaseBetweenTwoStepsFiresNothing) {
     Start();
     w.Tick(10);
-    w.input().QueuePress({540.0f, 960.0f});
-    w.input().QueueRelease();
+    w.Input().QueuePress({540.0f, 960.0f});
+    w.Input().QueueRelease();
     w.Tick(3);
     EXPECT_EQ(w.projectilesMade, 0);
-    EXPECT_FALSE(w.player()->gunTriggerOn());
+    EXPECT_FALSE(w.Player()->GunTriggerOn());
 }
 
 struct AimCase {
@@ -124,27 +124,27 @@ TEST_P(AimRayTest, ProjectileFliesFromTheMuzzleTowardsWhatTheScreenCentreShows) 
     w.Load();
     w.Tap();
     w.Tick(10);
-    w.input().QueuePress({540.0f, 960.0f});
+    w.Input().QueuePress({540.0f, 960.0f});
     w.Tick();
     ASSERT_EQ(w.projectilesMade, 1);
-    platform::SceneObject& shot = w.projectilePool()->sceneObject().transform().GetChild(0)->sceneObject();
-    ASSERT_TRUE(shot.activeSelf());
-    const platform::Vector3 muzzle = w.Object("Muzzle")->transform().position();
-    const platform::Camera* camera = platform::Camera::main();
+    platform::SceneObject& shot = w.ProjectilePool()->SceneObject().Transform().GetChild(0)->SceneObject();
+    ASSERT_TRUE(shot.ActiveSelf());
+    const platform::Vector3 muzzle = w.Object("Muzzle")->Transform().Position();
+    const platform::Camera* camera = platform::Camera::Main();
     const platform::Ray ray = camera->ScreenPointToRay({540.0f, 960.0f, 0.0f});
     // The wall's face is at z = 27.5; a miss aims at the point 1000 units along the ray.
     const platform::Vector3 target =
         GetParam().hits ? ray.origin + ray.direction * ((27.5f - ray.origin.z) / ray.direction.z)
                         : ray.GetPoint(1000.0f);
     const platform::Vector3 expected = glm::normalize(target - muzzle) * 20.0f;
-    const platform::Vector3 v = shot.GetComponent<platform::Rigidbody>()->velocity();
+    const platform::Vector3 v = shot.GetComponent<platform::Rigidbody>()->Velocity();
     EXPECT_NEAR(v.x, expected.x, 1e-3f);
     EXPECT_NEAR(v.y, expected.y, 1e-3f);
     EXPECT_NEAR(v.z, expected.z, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rays, AimRayTest,
-                         ::testing::Values(AimCase{"Hit", true, match::kEnemyLayer, true},
+                         ::testing::Values(AimCase{"Hit", true, match::ENEMY_LAYER, true},
                                            AimCase{"OtherLayer", true, 0, false},
                                            AimCase{"Nothing", false, 0, false}),
                          testsupport::CaseName());
@@ -152,14 +152,14 @@ INSTANTIATE_TEST_SUITE_P(Rays, AimRayTest,
 TEST_F(PlayerTest, DamageRoundsHalfToEvenPerEntry) {
     w.Load();
     std::vector<float> fractions;
-    w.player()->onHealthChanged.Join([&](float f) { fractions.push_back(f); });
+    w.Player()->onHealthChanged.Join([&](float f) { fractions.push_back(f); });
     platform::HitTarget* target = w.Object("Player")->GetComponent<platform::HitTarget>();
     target->ReceiveHit({{"Dmg", 10.5f}, {"Heal", 50.0f}, {"dmg", 3.0f}, {"Dmg", 11.5f}},
                        {nullptr, target, 0.0f});
-    EXPECT_EQ(w.player()->hitPoints(), 78);
+    EXPECT_EQ(w.Player()->HitPoints(), 78);
     EXPECT_EQ(fractions, (std::vector<float>{0.9f, 0.78f}));
     target->ReceiveHit({{"Other", 99.0f}}, {nullptr, target, 0.0f});
-    EXPECT_EQ(w.player()->hitPoints(), 78);
+    EXPECT_EQ(w.Player()->HitPoints(), 78);
     EXPECT_EQ(fractions.size(), 2u);
 }
 
@@ -167,8 +167,8 @@ TEST_F(PlayerTest, DeathIsRaisedEveryLateFrameFromTheTenthHit) {
     w.Load();
     int deaths = 0;
     std::vector<float> fractions;
-    w.player()->onDeath.Join([&] { ++deaths; });
-    w.player()->onHealthChanged.Join([&](float f) { fractions.push_back(f); });
+    w.Player()->onDeath.Join([&] { ++deaths; });
+    w.Player()->onHealthChanged.Join([&](float f) { fractions.push_back(f); });
     for (int i = 0; i < 9; ++i) {
         w.DealDamage(10.0f);
         w.Tick();

@@ -13,7 +13,7 @@ protected:
     void SetUp() override { w.Load(); }
     // Spawns a projectile and launches it from `from` along +Z, as the gun does.
     Projectile& Launch(platform::Vector3 from) {
-        platform::SceneObject* o = w.projectilePool()->Spawn("Projectile");
+        platform::SceneObject* o = w.ProjectilePool()->Spawn("Projectile");
         Projectile& p = *o->GetComponent<Projectile>();
         p.OnFired(from, {0.0f, 0.0f, 2.0f}, 10.0f);
         return p;
@@ -21,16 +21,16 @@ protected:
     int ActiveLooks(Projectile& p) {
         int n = 0;
         for (const char* name : {"Look0", "Look1", "Look2"})
-            n += p.transform().Find("Visual")->Find(name)->sceneObject().activeSelf() ? 1 : 0;
+            n += p.Transform().Find("Visual")->Find(name)->SceneObject().ActiveSelf() ? 1 : 0;
         return n;
     }
     int Effects() {
-        platform::Pool* pool = w.particlePool();
+        platform::Pool* pool = w.ParticlePool();
         return pool->InstanceCount("HitEffect");
     }
     platform::SceneObject& Obstacle(const std::string& name, platform::Vector3 at) {
         platform::SceneObject& o = platform::SceneObject::Create(name);
-        o.transform().SetPosition(at);
+        o.Transform().SetPosition(at);
         o.AddComponent<platform::SphereCollider>().isTrigger = true;
         return o;
     }
@@ -39,13 +39,13 @@ protected:
 
 TEST_F(ProjectileTest, LaunchSetsPoseAndVelocity) {
     Projectile& p = Launch({1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(p.transform().position(), platform::Vector3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(p.sceneObject().GetComponent<platform::Rigidbody>()->velocity(),
+    EXPECT_EQ(p.Transform().Position(), platform::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(p.SceneObject().GetComponent<platform::Rigidbody>()->Velocity(),
               platform::Vector3(0.0f, 0.0f, 10.0f));
-    EXPECT_FALSE(p.isDead());
-    EXPECT_FLOAT_EQ(p.lifeTime(), 1.0f);
+    EXPECT_FALSE(p.IsDead());
+    EXPECT_FLOAT_EQ(p.LifeTime(), 1.0f);
     p.OnFired({0, 0, 0}, {0.0f, 0.0f, 1e-6f}, 10.0f);
-    EXPECT_EQ(p.sceneObject().GetComponent<platform::Rigidbody>()->velocity(), platform::Vector3(0.0f));
+    EXPECT_EQ(p.SceneObject().GetComponent<platform::Rigidbody>()->Velocity(), platform::Vector3(0.0f));
 }
 
 TEST_F(ProjectileTest, TouchingNothingItDiesOnThe51stStepAndDespawnsInThatFrame) {
@@ -53,12 +53,12 @@ TEST_F(ProjectileTest, TouchingNothingItDiesOnThe51stStepAndDespawnsInThatFrame)
     // One physics step per frame, the first in the frame after the launch. In single
     // precision fifty steps of 0.02 leave a tiny positive remainder.
     w.Tick(50);
-    ASSERT_FALSE(p.isDead());
-    ASSERT_TRUE(p.sceneObject().activeSelf());
-    EXPECT_GT(p.lifeTime(), 0.0f);
+    ASSERT_FALSE(p.IsDead());
+    ASSERT_TRUE(p.SceneObject().ActiveSelf());
+    EXPECT_GT(p.LifeTime(), 0.0f);
     w.Tick();
-    EXPECT_FALSE(p.sceneObject().activeSelf());
-    EXPECT_TRUE(p.isDead());
+    EXPECT_FALSE(p.SceneObject().ActiveSelf());
+    EXPECT_TRUE(p.IsDead());
     EXPECT_EQ(Effects(), 0);
 }
 
@@ -69,27 +69,27 @@ TEST_F(ProjectileTest, TwoContactsInOneStepLeaveTwoEffectsAndOneDespawn) {
     Obstacle("B", {0.0f, 0.0f, 0.15f});
     w.Tick();
     EXPECT_EQ(Effects(), 2);
-    EXPECT_FALSE(p.sceneObject().activeSelf());
-    EXPECT_EQ(w.projectilePool()->AvailableCount("Projectile"), 1);
+    EXPECT_FALSE(p.SceneObject().ActiveSelf());
+    EXPECT_EQ(w.ProjectilePool()->AvailableCount("Projectile"), 1);
     // The effects stand where the projectile was at each contact.
     for (int i = 0; i < 2; ++i) {
-        const platform::Vector3 at = w.particlePool()->transform().GetChild(i)->position();
-        EXPECT_NEAR(at.z, p.transform().position().z, 1e-4f);
+        const platform::Vector3 at = w.ParticlePool()->Transform().GetChild(i)->Position();
+        EXPECT_NEAR(at.z, p.Transform().Position().z, 1e-4f);
     }
 }
 
 TEST_F(ProjectileTest, EverySpawnShowsExactlyOneLookAndReusesTheObject) {
     Projectile& first = Launch({0.0f, 50.0f, 0.0f});
     EXPECT_EQ(ActiveLooks(first), 1);
-    w.projectilePool()->Despawn(first.sceneObject());
+    w.ProjectilePool()->Despawn(first.SceneObject());
     std::vector<int> seen(3, 0);
     for (int i = 0; i < 30; ++i) {
         Projectile& p = Launch({0.0f, 50.0f, 0.0f});
         ASSERT_EQ(&p, &first);  // the pool re-uses the one instance
         ASSERT_EQ(ActiveLooks(p), 1);
         for (int k = 0; k < 3; ++k)
-            seen[k] += p.transform().Find("Visual")->GetChild(k)->sceneObject().activeSelf() ? 1 : 0;
-        w.projectilePool()->Despawn(p.sceneObject());
+            seen[k] += p.Transform().Find("Visual")->GetChild(k)->SceneObject().ActiveSelf() ? 1 : 0;
+        w.ProjectilePool()->Despawn(p.SceneObject());
     }
     for (int k = 0; k < 3; ++k) EXPECT_GT(seen[k], 0) << k;
     EXPECT_EQ(w.projectilesMade, 1);
@@ -98,12 +98,12 @@ TEST_F(ProjectileTest, EverySpawnShowsExactlyOneLookAndReusesTheObject) {
 TEST_F(ProjectileTest, AReusedProjectileStartsItsLifeAgain) {
     Projectile& p = Launch({0.0f, 50.0f, 0.0f});
     w.Tick(60);
-    ASSERT_FALSE(p.sceneObject().activeSelf());
+    ASSERT_FALSE(p.SceneObject().ActiveSelf());
     Projectile& again = Launch({0.0f, 50.0f, 0.0f});
     ASSERT_EQ(&again, &p);
-    EXPECT_FALSE(again.isDead());
+    EXPECT_FALSE(again.IsDead());
     w.Tick(5);
-    EXPECT_TRUE(again.sceneObject().activeSelf());
+    EXPECT_TRUE(again.SceneObject().ActiveSelf());
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ protected:
     GamePauseTest() : native(std::make_shared<CountingHaptics>()), pause(engine) {
         pause.SetHapticManager(std::make_shared<Ombrevale::Native::HapticManager>(true, native));
     }
-    platform::InputSystem& input() { return engine.Service<platform::InputSystem>(); }
-    platform::Audio& audio() { return engine.Service<platform::Audio>(); }
+    platform::InputSystem& Input() { return engine.Service<platform::InputSystem>(); }
+    platform::Audio& Audio() { return engine.Service<platform::Audio>(); }
 
     platform::Engine engine;
     std::shared_ptr<CountingHaptics> native;
@@ -38,23 +38,23 @@ protected:
 };
 
 TEST_F(GamePauseTest, HoldingStopsTimeSoundAndHapticsAndLetsGoOfTheButton) {
-    input().SetVirtualPointer(platform::PointerDevice::Mouse);
-    input().QueuePress({100.0f, 100.0f});
+    Input().SetVirtualPointer(platform::PointerDevice::Mouse);
+    Input().QueuePress({100.0f, 100.0f});
     EXPECT_TRUE(pause.Step(0.02f));
-    ASSERT_TRUE(input().mouse().leftButtonPressed());
-    const float before = platform::Time::time();
+    ASSERT_TRUE(Input().Mouse().LeftButtonPressed());
+    const float before = platform::Time::GameTime();
 
     pause.Hold(GamePause::MENU, true);
-    EXPECT_TRUE(audio().paused());
+    EXPECT_TRUE(Audio().Paused());
     EXPECT_EQ(native->cancels, 1);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(pause.Step(0.02f));
-    EXPECT_EQ(platform::Time::time(), before);
+    EXPECT_EQ(platform::Time::GameTime(), before);
 
     pause.Hold(GamePause::MENU, false);
-    EXPECT_FALSE(audio().paused());
+    EXPECT_FALSE(Audio().Paused());
     EXPECT_TRUE(pause.Step(0.02f));
-    EXPECT_FALSE(input().mouse().leftButtonPressed()) << "the button held before the pause stayed down";
-    EXPECT_GT(platform::Time::time(), before);
+    EXPECT_FALSE(Input().Mouse().LeftButtonPressed()) << "the button held before the pause stayed down";
+    EXPECT_GT(platform::Time::GameTime(), before);
 }
 
 TEST_F(GamePauseTest, TheGameRunsAgainOnlyWhenEveryReasonHasLetGo) {
@@ -62,23 +62,23 @@ TEST_F(GamePauseTest, TheGameRunsAgainOnlyWhenEveryReasonHasLetGo) {
     pause.Hold(GamePause::FOCUS, true);
     pause.Hold(GamePause::MENU, true);  // again: still one reason
     pause.Hold(GamePause::MENU, false);
-    EXPECT_TRUE(pause.paused());
-    EXPECT_TRUE(audio().paused());
+    EXPECT_TRUE(pause.Paused());
+    EXPECT_TRUE(Audio().Paused());
     EXPECT_EQ(native->cancels, 1) << "a second reason is not a second pause";
     pause.Hold(GamePause::FOCUS, false);
-    EXPECT_FALSE(pause.paused());
-    EXPECT_FALSE(audio().paused());
+    EXPECT_FALSE(pause.Paused());
+    EXPECT_FALSE(Audio().Paused());
 }
 
 TEST_F(GamePauseTest, MotionQueuedWhilePausedIsDroppedOnResume) {
-    input().SetVirtualPointer(platform::PointerDevice::Mouse);
+    Input().SetVirtualPointer(platform::PointerDevice::Mouse);
     pause.Step(0.02f);
     pause.Hold(GamePause::DEBUG_PANEL, true);
-    input().QueueMouseMove({300.0f, 300.0f}, {200.0f, 200.0f});
+    Input().QueueMouseMove({300.0f, 300.0f}, {200.0f, 200.0f});
     pause.Hold(GamePause::DEBUG_PANEL, false);
     pause.Step(0.02f);
-    EXPECT_EQ(input().mouse().delta(), platform::Vector2(0.0f, 0.0f));
-    EXPECT_EQ(input().mouse().position(), platform::Vector2(300.0f, 300.0f));
+    EXPECT_EQ(Input().Mouse().Delta(), platform::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(Input().Mouse().Position(), platform::Vector2(300.0f, 300.0f));
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(SettingsStore, ApplyingReachesTheAudioTheHapticSwitchAndTheMouse) {
     EXPECT_EQ(audio.Volume(platform::AudioGroup::Effects), 100);
     EXPECT_EQ(audio.Volume(platform::AudioGroup::Music), 0);
     EXPECT_FALSE(haptics.HapticEnabled());
-    EXPECT_EQ(input.mouseDeltaScale(), platform::Vector2(0.5f, -0.5f));
+    EXPECT_EQ(input.MouseDeltaScale(), platform::Vector2(0.5f, -0.5f));
     // Applying again keeps the switch where it is (it is flipped only when it differs).
     s.ApplyHaptics(haptics);
     EXPECT_FALSE(haptics.HapticEnabled());

@@ -32,7 +32,7 @@ protected:
     static platform::Vector2 CentreOf(const char* name) {
         platform::SceneObject* o = platform::SceneObject::Find(name);
         EXPECT_NE(o, nullptr) << name;
-        return o->GetComponent<platform::Image>()->ScreenRect().center();
+        return o->GetComponent<platform::Image>()->ScreenRect().Center();
     }
     bool Click(platform::Vector2 p) {
         const bool down = menu->OnPointerDown(p);
@@ -48,16 +48,16 @@ protected:
 
 TEST_F(PauseMenuTest, QuitAsksOnceAndStayIsTheSafeChoice) {
     menu->Open();
-    ASSERT_EQ(menu->page(), Page::Pause);
+    ASSERT_EQ(menu->CurrentPage(), Page::Pause);
     Keys({MenuKey::Down, MenuKey::Down, MenuKey::Enter});  // Quit
-    EXPECT_EQ(menu->page(), Page::ConfirmQuit);
+    EXPECT_EQ(menu->CurrentPage(), Page::ConfirmQuit);
     EXPECT_EQ(quits, 0);
     Keys({MenuKey::Enter});  // the question starts on Stay
-    EXPECT_EQ(menu->page(), Page::Pause);
+    EXPECT_EQ(menu->CurrentPage(), Page::Pause);
     Keys({MenuKey::Up, MenuKey::Enter});  // Up from Resume wraps to Quit
-    EXPECT_EQ(menu->page(), Page::ConfirmQuit);
+    EXPECT_EQ(menu->CurrentPage(), Page::ConfirmQuit);
     Keys({MenuKey::Back});
-    EXPECT_EQ(menu->page(), Page::Pause);
+    EXPECT_EQ(menu->CurrentPage(), Page::Pause);
     EXPECT_EQ(quits, 0);
     Keys({MenuKey::Up, MenuKey::Enter, MenuKey::Down, MenuKey::Enter});
     EXPECT_EQ(quits, 1);
@@ -79,7 +79,7 @@ TEST_F(PauseMenuTest, ResumeAndBackCloseTheMenuAndReportIt) {
 TEST_F(PauseMenuTest, SettingsChangeWithTheArrowKeysAndAreReportedAtOnce) {
     menu->Open();
     Keys({MenuKey::Down, MenuKey::Enter});  // Settings
-    ASSERT_EQ(menu->page(), Page::Settings);
+    ASSERT_EQ(menu->CurrentPage(), Page::Settings);
     Keys({MenuKey::Right});  // master volume 80 -> 90
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes.back().masterVolume, 90);
@@ -87,17 +87,17 @@ TEST_F(PauseMenuTest, SettingsChangeWithTheArrowKeysAndAreReportedAtOnce) {
     EXPECT_EQ(changes.back().masterVolume, 100);
     Keys({MenuKey::Down, MenuKey::Down, MenuKey::Down, MenuKey::Down, MenuKey::Left});  // sensitivity
     EXPECT_FLOAT_EQ(changes.back().mouseSensitivity, 0.9f);
-    EXPECT_EQ(menu->settingsScreen().ValueText(4), "0.9");
+    EXPECT_EQ(menu->SettingsScreen().ValueText(4), "0.9");
     for (int i = 0; i < 20; ++i) Keys({MenuKey::Left});
     EXPECT_FLOAT_EQ(changes.back().mouseSensitivity, 0.1f);
     Keys({MenuKey::Down, MenuKey::Enter});  // invert: a switch flips on Enter
     EXPECT_TRUE(changes.back().invertAim);
-    EXPECT_EQ(menu->settingsScreen().ValueText(5), "On");
+    EXPECT_EQ(menu->SettingsScreen().ValueText(5), "On");
     // Earlier changes are kept in each report.
     EXPECT_EQ(changes.back().masterVolume, 100);
     Keys({MenuKey::Back});
-    EXPECT_EQ(menu->page(), Page::Pause);
-    EXPECT_EQ(menu->settings().masterVolume, 100);
+    EXPECT_EQ(menu->CurrentPage(), Page::Pause);
+    EXPECT_EQ(menu->Settings().masterVolume, 100);
 }
 
 TEST_F(PauseMenuTest, AClickActivatesOnlyWhenPressAndReleaseLandOnTheSameButton) {
@@ -106,12 +106,12 @@ TEST_F(PauseMenuTest, AClickActivatesOnlyWhenPressAndReleaseLandOnTheSameButton)
     // Pressed on Resume, released on Quit: nothing happens, but the game sees neither.
     EXPECT_TRUE(menu->OnPointerDown(resume));
     EXPECT_TRUE(menu->OnPointerUp(CentreOf("QuitButton")));
-    EXPECT_EQ(menu->page(), Page::Pause);
+    EXPECT_EQ(menu->CurrentPage(), Page::Pause);
     // A press on the dimmed screen beside the buttons is the menu's too.
     EXPECT_TRUE(Click({20.0f, 20.0f}));
-    EXPECT_EQ(menu->page(), Page::Pause);
+    EXPECT_EQ(menu->CurrentPage(), Page::Pause);
     EXPECT_TRUE(Click(CentreOf("SettingsButton")));
-    EXPECT_EQ(menu->page(), Page::Settings);
+    EXPECT_EQ(menu->CurrentPage(), Page::Settings);
     EXPECT_TRUE(Click(CentreOf("SettingsRow0More")));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes.back().masterVolume, 90);
@@ -127,8 +127,8 @@ TEST_F(PauseMenuTest, TheStartViewButtonOpensTheSettingsAloneAndKeepsItsPressFro
     EXPECT_FALSE(menu->OnPointerUp({540.0f, 900.0f}));
     const platform::Vector2 button = CentreOf("StartSettingsButton");
     EXPECT_TRUE(Click(button));
-    EXPECT_EQ(menu->page(), Page::Settings);
-    EXPECT_FALSE(menu->startButtonShown()) << "the button hides while the settings show";
+    EXPECT_EQ(menu->CurrentPage(), Page::Settings);
+    EXPECT_FALSE(menu->StartButtonShown()) << "the button hides while the settings show";
     Keys({MenuKey::Back});
     EXPECT_FALSE(menu->IsOpen()) << "back from the start view's settings closes the menu";
     // Hidden (the level runs), the button takes no press.

@@ -37,16 +37,16 @@ protected:
 TEST_F(SingletonTest, InstanceMakesANamedPersistentObjectOnceAndAgainAfterItsDestruction) {
     LiteTest::Hub* hub = LiteTest::Hub::Instance();
     ASSERT_NE(hub, nullptr);
-    EXPECT_EQ(hub->sceneObject().name, "<LiteTest::Hub>");
-    EXPECT_EQ(hub->sceneObject().scene(), &engine.Scenes().PersistentScene());
+    EXPECT_EQ(hub->SceneObject().name, "<LiteTest::Hub>");
+    EXPECT_EQ(hub->SceneObject().Scene(), &engine.Scenes().PersistentScene());
     EXPECT_EQ(LiteTest::Hub::Instance(), hub);
 
-    platform::SceneObject::Destroy(&hub->sceneObject());
+    platform::SceneObject::Destroy(&hub->SceneObject());
     engine.Tick(0.02f);
     LiteTest::Hub* again = LiteTest::Hub::Instance();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again->sceneObject().scene(), nullptr);
-    EXPECT_EQ(platform::SceneObject::Find("<LiteTest::Hub>"), &again->sceneObject());
+    EXPECT_NE(again->SceneObject().Scene(), nullptr);
+    EXPECT_EQ(platform::SceneObject::Find("<LiteTest::Hub>"), &again->SceneObject());
 }
 
 TEST_F(SingletonTest, ANonPersistentInstanceStaysInItsScene) {
@@ -54,7 +54,7 @@ TEST_F(SingletonTest, ANonPersistentInstanceStaysInItsScene) {
     platform::SceneObject& o = platform::SceneObject::Create("Local", &level);
     auto& local = o.AddComponent<LiteTest::LocalHub>();
     EXPECT_EQ(LiteTest::LocalHub::Instance(), &local);
-    EXPECT_EQ(o.scene(), &level);
+    EXPECT_EQ(o.Scene(), &level);
 }
 
 TEST_F(SingletonTest, ASurplusInstanceLosesItsComponentOrItsWholeObject) {
@@ -81,7 +81,7 @@ TEST_F(SingletonTest, AfterApplicationQuitNoInstanceIsMade) {
     engine.Tick(0.02f);
     engine.Quit();
     ASSERT_NE(LiteTest::QuittingHub::Instance(), nullptr);  // the live one is still returned
-    platform::SceneObject::Destroy(&LiteTest::QuittingHub::Instance()->sceneObject());
+    platform::SceneObject::Destroy(&LiteTest::QuittingHub::Instance()->SceneObject());
     engine.Tick(0.02f);
     EXPECT_EQ(LiteTest::QuittingHub::Instance(), nullptr);
     EXPECT_EQ(platform::SceneObject::Find("<LiteTest::QuittingHub>"), nullptr);

@@ -74,11 +74,13 @@ protected:
         ASSERT_NE(o, nullptr);
         loader = o->GetComponent<Ombrevale::Lite::Utils::SceneLoader>();
         ASSERT_NE(loader, nullptr);
-        firstFrameTime = platform::Time::timeAsDouble() + frameTime;
-        loader->OnSceneLoadStarted().Subscribe([this, allowAtOnce](const Ombrevale::Lite::Utils::SceneLoadStarted& e) {
-            events.push_back({platform::Time::timeAsDouble() - firstFrameTime, e.minimumWaitTimeToActivate, e.sceneLoader});
-            if (allowAtOnce && e.sceneLoader) e.sceneLoader->allowSceneActivation = true;
-        });
+        firstFrameTime = platform::Time::GameTimeAsDouble() + frameTime;
+        loader->OnSceneLoadStarted().Subscribe(
+            [this, allowAtOnce](const Ombrevale::Lite::Utils::SceneLoadStarted& e) {
+                events.push_back({platform::Time::GameTimeAsDouble() - firstFrameTime,
+                                  e.minimumWaitTimeToActivate, e.sceneLoader});
+                if (allowAtOnce && e.sceneLoader) e.sceneLoader->allowSceneActivation = true;
+            });
     }
     void RunFor(double seconds) {
         const int frames = static_cast<int>(seconds / frameTime + 0.5);

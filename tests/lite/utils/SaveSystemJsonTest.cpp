@@ -23,7 +23,7 @@ using Ombrevale::Lite::Utils::SaveSystemJson;
 
 namespace {
 
-constexpr const char* kNoHashLine =
+constexpr const char* noHashLine =
     "OMBREVALE LITE: Save data valid: true - no hashing in use or save file is null";
 
 // Records every callback result.
@@ -56,7 +56,7 @@ TEST_F(SaveSystemJsonTest, FirstStartCreatesAnEmptyFileAndTheFirstWriteStampsAnd
     EXPECT_TRUE(Exists("SaveData"));
     EXPECT_EQ(Read("SaveData"), "");
     EXPECT_FALSE(Exists("SaveData_hash"));
-    EXPECT_TRUE(log.Contains(kNoHashLine, platform::LogLevel::Info));
+    EXPECT_TRUE(log.Contains(noHashLine, platform::LogLevel::Info));
     EXPECT_FALSE(store->HasKey("_v"));
 
     Calls calls;

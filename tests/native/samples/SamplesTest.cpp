@@ -36,7 +36,7 @@ protected:
     template <class T>
     T& MakeSample(platform::Text*& text, const char* textField = nullptr, nlohmann::json extra = {},
                   const char* extraField = nullptr) {
-        SceneObject& o = SceneObject::Create("Sample");
+        platform::SceneObject& o = platform::SceneObject::Create("Sample");
         text = &o.AddComponent<platform::Text>();
         T& sample = o.AddComponent<T>();
         if (textField) testsupport::AuthorRef(sample, textField, o);
@@ -53,7 +53,7 @@ TEST_F(Samples, HapticsSupportTextFollowsTheDevice) {
         platform::Text* text = nullptr;
         auto& sample = MakeSample<IsHapticsSupported>(text, "_hapticsSupportedText");
         sample.Construct(std::make_shared<HapticManager>(true));
-        engine.Tick(kFrame);
+        engine.Tick(frameTime);
         EXPECT_EQ(text->text, std::string("Haptics Supported on Device: ") + (supported ? "True" : "False"));
     }
 }
@@ -87,12 +87,12 @@ TEST_P(ScreenAttributes, ShowsTheValueReadOnceOnTheFirstFrame) {
     }
     text->text = "unchanged";
     sample.Construct(std::make_shared<ScreenManager>());
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_EQ(text->text, GetParam().shown);
     java.height = 100;
     java.width = 100;
     java.scale = 1.0f;
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_EQ(text->text, GetParam().shown);  // not followed afterwards
 }
 
@@ -105,41 +105,41 @@ INSTANTIATE_TEST_SUITE_P(Native, ScreenAttributes,
 
 TEST_F(Samples, RepetitionsPulseEveryFrameUntilStopped) {
     auto native = std::make_shared<RecordingHapticNative>();
-    SceneObject& o = SceneObject::Create("Buttons");
+    platform::SceneObject& o = platform::SceneObject::Create("Buttons");
     auto& test = o.AddComponent<TestHaptic>();
     test.Construct(std::make_shared<HapticManager>(true, native));
 
     test.StopHapticImpact();  // stop without start: nothing
     test.StopHapticNotification();
     EXPECT_TRUE(platform::TypeRegistry::Invoke(test, "HapticImpactHeavy"));  // a button entry
-    engine.Tick(kFrame);
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
+    engine.Tick(frameTime);
     EXPECT_EQ(native->requests, (std::vector<std::string>{"impact 2", "impact 2"}));
 
     // A second start of the family ends the first: one request per frame, of the new kind.
     native->requests.clear();
     test.HapticImpact(0);
     test.HapticNotification(2);  // the other family runs beside it
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_EQ(native->requests, (std::vector<std::string>{"impact 0", "notification 2"}));
 
     native->requests.clear();
     test.StopHapticImpact();
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_EQ(native->requests, (std::vector<std::string>{"notification 2"}));
     EXPECT_FALSE(test.ImpactRepeating());
     EXPECT_TRUE(test.NotificationRepeating());
 
     // Destroying the component ends what is still repeating.
     SceneObject::Destroy(&o);
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     native->requests.clear();
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_TRUE(native->requests.empty());
 }
 
 TEST_F(Samples, CooldownTurnsARepetitionIntoOnePulsePerWindow) {
-    SceneObject& o = SceneObject::Create("Buttons");
+    platform::SceneObject& o = platform::SceneObject::Create("Buttons");
     auto& test = o.AddComponent<TestHaptic>();
     test.Construct(std::make_shared<HapticManager>(true));
     test.HapticImpactLight();
@@ -151,7 +151,7 @@ TEST_F(Samples, CooldownTurnsARepetitionIntoOnePulsePerWindow) {
 }
 
 TEST_F(Samples, TwoSelectionTicksWithin55MillisecondsPlayOne) {
-    SceneObject& o = SceneObject::Create("Buttons");
+    platform::SceneObject& o = platform::SceneObject::Create("Buttons");
     auto& test = o.AddComponent<TestHaptic>();
     test.Construct(std::make_shared<HapticManager>(true));
     test.HapticSelect();
@@ -164,7 +164,7 @@ TEST_F(Samples, TwoSelectionTicksWithin55MillisecondsPlayOne) {
 
 TEST_F(Samples, WithoutHapticSupportTheButtonsProduceNothing) {
     java.hapticSupported = false;
-    SceneObject& o = SceneObject::Create("Buttons");
+    platform::SceneObject& o = platform::SceneObject::Create("Buttons");
     auto& test = o.AddComponent<TestHaptic>();
     test.Construct(std::make_shared<HapticManager>(true));
     test.HapticSelect();
@@ -177,34 +177,34 @@ TEST_F(Samples, WithoutHapticSupportTheButtonsProduceNothing) {
 TEST_F(Samples, LoadSceneButtonsLoadAndUnloadByBuildIndex) {
     engine.Scenes().SetSceneReader(
         [](int index, platform::Scene& scene) {
-            SceneObject::Create("Object " + std::to_string(index), &scene);
+            platform::SceneObject::Create("Object " + std::to_string(index), &scene);
             return true;
         },
         3);
-    SceneObject& holder = SceneObject::Create("Loader");
+    platform::SceneObject& holder = platform::SceneObject::Create("Loader");
     holder.AddComponent<LoadScene>();
     auto& loader = *holder.GetComponent<LoadScene>();
-    SceneObject::DontDestroyOnLoad(holder);
+    platform::SceneObject::DontDestroyOnLoad(holder);
 
     loader.LoadSceneNormal(1);
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     ASSERT_NE(engine.Scenes().GetActiveScene(), nullptr);
     EXPECT_EQ(engine.Scenes().GetActiveScene()->buildIndex, 1);
 
     EXPECT_TRUE(platform::TypeRegistry::Invoke(loader, "LoadSceneAdditive2"));
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_NE(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
     EXPECT_NE(engine.Scenes().GetSceneByBuildIndex(2), nullptr);
 
     loader.UnloadScene(2);
     loader.UnloadScene(0);  // not loaded: nothing happens
-    engine.Tick(kFrame);
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
+    engine.Tick(frameTime);
     EXPECT_EQ(engine.Scenes().GetSceneByBuildIndex(2), nullptr);
     EXPECT_NE(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
 
     loader.LoadSceneNormal(0);
-    engine.Tick(kFrame);
+    engine.Tick(frameTime);
     EXPECT_EQ(engine.Scenes().GetSceneByBuildIndex(1), nullptr);
     EXPECT_EQ(engine.Scenes().GetActiveScene()->buildIndex, 0);
 }
@@ -218,7 +218,7 @@ TEST_F(Samples, SamplesSceneWiresEverySampleToItsText) {
     EXPECT_EQ(scene.contextInstallers, (std::vector<std::string>{"NativeInstaller"}));
     std::vector<ShowScreenAttribute*> attributes;
     std::vector<platform::Button*> buttons;
-    for (SceneObject* root : scene.GetRootObjects()) {
+    for (platform::SceneObject* root : scene.GetRootObjects()) {
         root->GetComponentsInChildren(attributes, true);
         root->GetComponentsInChildren(buttons, true);
     }
@@ -227,7 +227,7 @@ TEST_F(Samples, SamplesSceneWiresEverySampleToItsText) {
     ASSERT_FALSE(buttons.empty());
     for (platform::Button* b : buttons)
         for (const auto& call : b->onClick.calls) {
-            ASSERT_TRUE(call.target) << b->sceneObject().name;
+            ASSERT_TRUE(call.target) << b->SceneObject().name;
             const platform::TypeInfo* type = platform::TypeRegistry::Find(call.component);
             ASSERT_NE(type, nullptr) << call.component;
             bool found = false;

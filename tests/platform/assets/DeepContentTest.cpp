@@ -21,7 +21,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int kDeep = 60000;  // far past the stack of any recursive walk under ASan
+constexpr int deep = 60000;  // far past the stack of any recursive walk under ASan
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -87,13 +87,13 @@ bool ReadSettings(const std::string& path, Engine&) {
 INSTANTIATE_TEST_SUITE_P(
     Readers, DeepFileTest,
     ::testing::Values(DeepCase{"SceneFieldValue",
-                               R"({"objects":[{"components":[{"type":"Mover","_speed":)" + Nested(kDeep) +
+                               R"({"objects":[{"components":[{"type":"Mover","_speed":)" + Nested(deep) +
                                    "}]}]}",
                                ReadScene},
-                      DeepCase{"SceneChildren", R"({"objects":[)" + ChildChain(kDeep) + "]}", ReadScene},
-                      DeepCase{"Template", ChildChain(kDeep), ReadTemplate},
-                      DeepCase{"DataAsset", R"({"tags":)" + Nested(kDeep) + "}", ReadDataAsset},
-                      DeepCase{"ProjectSettings", R"({"scenes":)" + Nested(kDeep) + "}", ReadSettings}),
+                      DeepCase{"SceneChildren", R"({"objects":[)" + ChildChain(deep) + "]}", ReadScene},
+                      DeepCase{"Template", ChildChain(deep), ReadTemplate},
+                      DeepCase{"DataAsset", R"({"tags":)" + Nested(deep) + "}", ReadDataAsset},
+                      DeepCase{"ProjectSettings", R"({"scenes":)" + Nested(deep) + "}", ReadSettings}),
     testsupport::CaseName());
 
 TEST_F(DeepContentTest, ChildrenNestedWithinTheLimitAllLoad) {

@@ -14,7 +14,7 @@ namespace {
 class ProjectSettingsTest : public AssetsTest {
 protected:
     ProjectSettingsTest() { EXPECT_TRUE(ProjectSettings::Load()); }
-    SceneManager& scenes() { return engine.Scenes(); }
+    SceneManager& Scenes() { return engine.Scenes(); }
 };
 
 TEST_F(ProjectSettingsTest, ReadsTheFileAndAppliesLayersAndCollisions) {
@@ -31,37 +31,37 @@ TEST_F(ProjectSettingsTest, ReadsTheFileAndAppliesLayersAndCollisions) {
     EXPECT_FALSE(Layers::Collide(10, 8));
     EXPECT_FALSE(Layers::Collide(9, 9));
     EXPECT_TRUE(Layers::Collide(8, 9));
-    EXPECT_EQ(scenes().sceneCountInBuildSettings(), 4);
+    EXPECT_EQ(Scenes().SceneCountInBuildSettings(), 4);
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(ProjectSettingsTest, LoadSceneByIndexSingleThenAdditive) {
-    scenes().LoadScene(0);
+    Scenes().LoadScene(0);
     engine.Tick(0.02f);
-    ASSERT_NE(scenes().GetActiveScene(), nullptr);
-    EXPECT_EQ(scenes().GetActiveScene()->name, "Boot");
+    ASSERT_NE(Scenes().GetActiveScene(), nullptr);
+    EXPECT_EQ(Scenes().GetActiveScene()->name, "Boot");
     EXPECT_EQ(Events(), (std::vector<std::string>{"boot.create"}));
 
-    scenes().LoadScene(1);
+    Scenes().LoadScene(1);
     engine.Tick(0.02f);
-    Scene* main = scenes().GetActiveScene();
+    Scene* main = Scenes().GetActiveScene();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->name, "Main");
     EXPECT_EQ(main->buildIndex, 1);
-    EXPECT_EQ(scenes().GetSceneByBuildIndex(0), nullptr);  // a single load replaces the others
+    EXPECT_EQ(Scenes().GetSceneByBuildIndex(0), nullptr);  // a single load replaces the others
     EXPECT_NE(SceneObject::FindWithTag("Player"), nullptr);
     EXPECT_EQ(SceneObject::FindWithTag("Turret")->name, "BossTurret");
 
-    scenes().LoadScene(3, LoadSceneMode::Additive);
+    Scenes().LoadScene(3, LoadSceneMode::Additive);
     engine.Tick(0.02f);
-    EXPECT_EQ(scenes().GetActiveScene(), main);
-    ASSERT_NE(scenes().GetSceneByBuildIndex(3), nullptr);
+    EXPECT_EQ(Scenes().GetActiveScene(), main);
+    ASSERT_NE(Scenes().GetSceneByBuildIndex(3), nullptr);
     EXPECT_NE(SceneObject::Find("ExtraThing"), nullptr);
     EXPECT_NE(SceneObject::Find("Player"), nullptr);
 }
 
 TEST_F(ProjectSettingsTest, HeldBackActivationKeepsProgressAtNinetyPercent) {
-    auto op = scenes().LoadSceneAsync(1);
+    auto op = Scenes().LoadSceneAsync(1);
     ASSERT_NE(op, nullptr);
     op->allowSceneActivation = false;
     for (int i = 0; i < 3; ++i) engine.Tick(0.02f);
@@ -83,25 +83,25 @@ TEST_F(ProjectSettingsTest, HeldBackActivationKeepsProgressAtNinetyPercent) {
 }
 
 TEST_F(ProjectSettingsTest, ReloadingTheActiveSceneByItsBuildIndexMakesNewObjects) {
-    scenes().LoadScene(1);
+    Scenes().LoadScene(1);
     engine.Tick(0.02f);
     Ref<SceneObject> before(SceneObject::Find("Player"));
     ASSERT_TRUE(before);
-    scenes().LoadScene(scenes().GetActiveScene()->buildIndex);
+    Scenes().LoadScene(Scenes().GetActiveScene()->buildIndex);
     engine.Tick(0.02f);
     EXPECT_FALSE(before);
     SceneObject* after = SceneObject::Find("Player");
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(scenes().GetActiveScene()->name, "Main");
-    EXPECT_EQ(scenes().LoadedScenes().size(), 1u);
+    EXPECT_EQ(Scenes().GetActiveScene()->name, "Main");
+    EXPECT_EQ(Scenes().LoadedScenes().size(), 1u);
     // References inside the new copy point at the new objects.
     EXPECT_EQ(after->GetComponent<Mover>()->_target.Get(), SceneObject::Find("Gun"));
 }
 
 TEST_F(ProjectSettingsTest, ABadSceneFileLoadsEmptyWithAnErrorNamingTheFile) {
-    scenes().LoadScene(2);
+    Scenes().LoadScene(2);
     engine.Tick(0.02f);
-    Scene* s = scenes().GetActiveScene();
+    Scene* s = Scenes().GetActiveScene();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->buildIndex, 2);
     EXPECT_EQ(s->ObjectCount(), 0);
@@ -122,7 +122,7 @@ TEST_F(ProjectSettingsTest, AMissingOrBadSettingsFileIsLoggedAndKeepsTheCurrentO
 }
 
 TEST_F(ProjectSettingsTest, ATagMissingFromTheSettingsIsWarnedAbout) {
-    Scene& scene = scenes().CreateScene("Target");
+    Scene& scene = Scenes().CreateScene("Target");
     ASSERT_TRUE(SceneReader::ReadText(R"({"objects": [{"name": "A", "tag": "Nope"}, {"name": "B", "tag": "Player"},
                                                       {"name": "C", "tag": "LevelContext"}]})",
                                       "inline.json", scene));

@@ -34,12 +34,12 @@ TEST_F(SceneReaderTest, ReadsEveryFieldKindHierarchyAndReferences) {
     ASSERT_TRUE(player && gun && trackers);
     EXPECT_EQ(player->tag, "Player");
     EXPECT_EQ(player->layer, 8);
-    EXPECT_TRUE(Near(player->transform().localPosition(), {1, 2, 3}));
-    EXPECT_TRUE(Near(player->transform().localEulerAngles(), {0, 90, 0}));
-    EXPECT_TRUE(Near(player->transform().localScale(), {2, 2, 2}));
-    EXPECT_EQ(gun->transform().parent(), &player->transform());
-    EXPECT_TRUE(Near(gun->transform().localPosition(), {0.3f, 1.4f, 0.2f}));
-    EXPECT_FALSE(trackers->activeSelf());
+    EXPECT_TRUE(Near(player->Transform().LocalPosition(), {1, 2, 3}));
+    EXPECT_TRUE(Near(player->Transform().LocalEulerAngles(), {0, 90, 0}));
+    EXPECT_TRUE(Near(player->Transform().LocalScale(), {2, 2, 2}));
+    EXPECT_EQ(gun->Transform().Parent(), &player->Transform());
+    EXPECT_TRUE(Near(gun->Transform().LocalPosition(), {0.3f, 1.4f, 0.2f}));
+    EXPECT_FALSE(trackers->ActiveSelf());
 
     Mover* m = player->GetComponent<Mover>();
     ASSERT_NE(m, nullptr);
@@ -74,7 +74,7 @@ TEST_F(SceneReaderTest, ReadsEveryFieldKindHierarchyAndReferences) {
     EXPECT_EQ(m->_tracker->_label, "first");
     EXPECT_EQ(m->_trackerByName.Get(), second);
     EXPECT_EQ(second->_label, "second");  // inherited field
-    EXPECT_FALSE(second->enabled());
+    EXPECT_FALSE(second->Enabled());
     ASSERT_EQ(m->_visuals.size(), 3u);
     EXPECT_EQ(m->_visuals[0].Get(), gun);
     EXPECT_EQ(m->_visuals[1].Get(), trackers);
@@ -84,17 +84,17 @@ TEST_F(SceneReaderTest, ReadsEveryFieldKindHierarchyAndReferences) {
     SceneObject* turret = Named(scene, "BossTurret");
     ASSERT_NE(turret, nullptr);
     EXPECT_EQ(turret->tag, "Turret");
-    EXPECT_TRUE(Near(turret->transform().localPosition(), {5, 0, 0}));
+    EXPECT_TRUE(Near(turret->Transform().LocalPosition(), {5, 0, 0}));
     Mover* tm = turret->GetComponent<Mover>();
     ASSERT_NE(tm, nullptr);
     EXPECT_FLOAT_EQ(tm->_speed, 9.0f);
     ASSERT_TRUE(tm->_target);
     EXPECT_EQ(tm->_target->name, "Loaded");
-    EXPECT_EQ(tm->_target->transform().parent(), &turret->transform());
+    EXPECT_EQ(tm->_target->Transform().Parent(), &turret->Transform());
     Mover* nested = tm->_target->GetComponent<Mover>();
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->_target->name, "Visual");
-    EXPECT_EQ(&nested->_target->transform().parent()->sceneObject(), tm->_target.Get());
+    EXPECT_EQ(&nested->_target->Transform().Parent()->SceneObject(), tm->_target.Get());
 
     // Objects of a file stay under construction: no creation step has run yet.
     EXPECT_TRUE(player->UnderConstruction());

@@ -21,8 +21,8 @@ protected:
 
 TEST_F(TemplatesTest, InstantiatesUnderAParentAtAWorldPoseAndRunsCreationStepsDuringTheCall) {
     SceneObject& parent = SceneObject::Create("Parent");
-    parent.transform().SetPosition({10, 0, 0});
-    parent.transform().SetEulerAngles({0, 90, 0});
+    parent.Transform().SetPosition({10, 0, 0});
+    parent.Transform().SetEulerAngles({0, 90, 0});
 
     std::vector<std::string> atBuilt;
     Templates::ObjectsBuilt().Join([&](SceneObject& root) {
@@ -33,26 +33,26 @@ TEST_F(TemplatesTest, InstantiatesUnderAParentAtAWorldPoseAndRunsCreationStepsDu
 
     const Quaternion rotation = math::Euler(0, 45, 0);
     SceneObject* root = Templates::Instantiate(TemplateRef("templates/Projectile.json"), {1, 2, 3}, rotation,
-                                               &parent.transform());
+                                               &parent.Transform());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(atBuilt, (std::vector<std::string>{"Projectile", "under construction", "0"}));
     EXPECT_EQ(Events(), (std::vector<std::string>{"projectile.create", "visual.create"}));
 
-    EXPECT_EQ(root->transform().parent(), &parent.transform());
-    EXPECT_EQ(root->scene(), parent.scene());
-    EXPECT_TRUE(Near(root->transform().position(), {1, 2, 3}));
-    EXPECT_TRUE(Near(root->transform().eulerAngles(), {0, 45, 0}));
-    EXPECT_TRUE(root->activeInHierarchy());
+    EXPECT_EQ(root->Transform().Parent(), &parent.Transform());
+    EXPECT_EQ(root->Scene(), parent.Scene());
+    EXPECT_TRUE(Near(root->Transform().Position(), {1, 2, 3}));
+    EXPECT_TRUE(Near(root->Transform().EulerAngles(), {0, 45, 0}));
+    EXPECT_TRUE(root->ActiveInHierarchy());
 
     // Internal references point into this instance, not into another one.
     SceneObject* other = Templates::Instantiate(TemplateRef("templates/Projectile.json"));
     ASSERT_NE(other, nullptr);
     Mover* m = root->GetComponent<Mover>();
-    EXPECT_EQ(m->_target.Get(), &root->transform().GetChild(0)->sceneObject());
+    EXPECT_EQ(m->_target.Get(), &root->Transform().GetChild(0)->SceneObject());
     EXPECT_EQ(m->_tracker.Get(), root->GetComponent<Tracker>());
     EXPECT_NE(other->GetComponent<Mover>()->_target.Get(), m->_target.Get());
     // Without a pose the template's own local one applies.
-    EXPECT_TRUE(Near(other->transform().localPosition(), {0, 1, 0}));
+    EXPECT_TRUE(Near(other->Transform().LocalPosition(), {0, 1, 0}));
 
     engine.Tick(0.02f);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "projectile.firstFrame"), 2);
@@ -65,7 +65,7 @@ TEST_F(TemplatesTest, InstantiationInsideAFirstFrameStepRunsTheInstancesCreation
     spawner._template = TemplateRef("templates/Projectile.json");
     engine.Tick(0.02f);
     ASSERT_NE(spawner.spawned, nullptr);
-    EXPECT_TRUE(Near(spawner.spawned->transform().position(), {0, 0, 7}));
+    EXPECT_TRUE(Near(spawner.spawned->Transform().Position(), {0, 0, 7}));
     const std::vector<std::string> firstFrame(Events().begin(), Events().begin() + 4);
     EXPECT_EQ(firstFrame, (std::vector<std::string>{"spawner.firstFrame.begin", "projectile.create",
                                                     "visual.create", "spawner.firstFrame.end"}));
@@ -144,7 +144,7 @@ TEST_F(TemplatesTest, ADerivedTemplateOverridesFieldsOfItsBasesObjectsById) {
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
     EXPECT_EQ(root->name, "Armoured");
-    EXPECT_TRUE(Near(root->transform().localPosition(), {0, 2, 0}));
+    EXPECT_TRUE(Near(root->Transform().LocalPosition(), {0, 2, 0}));
     // The overridden label is the one the creation step saw; the added component comes after
     // the base's on the root, whose components are created before its children.
     EXPECT_EQ(Events(), (std::vector<std::string>{"armoured.create", "plate.create", "visual.create"}));
@@ -153,11 +153,11 @@ TEST_F(TemplatesTest, ADerivedTemplateOverridesFieldsOfItsBasesObjectsById) {
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->_speed, 5.0f);
     EXPECT_EQ(mover->_stats.hp, 4);
-    ASSERT_EQ(root->transform().childCount(), 2);
-    SceneObject& shell = root->transform().GetChild(0)->sceneObject();
-    SceneObject& plate = root->transform().GetChild(1)->sceneObject();
+    ASSERT_EQ(root->Transform().ChildCount(), 2);
+    SceneObject& shell = root->Transform().GetChild(0)->SceneObject();
+    SceneObject& plate = root->Transform().GetChild(1)->SceneObject();
     EXPECT_EQ(shell.name, "Shell");
-    EXPECT_TRUE(Near(shell.transform().localScale(), {2, 2, 2}));
+    EXPECT_TRUE(Near(shell.Transform().LocalScale(), {2, 2, 2}));
     EXPECT_EQ(plate.name, "Plate");
     // An overridden reference resolves in this file (to its own child); one left alone
     // keeps pointing into this instance's base objects.
@@ -175,7 +175,7 @@ TEST_F(TemplatesTest, ADerivedTemplateOverridesFieldsOfItsBasesObjectsById) {
     EXPECT_EQ(plain->name, "Projectile");
     EXPECT_EQ(plain->GetComponent<Tracker>()->_label, "projectile");
     EXPECT_EQ(plain->GetComponent<Mover>()->_speed, 0.0f);
-    EXPECT_EQ(plain->GetComponent<Mover>()->_target.Get(), &plain->transform().GetChild(0)->sceneObject());
+    EXPECT_EQ(plain->GetComponent<Mover>()->_target.Get(), &plain->Transform().GetChild(0)->SceneObject());
 }
 
 TEST_F(TemplatesTest, ABaseMayItselfDeriveAndOnlyTheLastWordOnAFieldChangesIt) {
@@ -183,20 +183,20 @@ TEST_F(TemplatesTest, ABaseMayItselfDeriveAndOnlyTheLastWordOnAFieldChangesIt) {
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
     EXPECT_EQ(root->name, "Heavy");
-    EXPECT_TRUE(Near(root->transform().localPosition(), {0, 2, 0}));
+    EXPECT_TRUE(Near(root->Transform().LocalPosition(), {0, 2, 0}));
     Mover* mover = root->GetComponent<Mover>();
     ASSERT_NE(mover, nullptr);
     // A struct field takes only the keys written: hp from the middle template, speed from this one.
     EXPECT_EQ(mover->_stats.hp, 4);
     EXPECT_EQ(mover->_stats.speed, 1.5f);
     EXPECT_EQ(mover->_speed, 5.0f);
-    SceneObject& shell = root->transform().GetChild(0)->sceneObject();
+    SceneObject& shell = root->Transform().GetChild(0)->SceneObject();
     EXPECT_EQ(shell.name, "Shell");
     Tracker* visual = shell.GetComponent<Tracker>();
     ASSERT_NE(visual, nullptr);
     EXPECT_EQ(visual->_label, "heavy");
-    EXPECT_FALSE(visual->enabled());
-    EXPECT_EQ(mover->_target.Get(), &root->transform().GetChild(1)->sceneObject());
+    EXPECT_FALSE(visual->Enabled());
+    EXPECT_EQ(mover->_target.Get(), &root->Transform().GetChild(1)->SceneObject());
 }
 
 TEST_F(TemplatesTest, MistakesInOverridesAreWarningsNamingTheFileAndTheRestLoads) {
@@ -223,7 +223,7 @@ TEST_F(TemplatesTest, MistakesInOverridesAreWarningsNamingTheFileAndTheRestLoads
                   "templates/BadOverrides.json: overrides[3].children: unknown key of an override",
               }));
     // The override that is right still applies, and the base's objects are all there.
-    EXPECT_EQ(root->transform().GetChild(0)->sceneObject().GetComponent<Tracker>()->_label, "right");
+    EXPECT_EQ(root->Transform().GetChild(0)->SceneObject().GetComponent<Tracker>()->_label, "right");
     EXPECT_EQ(root->name, "Projectile");
 }
 
@@ -231,15 +231,15 @@ TEST_F(TemplatesTest, APlacedDerivedTemplateKeepsItsIdsApartFromThoseOfTheFilePl
     SceneObject* root = Templates::Instantiate(TemplateRef("templates/Battery.json"));
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
-    ASSERT_EQ(root->transform().childCount(), 2);
-    SceneObject& left = root->transform().GetChild(0)->sceneObject();
+    ASSERT_EQ(root->Transform().ChildCount(), 2);
+    SceneObject& left = root->Transform().GetChild(0)->SceneObject();
     EXPECT_EQ(left.name, "Left");
     EXPECT_EQ(left.GetComponent<Tracker>()->_label, "armoured");
     // Ids 2 and 3 of the placing file are its own objects, not the base's Visual or the
     // derived file's Plate.
     EXPECT_EQ(root->GetComponent<Mover>()->_target.Get(), &left);
-    EXPECT_EQ(left.GetComponent<Mover>()->_target.Get(), &left.transform().GetChild(1)->sceneObject());
-    EXPECT_EQ(root->transform().GetChild(1)->sceneObject().name, "Right");
+    EXPECT_EQ(left.GetComponent<Mover>()->_target.Get(), &left.Transform().GetChild(1)->SceneObject());
+    EXPECT_EQ(root->Transform().GetChild(1)->SceneObject().name, "Right");
 }
 
 }  // namespace

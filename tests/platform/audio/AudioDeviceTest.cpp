@@ -28,7 +28,7 @@ using platform::AudioGroup;
 
 namespace {
 
-constexpr std::size_t BYTES_PER_SECOND = 44100 * 2 * 2;
+constexpr std::size_t bytesPerSecond = 44100 * 2 * 2;
 
 class AudioDeviceTest : public ::testing::Test {
 protected:
@@ -43,11 +43,11 @@ protected:
         platform::Prefs::Reload();
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
-        Audio::SetOutput(Audio::Output::Device);
+        platform::Audio::SetOutput(platform::Audio::Output::Device);
         engine = std::make_unique<platform::Engine>();
-        audio = &engine->Service<Audio>();
-        Audio::SetOutput(Audio::Output::Recorder);
-        if (!audio->deviceOpen()) GTEST_SKIP() << "SDL's disk audio driver did not open";
+        audio = &engine->Service<platform::Audio>();
+        platform::Audio::SetOutput(platform::Audio::Output::Recorder);
+        if (!audio->DeviceOpen()) GTEST_SKIP() << "SDL's disk audio driver did not open";
     }
     void TearDown() override {
         engine.reset();
@@ -82,7 +82,7 @@ protected:
     std::string dir;
     std::string rawPath;
     std::unique_ptr<platform::Engine> engine;
-    Audio* audio = nullptr;
+    platform::Audio* audio = nullptr;
 };
 
 // SDL's "dummy" driver plays nothing: the device refuses it, one warning is logged and the
@@ -96,12 +96,12 @@ TEST(AudioDeviceRefusal, TheDummyDriverCountsAsNoDevice) {
     platform::Prefs::Reload();
     platform::LogCapture log;
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio::SetOutput(Audio::Output::Device);
+    platform::Audio::SetOutput(platform::Audio::Output::Device);
     auto engine = std::make_unique<platform::Engine>();
-    Audio& a = engine->Service<Audio>();
-    Audio::SetOutput(Audio::Output::Recorder);
+    platform::Audio& a = engine->Service<platform::Audio>();
+    platform::Audio::SetOutput(platform::Audio::Output::Recorder);
     ::unsetenv("SDL_AUDIODRIVER");
-    EXPECT_FALSE(a.deviceOpen());
+    EXPECT_FALSE(a.DeviceOpen());
     EXPECT_EQ(log.CountPrefix("Audio: no usable sound device (the audio driver is \"dummy\")"), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
     auto clip = std::make_shared<AudioClip>();
@@ -123,8 +123,8 @@ TEST_F(AudioDeviceTest, MusicStreamsAndPausingSilencesIt) {
     Play(0.8);
     const std::vector<std::int16_t> s = Close();
     EXPECT_GT(Peak(s, 0, pausedAt), 1000) << "no music came out";
-    EXPECT_GT(s.size() * 2, pausedAt + BYTES_PER_SECOND / 2);
-    EXPECT_EQ(Peak(s, pausedAt + BYTES_PER_SECOND / 4, s.size() * 2), 0) << "sound while paused";
+    EXPECT_GT(s.size() * 2, pausedAt + bytesPerSecond / 2);
+    EXPECT_EQ(Peak(s, pausedAt + bytesPerSecond / 4, s.size() * 2), 0) << "sound while paused";
 }
 
 // A change of music fades one stream out while the next fades in: no stretch of silence.
@@ -138,15 +138,15 @@ TEST_F(AudioDeviceTest, ACrossFadeBetweenTwoMusicsLeavesNoGap) {
     audio->PlayMusic(first, 0.0f);
     Play(0.5);
     audio->PlayMusic(second, 0.4f);
-    EXPECT_EQ(audio->music(), second.get());
+    EXPECT_EQ(audio->Music(), second.get());
     Play(0.9);
     const std::vector<std::int16_t> s = Close();
-    ASSERT_GT(s.size() * 2, BYTES_PER_SECOND);
+    ASSERT_GT(s.size() * 2, bytesPerSecond);
     // Blocks of 50 ms from the first mixed buffer on (the device starts a little ahead of
     // the first play); the calm loop's own notes never leave one silent.
-    const std::size_t block = BYTES_PER_SECOND / 20;
+    const std::size_t block = bytesPerSecond / 20;
     int silent = 0;
-    for (std::size_t at = BYTES_PER_SECOND / 10; at + block <= s.size() * 2; at += block)
+    for (std::size_t at = bytesPerSecond / 10; at + block <= s.size() * 2; at += block)
         if (Peak(s, at, at + block) < 100) ++silent;
     EXPECT_EQ(silent, 0);
 }
@@ -173,7 +173,7 @@ TEST_F(AudioDeviceTest, PitchedEffectsSoundAndMutingTheirGroupSilencesThem) {
     Play(0.3);
     const std::vector<std::int16_t> s = Close();
     EXPECT_GT(Peak(s, 0, mutedAt), 3000);
-    EXPECT_EQ(Peak(s, mutedAt + BYTES_PER_SECOND / 4, s.size() * 2), 0);
+    EXPECT_EQ(Peak(s, mutedAt + bytesPerSecond / 4, s.size() * 2), 0);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_P(BadFiles, FailToOpenWithTheReason) {
     AudioFile file;
     EXPECT_FALSE(file.Open(Make(GetParam().name)));
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_NE(file.error().find(GetParam().error), std::string::npos) << file.error();
+    EXPECT_NE(file.Error().find(GetParam().error), std::string::npos) << file.Error();
     std::int16_t buffer[64];
     EXPECT_EQ(file.Read(buffer, 32), 0);
 }
@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 // first samples after a rewind.
 TEST_F(AudioFileTest, AShippedMusicLoopStreamsAndRewinds) {
     AudioFile file;
-    ASSERT_TRUE(file.Open(std::string(GROWER_ASSETS_DIR) + "/audio/MusicCalm.ogg")) << file.error();
-    EXPECT_EQ(file.format().sampleRate, 44100);
-    EXPECT_NEAR(file.format().Seconds(), 8.0, 0.05);
-    std::vector<std::int16_t> first(4096 * file.format().channels);
+    ASSERT_TRUE(file.Open(std::string(GROWER_ASSETS_DIR) + "/audio/MusicCalm.ogg")) << file.Error();
+    EXPECT_EQ(file.Format().sampleRate, 44100);
+    EXPECT_NEAR(file.Format().Seconds(), 8.0, 0.05);
+    std::vector<std::int16_t> first(4096 * file.Format().channels);
     std::int64_t total = 0;
     int peak = 0;
     std::vector<std::int16_t> block(first.size());
@@ -115,9 +115,9 @@ TEST_F(AudioFileTest, AShippedMusicLoopStreamsAndRewinds) {
     total += 4096;
     while (int got = file.Read(block.data(), 4096)) {
         total += got;
-        for (int i = 0; i < got * file.format().channels; ++i) peak = std::max(peak, std::abs(int(block[i])));
+        for (int i = 0; i < got * file.Format().channels; ++i) peak = std::max(peak, std::abs(int(block[i])));
     }
-    EXPECT_EQ(total, file.format().frames);
+    EXPECT_EQ(total, file.Format().frames);
     EXPECT_GT(peak, 3000);   // music, not silence
     EXPECT_LT(peak, 32000);  // and not clipped
     ASSERT_TRUE(file.Rewind());

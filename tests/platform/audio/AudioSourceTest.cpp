@@ -44,7 +44,7 @@ protected:
 
     // A source on an object that is inactive until `Enable`.
     AudioSource& Source(const std::shared_ptr<AudioClip>& clip, bool playOnEnable, bool loop) {
-        SceneObject& o = SceneObject::Create("Speaker");
+        platform::SceneObject& o = platform::SceneObject::Create("Speaker");
         o.SetActive(false);
         AudioSource& s = o.AddComponent<AudioSource>();
         s.SetClip(clip);
@@ -52,7 +52,7 @@ protected:
         s.SetLoop(loop);
         return s;
     }
-    Audio& audio() { return engine.Service<Audio>(); }
+    platform::Audio& Audio() { return engine.Service<platform::Audio>(); }
 
     std::string dir;
     platform::Engine engine;
@@ -62,45 +62,45 @@ protected:
 
 TEST_F(AudioSourceTest, PlaysOnEnableOnlyWhenAskedAndOnCall) {
     AudioSource& quiet = Source(effect, false, false);
-    quiet.sceneObject().SetActive(true);
-    EXPECT_TRUE(audio().Record().empty());
+    quiet.SceneObject().SetActive(true);
+    EXPECT_TRUE(Audio().Record().empty());
     AudioSource& loud = Source(effect, true, false);
-    loud.sceneObject().SetActive(true);
-    ASSERT_EQ(audio().Record().size(), 1u);
-    EXPECT_TRUE(loud.isPlaying());
+    loud.SceneObject().SetActive(true);
+    ASSERT_EQ(Audio().Record().size(), 1u);
+    EXPECT_TRUE(loud.IsPlaying());
     quiet.Play();
-    EXPECT_EQ(audio().Record().size(), 2u);
-    EXPECT_TRUE(quiet.isPlaying());
+    EXPECT_EQ(Audio().Record().size(), 2u);
+    EXPECT_TRUE(quiet.IsPlaying());
 }
 
 TEST_F(AudioSourceTest, ALoopStopsWithItsObjectAOneShotPlaysOut) {
     AudioSource& loop = Source(effect, true, true);
     AudioSource& once = Source(effect, true, false);
-    loop.sceneObject().SetActive(true);
-    once.sceneObject().SetActive(true);
-    EXPECT_EQ(audio().VoicesOf(*effect), 2);
-    loop.sceneObject().SetActive(false);
-    once.sceneObject().SetActive(false);
-    EXPECT_EQ(audio().VoicesOf(*effect), 1);
-    EXPECT_FALSE(loop.isPlaying());
-    EXPECT_TRUE(once.isPlaying());
+    loop.SceneObject().SetActive(true);
+    once.SceneObject().SetActive(true);
+    EXPECT_EQ(Audio().VoicesOf(*effect), 2);
+    loop.SceneObject().SetActive(false);
+    once.SceneObject().SetActive(false);
+    EXPECT_EQ(Audio().VoicesOf(*effect), 1);
+    EXPECT_FALSE(loop.IsPlaying());
+    EXPECT_TRUE(once.IsPlaying());
 }
 
 // A music source hands its clip to the service: it outlives the source's object, and the
 // next scene's source with the same clip plays on without starting it again.
 TEST_F(AudioSourceTest, MusicOutlivesItsSourceAndTheSameMusicPlaysOn) {
     AudioSource& first = Source(music, true, false);
-    first.sceneObject().SetActive(true);
-    EXPECT_EQ(audio().music(), music.get());
-    SceneObject::Destroy(&first.sceneObject());
+    first.SceneObject().SetActive(true);
+    EXPECT_EQ(Audio().Music(), music.get());
+    platform::SceneObject::Destroy(&first.SceneObject());
     engine.Tick(0.1f);
-    EXPECT_EQ(audio().music(), music.get());
+    EXPECT_EQ(Audio().Music(), music.get());
     AudioSource& second = Source(music, true, false);
-    second.sceneObject().SetActive(true);
-    EXPECT_EQ(audio().Record().size(), 1u);
-    EXPECT_TRUE(second.isPlaying());
+    second.SceneObject().SetActive(true);
+    EXPECT_EQ(Audio().Record().size(), 1u);
+    EXPECT_TRUE(second.IsPlaying());
     second.Stop();
-    EXPECT_EQ(audio().music(), nullptr);
+    EXPECT_EQ(Audio().Music(), nullptr);
 }
 
 struct SpatialCase {
@@ -118,22 +118,22 @@ class SpatialSources : public AudioSourceTest, public ::testing::WithParamInterf
 // distance (5), not played past the maximum (60).
 TEST_P(SpatialSources, ArePannedAndAttenuatedByTheMainCamera) {
     const SpatialCase& c = GetParam();
-    SceneObject& eye = SceneObject::Create("Main Camera");
+    platform::SceneObject& eye = platform::SceneObject::Create("Main Camera");
     eye.tag = "MainCamera";
-    eye.transform().SetEulerAngles({0.0f, c.cameraYaw, 0.0f});
+    eye.Transform().SetEulerAngles({0.0f, c.cameraYaw, 0.0f});
     eye.AddComponent<platform::Camera>();
     AudioSource& s = Source(effect, false, false);
     s.SetSpatial(true);
-    s.sceneObject().transform().SetPosition(c.position);
-    s.sceneObject().SetActive(true);
+    s.SceneObject().Transform().SetPosition(c.position);
+    s.SceneObject().SetActive(true);
     s.Play();
     if (!c.heard) {
-        EXPECT_TRUE(audio().Record().empty());
+        EXPECT_TRUE(Audio().Record().empty());
         return;
     }
-    ASSERT_EQ(audio().Record().size(), 1u);
-    EXPECT_NEAR(audio().Record()[0].volume, c.volume, 1e-4f);
-    EXPECT_NEAR(audio().Record()[0].pan, c.pan, 1e-4f);
+    ASSERT_EQ(Audio().Record().size(), 1u);
+    EXPECT_NEAR(Audio().Record()[0].volume, c.volume, 1e-4f);
+    EXPECT_NEAR(Audio().Record()[0].pan, c.pan, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SpatialSources,
@@ -149,12 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Places, SpatialSources,
 TEST_F(AudioSourceTest, WithoutACameraASpatialSourcePlaysCentredAtFullVolume) {
     AudioSource& s = Source(effect, false, false);
     s.SetSpatial(true);
-    s.sceneObject().transform().SetPosition({40, 0, 0});
-    s.sceneObject().SetActive(true);
+    s.SceneObject().Transform().SetPosition({40, 0, 0});
+    s.SceneObject().SetActive(true);
     s.Play();
-    ASSERT_EQ(audio().Record().size(), 1u);
-    EXPECT_FLOAT_EQ(audio().Record()[0].volume, 1.0f);
-    EXPECT_FLOAT_EQ(audio().Record()[0].pan, 0.0f);
+    ASSERT_EQ(Audio().Record().size(), 1u);
+    EXPECT_FLOAT_EQ(Audio().Record()[0].volume, 1.0f);
+    EXPECT_FLOAT_EQ(Audio().Record()[0].pan, 0.0f);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         platform::DataAssets::ClearCache();
         Prefs::Reload();
         audiotest::WriteWav(dir + "/assets/audio/Tone.wav", {1, 44100, 16, 1, 0.5, 0.5f, false});
-        engine = std::make_unique<Engine>();
+        engine = std::make_unique<platform::Engine>();
     }
     void TearDown() override {
         engine.reset();
@@ -59,14 +59,14 @@ protected:
         c->cooldown = cooldown;
         return c;
     }
-    Audio& audio() { return engine->Service<Audio>(); }
+    platform::Audio& Audio() { return engine->Service<platform::Audio>(); }
     // Advances game time in frames of 1/60 s.
     void Wait(double seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) engine->Tick(1.0f / 60.0f);
     }
 
     std::string dir;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<platform::Engine> engine;
     LogCapture log;
 };
 
@@ -74,11 +74,11 @@ TEST_F(AudioTest, AHeadlessServiceOpensNoDeviceAndRecordsEachPlay) {
     auto clip = Clip();
     clip->volume = 0.5f;
     Wait(0.5);
-    const int voice = audio().Play(clip, PlayOptions{0.8f});
+    const int voice = Audio().Play(clip, PlayOptions{0.8f});
     EXPECT_GT(voice, 0);
-    EXPECT_FALSE(audio().deviceOpen());
-    ASSERT_EQ(audio().Record().size(), 1u);
-    const AudioPlay& p = audio().Record()[0];
+    EXPECT_FALSE(Audio().DeviceOpen());
+    ASSERT_EQ(Audio().Record().size(), 1u);
+    const AudioPlay& p = Audio().Record()[0];
     EXPECT_EQ(p.clip.get(), clip.get());
     EXPECT_EQ(p.group, AudioGroup::Effects);
     EXPECT_FLOAT_EQ(p.volume, 0.4f);
@@ -86,11 +86,11 @@ TEST_F(AudioTest, AHeadlessServiceOpensNoDeviceAndRecordsEachPlay) {
     EXPECT_FLOAT_EQ(p.pitch, 1.0f);
     EXPECT_NEAR(p.time, 0.5, 1e-6);
     // The voice lasts as long as the file, in game time.
-    EXPECT_TRUE(audio().IsSounding(voice));
+    EXPECT_TRUE(Audio().IsSounding(voice));
     Wait(0.45);
-    EXPECT_TRUE(audio().IsSounding(voice));
+    EXPECT_TRUE(Audio().IsSounding(voice));
     Wait(0.1);
-    EXPECT_FALSE(audio().IsSounding(voice));
+    EXPECT_FALSE(Audio().IsSounding(voice));
     EXPECT_EQ(log.Lines().size(), 0u);
 }
 
@@ -111,14 +111,14 @@ TEST_P(VoiceLimits, DropPlaysOverTheLimitOrInsideTheCooldown) {
     const LimitCase& c = GetParam();
     auto clip = Clip("audio/Tone.wav", c.maxVoices, c.cooldown);
     int heard = 0;
-    for (int i = 0; i < c.count; ++i) heard += audio().Play(clip) != 0;
+    for (int i = 0; i < c.count; ++i) heard += Audio().Play(clip) != 0;
     EXPECT_EQ(heard, c.heardAtOnce);
-    EXPECT_EQ(audio().VoicesOf(*clip), c.heardAtOnce);
+    EXPECT_EQ(Audio().VoicesOf(*clip), c.heardAtOnce);
     Wait(c.later);
     heard = 0;
-    for (int i = 0; i < c.count; ++i) heard += audio().Play(clip) != 0;
+    for (int i = 0; i < c.count; ++i) heard += Audio().Play(clip) != 0;
     EXPECT_EQ(heard, c.heardLater);
-    EXPECT_EQ(audio().Record().size(), static_cast<std::size_t>(c.heardAtOnce + c.heardLater));
+    EXPECT_EQ(Audio().Record().size(), static_cast<std::size_t>(c.heardAtOnce + c.heardLater));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,23 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ThreeVoicesStillSounding", 3, 0.0f, 5, 0.25, 3, 0},
         LimitCase{"ThreeVoicesEnded", 3, 0.0f, 5, 0.55, 3, 3},
         // More than the mixer has channels: the service's voices run out.
-        LimitCase{"MixerFull", 100, 0.0f, 40, 0.0, Audio::VOICES, 0}),
+        LimitCase{"MixerFull", 100, 0.0f, 40, 0.0, platform::Audio::voices, 0}),
     testsupport::CaseName());
 
 TEST_F(AudioTest, ALoopingVoiceHoldsItsVoiceUntilStopped) {
     auto clip = Clip("audio/Tone.wav", 1);
-    const int voice = audio().Play(clip, PlayOptions{1.0f, 0.0f, true});
+    const int voice = Audio().Play(clip, PlayOptions{1.0f, 0.0f, true});
     ASSERT_GT(voice, 0);
     Wait(2.0);
-    EXPECT_TRUE(audio().IsSounding(voice));
-    EXPECT_EQ(audio().Play(clip), 0);
-    audio().Stop(voice);
-    EXPECT_FALSE(audio().IsSounding(voice));
-    EXPECT_GT(audio().Play(clip), 0);
+    EXPECT_TRUE(Audio().IsSounding(voice));
+    EXPECT_EQ(Audio().Play(clip), 0);
+    Audio().Stop(voice);
+    EXPECT_FALSE(Audio().IsSounding(voice));
+    EXPECT_GT(Audio().Play(clip), 0);
 }
 
 TEST_F(AudioTest, PitchJitterStaysInRangeVariesAndRepeatsInEveryRun) {
-    auto pitches = [&](Audio& a) {
+    auto pitches = [&](platform::Audio& a) {
         auto clip = Clip("audio/Tone.wav", 100);
         clip->pitchJitter = 0.5f;
         std::vector<float> out;
@@ -158,60 +158,60 @@ TEST_F(AudioTest, PitchJitterStaysInRangeVariesAndRepeatsInEveryRun) {
         for (const AudioPlay& p : a.Record()) out.push_back(12.0f * std::log2(p.pitch));
         return out;
     };
-    const std::vector<float> first = pitches(audio());
+    const std::vector<float> first = pitches(Audio());
     ASSERT_EQ(first.size(), 20u);
     for (float semitones : first) {
         EXPECT_GE(semitones, 1.5f - 1e-4f);
         EXPECT_LE(semitones, 2.5f + 1e-4f);
     }
     EXPECT_GT(std::set<float>(first.begin(), first.end()).size(), 10u);
-    engine = std::make_unique<Engine>();
-    EXPECT_EQ(pitches(audio()), first);
+    engine = std::make_unique<platform::Engine>();
+    EXPECT_EQ(pitches(Audio()), first);
 }
 
 TEST_F(AudioTest, AHigherPitchEndsTheVoiceSooner) {
     auto clip = Clip("audio/Tone.wav", 2);
-    const int octaveUp = audio().Play(clip, PlayOptions{1.0f, 12.0f});
-    const int plain = audio().Play(clip);
+    const int octaveUp = Audio().Play(clip, PlayOptions{1.0f, 12.0f});
+    const int plain = Audio().Play(clip);
     Wait(0.3);
-    EXPECT_FALSE(audio().IsSounding(octaveUp));  // 0.25 s at twice the rate
-    EXPECT_TRUE(audio().IsSounding(plain));
+    EXPECT_FALSE(Audio().IsSounding(octaveUp));  // 0.25 s at twice the rate
+    EXPECT_TRUE(Audio().IsSounding(plain));
 }
 
 TEST_F(AudioTest, VolumesStartAtTheDefaultsApplyAtOnceAndPersist) {
-    EXPECT_EQ(audio().Volume(AudioGroup::Master), 80);
-    EXPECT_EQ(audio().Volume(AudioGroup::Effects), 100);
-    EXPECT_EQ(audio().Volume(AudioGroup::Music), 60);
-    EXPECT_FLOAT_EQ(audio().GroupGain(AudioGroup::Music), 0.48f);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Master), 80);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Effects), 100);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Music), 60);
+    EXPECT_FLOAT_EQ(Audio().GroupGain(AudioGroup::Music), 0.48f);
 
-    audio().SetVolume(AudioGroup::Effects, 50);
-    audio().SetVolume(AudioGroup::Music, 150);  // clamped
-    audio().SetVolume(AudioGroup::Master, -3);  // clamped
-    EXPECT_EQ(audio().Volume(AudioGroup::Music), 100);
-    EXPECT_EQ(audio().Volume(AudioGroup::Master), 0);
-    audio().Play(Clip());
-    ASSERT_EQ(audio().Record().size(), 1u);
-    EXPECT_FLOAT_EQ(audio().Record()[0].gain, 0.0f);  // master muted
-    audio().SetVolume(AudioGroup::Master, 100);
+    Audio().SetVolume(AudioGroup::Effects, 50);
+    Audio().SetVolume(AudioGroup::Music, 150);  // clamped
+    Audio().SetVolume(AudioGroup::Master, -3);  // clamped
+    EXPECT_EQ(Audio().Volume(AudioGroup::Music), 100);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Master), 0);
+    Audio().Play(Clip());
+    ASSERT_EQ(Audio().Record().size(), 1u);
+    EXPECT_FLOAT_EQ(Audio().Record()[0].gain, 0.0f);  // master muted
+    Audio().SetVolume(AudioGroup::Master, 100);
     Wait(1.0);
-    audio().Play(Clip());
-    EXPECT_FLOAT_EQ(audio().Record()[1].gain, 0.5f);
+    Audio().Play(Clip());
+    EXPECT_FLOAT_EQ(Audio().Record()[1].gain, 0.5f);
 
     // Saved in the preference file under the documented keys, and read by the next run.
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("MasterVolume", -1), 100);
     EXPECT_EQ(Prefs::GetInt("EffectsVolume", -1), 50);
     EXPECT_EQ(Prefs::GetInt("MusicVolume", -1), 100);
-    engine = std::make_unique<Engine>();
-    EXPECT_EQ(audio().Volume(AudioGroup::Effects), 50);
-    EXPECT_EQ(audio().Volume(AudioGroup::Master), 100);
+    engine = std::make_unique<platform::Engine>();
+    EXPECT_EQ(Audio().Volume(AudioGroup::Effects), 50);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Master), 100);
 }
 
 TEST_F(AudioTest, StoredVolumesOutOfRangeAreClampedWhenRead) {
     Prefs::SetInt("MusicVolume", 400);
     Prefs::SetInt("EffectsVolume", -20);
-    EXPECT_EQ(audio().Volume(AudioGroup::Music), 100);
-    EXPECT_EQ(audio().Volume(AudioGroup::Effects), 0);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Music), 100);
+    EXPECT_EQ(Audio().Volume(AudioGroup::Effects), 0);
 }
 
 struct BadSound {
@@ -228,17 +228,17 @@ TEST_P(BadSounds, LogOneLineNamingTheFileAndStaySilent) {
     if (*c.write != '\0') audiotest::WriteText(dir + "/assets/" + c.file, c.write);
     auto clip = Clip(c.file);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(audio().Play(clip), 0);
+        EXPECT_EQ(Audio().Play(clip), 0);
         Wait(0.6);
     }
-    audio().PlayMusic(clip);
-    EXPECT_EQ(audio().music(), nullptr);
-    EXPECT_TRUE(audio().Record().empty());
+    Audio().PlayMusic(clip);
+    EXPECT_EQ(Audio().Music(), nullptr);
+    EXPECT_TRUE(Audio().Record().empty());
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].text, c.line);
     EXPECT_EQ(log.Lines()[0].level, platform::LogLevel::Error);
     // Other clips still play.
-    EXPECT_GT(audio().Play(Clip()), 0);
+    EXPECT_GT(Audio().Play(Clip()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,14 +255,14 @@ TEST_F(AudioTest, AClipAssetWithValuesOutOfRangeIsReportedOnceAndPlaysClamped) {
                               "group": "Master", "cooldown": -1 })");
     auto clip = platform::DataAssets::Load<AudioClip>("audio/Odd.json");
     ASSERT_NE(clip, nullptr);
-    EXPECT_GT(audio().Play(clip), 0);
-    EXPECT_EQ(audio().Play(clip), 0);  // one voice
+    EXPECT_GT(Audio().Play(clip), 0);
+    EXPECT_EQ(Audio().Play(clip), 0);  // one voice
     EXPECT_EQ(log.Count("audio/Odd.json: volume 3 is outside 0..1; using 1"), 1);
     EXPECT_EQ(log.Count("audio/Odd.json: maxVoices 0 is below 1; using 1"), 1);
     EXPECT_EQ(log.Count("audio/Odd.json: cooldown -1 is outside 0..60; using 0"), 1);
     EXPECT_EQ(log.Count("audio/Odd.json: group Master holds no clips; using Effects"), 1);
-    EXPECT_EQ(audio().Record()[0].group, AudioGroup::Effects);
-    EXPECT_FLOAT_EQ(audio().Record()[0].volume, 1.0f);
+    EXPECT_EQ(Audio().Record()[0].group, AudioGroup::Effects);
+    EXPECT_FLOAT_EQ(Audio().Record()[0].volume, 1.0f);
 }
 
 TEST_F(AudioTest, AClipAssetOfTheWrongShapeIsReportedLikeAnyAsset) {
@@ -274,7 +274,7 @@ TEST_F(AudioTest, AClipAssetOfTheWrongShapeIsReportedLikeAnyAsset) {
     EXPECT_EQ(log.CountPrefix("audio/Bad.json: file"), 1);
     EXPECT_EQ(log.CountPrefix("audio/Bad.json: group"), 1);
     // No file: silent, and said so.
-    EXPECT_EQ(audio().Play(clip), 0);
+    EXPECT_EQ(Audio().Play(clip), 0);
     EXPECT_EQ(log.Count("audio/Bad.json: no file; the clip stays silent"), 1);
 }
 
@@ -285,41 +285,41 @@ TEST_F(AudioTest, MusicCrossFadesToANewClipAndKeepsTheSameOne) {
     calm->volume = 0.5f;
     auto tense = Clip("audio/Loop.wav");
     tense->group = AudioGroup::Music;
-    audio().PlayMusic(calm);
+    Audio().PlayMusic(calm);
     Wait(3.0);  // music loops past the file's length
-    audio().PlayMusic(calm);
-    EXPECT_EQ(audio().music(), calm.get());
-    ASSERT_EQ(audio().Record().size(), 1u);
-    EXPECT_EQ(audio().Record()[0].group, AudioGroup::Music);
-    EXPECT_TRUE(audio().Record()[0].loop);
-    EXPECT_FLOAT_EQ(audio().Record()[0].gain, 0.5f * 0.48f);
-    audio().PlayMusic(tense);
-    EXPECT_EQ(audio().music(), tense.get());
-    EXPECT_EQ(audio().Record().size(), 2u);
-    audio().StopMusic();
-    EXPECT_EQ(audio().music(), nullptr);
+    Audio().PlayMusic(calm);
+    EXPECT_EQ(Audio().Music(), calm.get());
+    ASSERT_EQ(Audio().Record().size(), 1u);
+    EXPECT_EQ(Audio().Record()[0].group, AudioGroup::Music);
+    EXPECT_TRUE(Audio().Record()[0].loop);
+    EXPECT_FLOAT_EQ(Audio().Record()[0].gain, 0.5f * 0.48f);
+    Audio().PlayMusic(tense);
+    EXPECT_EQ(Audio().Music(), tense.get());
+    EXPECT_EQ(Audio().Record().size(), 2u);
+    Audio().StopMusic();
+    EXPECT_EQ(Audio().Music(), nullptr);
 }
 
 TEST_F(AudioTest, AStingDucksTheMusicWhileItSounds) {
     auto sting = Clip();
     sting->duckMusic = 0.7f;
-    EXPECT_FLOAT_EQ(audio().musicDuck(), 0.0f);
-    audio().Play(sting);
+    EXPECT_FLOAT_EQ(Audio().MusicDuck(), 0.0f);
+    Audio().Play(sting);
     Wait(0.25);
-    EXPECT_FLOAT_EQ(audio().musicDuck(), 0.7f);
+    EXPECT_FLOAT_EQ(Audio().MusicDuck(), 0.7f);
     Wait(0.3);
-    EXPECT_FLOAT_EQ(audio().musicDuck(), 0.0f);
+    EXPECT_FLOAT_EQ(Audio().MusicDuck(), 0.0f);
 }
 
 // This program links no sound device (headless tests never link SDL): asking for the device
 // then logs one warning and the service records on, silent. The SDL device's own refusals
 // (the "dummy" driver) are in AudioDeviceTest.
 TEST_F(AudioTest, WithoutAUsableDeviceOneLineIsLoggedAndPlayGoesOn) {
-    Audio::SetOutput(Audio::Output::Device);
-    engine = std::make_unique<Engine>();
-    Audio& a = audio();
-    Audio::SetOutput(Audio::Output::Recorder);
-    EXPECT_FALSE(a.deviceOpen());
+    platform::Audio::SetOutput(platform::Audio::Output::Device);
+    engine = std::make_unique<platform::Engine>();
+    platform::Audio& a = Audio();
+    platform::Audio::SetOutput(platform::Audio::Output::Recorder);
+    EXPECT_FALSE(a.DeviceOpen());
     EXPECT_EQ(log.CountPrefix("Audio: no usable sound device ("), 1);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_GT(a.Play(Clip()), 0);

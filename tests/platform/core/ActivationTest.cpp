@@ -18,7 +18,7 @@ protected:
         engine.Scenes().CreateScene("Main");
         parent = &SceneObject::Create("P");
         child = &SceneObject::Create("C");
-        child->transform().SetParent(&parent->transform());
+        child->Transform().SetParent(&parent->Transform());
         parent->AddComponent<Recorder>(&journal, false);
         child->AddComponent<Recorder>(&journal, false);
         engine.Tick(0.02f);
@@ -34,9 +34,9 @@ protected:
 TEST_F(ActivationTest, DeactivatingParentDisablesChildrenAndReactivatingEnablesThem) {
     parent->SetActive(false);
     EXPECT_EQ(journal, (Journal{"P.Disable", "C.Disable"}));
-    EXPECT_TRUE(child->activeSelf());
-    EXPECT_FALSE(child->activeInHierarchy());
-    EXPECT_FALSE(child->GetComponent<Recorder>()->isActiveAndEnabled());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_FALSE(child->GetComponent<Recorder>()->IsActiveAndEnabled());
     EXPECT_EQ(engine.LiveComponentCount(), 0);
 
     journal.clear();
@@ -51,20 +51,20 @@ TEST_F(ActivationTest, InactiveChildStaysInactiveWhenParentReturns) {
     parent->SetActive(false);
     parent->SetActive(true);
     EXPECT_EQ(journal, (Journal{"C.Disable", "P.Disable", "P.Enable"}));
-    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_FALSE(child->ActiveInHierarchy());
     child->SetActive(true);
-    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_TRUE(child->ActiveInHierarchy());
     EXPECT_EQ(journal.back(), "C.Enable");
 }
 
 TEST_F(ActivationTest, ReparentingFollowsTheNewParentsActivation) {
     SceneObject& other = SceneObject::Create("Other");
     other.SetActive(false);
-    child->transform().SetParent(&other.transform());
-    EXPECT_FALSE(child->activeInHierarchy());
+    child->Transform().SetParent(&other.Transform());
+    EXPECT_FALSE(child->ActiveInHierarchy());
     EXPECT_EQ(journal, (Journal{"C.Disable"}));
-    child->transform().SetParent(nullptr);
-    EXPECT_TRUE(child->activeInHierarchy());
+    child->Transform().SetParent(nullptr);
+    EXPECT_TRUE(child->ActiveInHierarchy());
     EXPECT_EQ(journal.back(), "C.Enable");
 }
 
@@ -100,7 +100,7 @@ TEST_F(ActivationTest, ObjectMadeInactiveDefersItsCreationStepsUntilActivated) {
     EXPECT_EQ(journal, (Journal{"L.Create", "L.Enable"}));
     engine.Tick(0.02f);
     EXPECT_EQ(journal.back(), "L.FirstFrame");
-    EXPECT_TRUE(r.isActiveAndEnabled());
+    EXPECT_TRUE(r.IsActiveAndEnabled());
 }
 
 TEST_F(ActivationTest, DisabledComponentOnInactiveObjectIsCreatedButNotEnabled) {

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kNoName =
+const char* const noName =
     "platform::Application: no application name set, so files are saved under \"unnamed-application\"; call "
     "platform::Application::SetApplicationName(\"<your game>\") (or SetPersistentDataPath) before the first "
     "save";
-const char* const kNoAssets =
+const char* const noAssets =
     "platform::Application: no assets folder set, so content is read from \"assets\" under the working "
     "folder; "
     "call platform::Application::SetAssetsPath(<folder>) before loading scenes or data assets";
@@ -73,16 +73,16 @@ TEST_F(ApplicationIdentity, WithoutANameTheDataFolderIsNoGamesAndTheFixIsLoggedO
     EXPECT_EQ(Application::PersistentDataPath(), (root / "unnamed-application").string());
     EXPECT_EQ(Application::PersistentDataPath(), (root / "unnamed-application").string());
     EXPECT_FALSE(fs::exists(root / "grower")) << "never another game's folder";
-    EXPECT_TRUE(log.Contains(kNoName, LogLevel::Error));
-    EXPECT_EQ(log.Count(kNoName), 1);
+    EXPECT_TRUE(log.Contains(noName, LogLevel::Error));
+    EXPECT_EQ(log.Count(noName), 1);
 }
 
 TEST_F(ApplicationIdentity, WithoutAnAssetsFolderTheFixIsLoggedOnce) {
     LogCapture log;
     EXPECT_EQ(Application::AssetsPath(), "assets");
     EXPECT_EQ(Application::AssetsPath(), "assets");
-    EXPECT_TRUE(log.Contains(kNoAssets, LogLevel::Error));
-    EXPECT_EQ(log.Count(kNoAssets), 1);
+    EXPECT_TRUE(log.Contains(noAssets, LogLevel::Error));
+    EXPECT_EQ(log.Count(noAssets), 1);
 
     log.Clear();
     Application::SetAssetsPath((root / "content").string());

@@ -191,7 +191,7 @@ TEST_F(ComponentLookupChangeTest, ATornDownComponentIsNotFoundByLaterDestroyStep
 TEST_F(ComponentLookupChangeTest, ManyLookupsReturnAllInOrderDownTheHierarchy) {
     SceneObject& root = SceneObject::Create("Root");
     SceneObject& child = SceneObject::Create("Child");
-    child.transform().SetParent(&root.transform());
+    child.Transform().SetParent(&root.Transform());
     Blade& b = root.AddComponent<Blade>();
     root.AddComponent<Shield>();
     Rifle& r = child.AddComponent<Rifle>();

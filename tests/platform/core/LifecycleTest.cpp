@@ -26,7 +26,7 @@ protected:
         SceneObject& a = SceneObject::CreateUnderConstruction("A", &scene);
         SceneObject& child = SceneObject::CreateUnderConstruction("A1", &scene);
         SceneObject& b = SceneObject::CreateUnderConstruction("B", &scene);
-        child.transform().SetParent(&a.transform());
+        child.Transform().SetParent(&a.Transform());
         a.AddComponent<Recorder>(&journal);
         child.AddComponent<Recorder>(&journal);
         b.AddComponent<Recorder>(&journal);
@@ -82,16 +82,16 @@ TEST_F(LifecycleTest, FirstFrameOfLateComerWaitsForNextTickAndPhysicsSeesFixedSt
     struct Probe : Component {
         float* seen;
         explicit Probe(float* s) : seen(s) {}
-        void OnPhysicsStep() override { *seen = Time::deltaTime(); }
+        void OnPhysicsStep() override { *seen = Time::DeltaTime(); }
     };
     a.AddComponent<Probe>(&seenInPhysics);
     Recorder& r = a.AddComponent<Recorder>(&journal);
     r.onFrame = [this](Recorder&) {
-        if (Time::frameCount() == 1) SceneObject::Create("Late").AddComponent<Recorder>(&journal);
+        if (Time::FrameCount() == 1) SceneObject::Create("Late").AddComponent<Recorder>(&journal);
     };
     engine.Tick(0.05f);
     EXPECT_FLOAT_EQ(seenInPhysics, Time::fixedDeltaTime);
-    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.05f);
     EXPECT_EQ(IndexOf(journal, "Late.Frame"), -1)
         << "made during the frame work: no frame work until its first frame";
     EXPECT_EQ(IndexOf(journal, "Late.Late"), -1);
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, PhysicsStepTest,
 
 TEST_F(LifecycleTest, GameTimeAdvancesByFrameTime) {
     for (int i = 0; i < 10; ++i) engine.Tick(0.1f);
-    EXPECT_NEAR(Time::time(), 1.0f, 1e-5f);
-    EXPECT_EQ(Time::frameCount(), 10);
+    EXPECT_NEAR(Time::GameTime(), 1.0f, 1e-5f);
+    EXPECT_EQ(Time::FrameCount(), 10);
 }
 
 TEST_F(LifecycleTest, DestroyedObjectIsTornDownAtEndOfFrameAndTestsMissing) {
@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, DestroyedObjectIsTornDownAtEndOfFrameAndTestsMissing) {
     engine.Tick(0.02f);
     SceneObject* a = scene.GetRootObjects()[0];
     Ref<SceneObject> aRef(a);
-    Ref<SceneObject> childRef(&a->transform().GetChild(0)->sceneObject());
+    Ref<SceneObject> childRef(&a->Transform().GetChild(0)->SceneObject());
     Ref<Recorder> compRef(a->GetComponent<Recorder>());
     a->tag = "Target";
 

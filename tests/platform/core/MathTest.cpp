@@ -14,17 +14,17 @@ using namespace platform;
 
 namespace {
 
-constexpr float kEps = 1e-4f;
+constexpr float tolerance = 1e-4f;
 
 void ExpectVec(const Vector3& actual, const Vector3& expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, kEps) << what;
-    EXPECT_NEAR(actual.y, expected.y, kEps) << what;
-    EXPECT_NEAR(actual.z, expected.z, kEps) << what;
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
 // The same rotation (q and -q are one rotation).
 void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
-    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, kEps) << "rotations differ";
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, tolerance) << "rotations differ";
 }
 
 struct EulerCase {
@@ -43,8 +43,8 @@ class EulerTest : public ::testing::TestWithParam<EulerCase> {};
 TEST_P(EulerTest, TurnsAxesAndReadsBackInRange) {
     const EulerCase& c = GetParam();
     const Quaternion q = math::Euler(c.degrees);
-    ExpectVec(q * math::Forward, c.forward, "forward");
-    ExpectVec(q * math::Up, c.up, "up");
+    ExpectVec(q * math::forward, c.forward, "forward");
+    ExpectVec(q * math::up, c.up, "up");
     const Vector3 angles = math::EulerAngles(q);
     ExpectVec(angles, c.readBack, "angles");
     for (int i = 0; i < 3; ++i) {
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0.3535534f, 0.8660254f, 0.3535534f},
                                 {30, 45, 0}},
                       EulerCase{{10, 20, 30},
-                                math::Euler(10, 20, 30) * math::Forward,
-                                math::Euler(10, 20, 30) * math::Up,
+                                math::Euler(10, 20, 30) * math::forward,
+                                math::Euler(10, 20, 30) * math::up,
                                 {10, 20, 30}}),
     testsupport::CaseName(testsupport::Printed()));
 
@@ -99,7 +99,7 @@ TEST_P(LookRotationTest, MatchesKnownRotation) {
     const LookCase& c = GetParam();
     const Quaternion q = math::LookRotation(c.forward, c.up);
     ExpectSameRotation(q, math::Euler(c.expectedEuler));
-    ExpectVec(q * math::Forward, glm::normalize(c.forward), "forward axis");
+    ExpectVec(q * math::forward, glm::normalize(c.forward), "forward axis");
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownRotations, LookRotationTest,
@@ -117,8 +117,8 @@ TEST(LookRotationEdgeTest, DegenerateInputsGiveUsableRotations) {
     ExpectSameRotation(math::LookRotation({0, 0, 0}), Quaternion(1, 0, 0, 0));
     // Forward parallel to up: some rotation that still looks along forward.
     const Quaternion q = math::LookRotation({0, 2, 0}, {0, 1, 0});
-    ExpectVec(q * math::Forward, {0, 1, 0}, "forward axis");
-    EXPECT_NEAR(glm::length(q), 1.0f, kEps);
+    ExpectVec(q * math::forward, {0, 1, 0}, "forward axis");
+    EXPECT_NEAR(glm::length(q), 1.0f, tolerance);
 }
 
 TEST(TransformTest, WorldPoseComposesThroughParentsAndSurvivesReparenting) {
@@ -126,36 +126,36 @@ TEST(TransformTest, WorldPoseComposesThroughParentsAndSurvivesReparenting) {
     Engine engine;
     SceneObject& parent = SceneObject::Create("Parent");
     SceneObject& child = SceneObject::Create("Child");
-    parent.transform().SetPosition({1, 0, 0});
-    parent.transform().SetEulerAngles({0, 90, 0});
-    parent.transform().SetLocalScale({2, 2, 2});
-    child.transform().SetParent(&parent.transform(), false);
-    child.transform().SetLocalPosition({0, 0, 1});
+    parent.Transform().SetPosition({1, 0, 0});
+    parent.Transform().SetEulerAngles({0, 90, 0});
+    parent.Transform().SetLocalScale({2, 2, 2});
+    child.Transform().SetParent(&parent.Transform(), false);
+    child.Transform().SetLocalPosition({0, 0, 1});
 
-    ExpectVec(child.transform().position(), {3, 0, 0}, "world position");
-    ExpectVec(child.transform().forward(), {1, 0, 0}, "forward");
-    ExpectVec(child.transform().right(), {0, 0, -1}, "right");
-    ExpectVec(child.transform().lossyScale(), {2, 2, 2}, "scale");
-    ExpectVec(parent.transform().InverseTransformPoint({3, 0, 0}), {0, 0, 1}, "inverse");
+    ExpectVec(child.Transform().Position(), {3, 0, 0}, "world position");
+    ExpectVec(child.Transform().Forward(), {1, 0, 0}, "forward");
+    ExpectVec(child.Transform().Right(), {0, 0, -1}, "right");
+    ExpectVec(child.Transform().LossyScale(), {2, 2, 2}, "scale");
+    ExpectVec(parent.Transform().InverseTransformPoint({3, 0, 0}), {0, 0, 1}, "inverse");
 
-    const auto before = child.transform().Version();
-    parent.transform().Translate({0, 1, 0});
-    EXPECT_NE(child.transform().Version(), before) << "a moved parent moves the child";
-    ExpectVec(child.transform().position(), {3, 1, 0}, "after parent moved");
+    const auto before = child.Transform().Version();
+    parent.Transform().Translate({0, 1, 0});
+    EXPECT_NE(child.Transform().Version(), before) << "a moved parent moves the child";
+    ExpectVec(child.Transform().Position(), {3, 1, 0}, "after parent moved");
 
-    child.transform().SetParent(nullptr, true);
-    ExpectVec(child.transform().position(), {3, 1, 0}, "world position kept");
-    ExpectVec(child.transform().eulerAngles(), {0, 90, 0}, "world rotation kept");
-    ExpectVec(child.transform().localScale(), {2, 2, 2}, "world scale kept");
+    child.Transform().SetParent(nullptr, true);
+    ExpectVec(child.Transform().Position(), {3, 1, 0}, "world position kept");
+    ExpectVec(child.Transform().EulerAngles(), {0, 90, 0}, "world rotation kept");
+    ExpectVec(child.Transform().LocalScale(), {2, 2, 2}, "world scale kept");
 
-    child.transform().SetParent(&parent.transform());
-    parent.transform().SetParent(&child.transform());  // would make a cycle: ignored
-    EXPECT_EQ(parent.transform().parent(), nullptr);
+    child.Transform().SetParent(&parent.Transform());
+    parent.Transform().SetParent(&child.Transform());  // would make a cycle: ignored
+    EXPECT_EQ(parent.Transform().Parent(), nullptr);
 
-    child.transform().SetParent(nullptr);
-    child.transform().SetPosition({0, 0, 0});
-    child.transform().LookAt({0, 0, -5});
-    ExpectVec(child.transform().eulerAngles(), {0, 180, 0}, "look at");
+    child.Transform().SetParent(nullptr);
+    child.Transform().SetPosition({0, 0, 0});
+    child.Transform().LookAt({0, 0, -5});
+    ExpectVec(child.Transform().EulerAngles(), {0, 180, 0}, "look at");
 }
 
 TEST(MathTest, Repeat360FoldsIntoRange) {

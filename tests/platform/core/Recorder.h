@@ -40,7 +40,7 @@ public:
     void OnDestroy() override { Note("Destroy"); }
 
 private:
-    void Note(const char* hook) { _journal->push_back(sceneObject().name + "." + hook); }
+    void Note(const char* hook) { _journal->push_back(SceneObject().name + "." + hook); }
     Journal* _journal;
     bool _recordFrames;
 };

@@ -27,14 +27,14 @@ public:
         FrameGuard guard{&frameGone};
         for (int i = 0; i < times; ++i) {
             co_await WaitSeconds(seconds);
-            resumedAt.push_back(Time::time());
+            resumedAt.push_back(Time::GameTime());
             if (journal) journal->push_back("Resume");
         }
     }
     Routine StopsItself() {
         FrameGuard guard{&frameGone};
         co_await WaitSeconds(0.1f);
-        resumedAt.push_back(Time::time());
+        resumedAt.push_back(Time::GameTime());
         StopAllRoutines();
         co_await WaitSeconds(0.1f);
         resumedAt.push_back(-1.0f);  // never reached
@@ -100,7 +100,7 @@ class RoutineStopTest : public RoutineTest, public ::testing::WithParamInterface
 
 TEST_P(RoutineStopTest, StoppedRoutineNeverResumesAndReleasesItsFrame) {
     SceneObject& parent = SceneObject::Create("Parent");
-    object->transform().SetParent(&parent.transform());
+    object->Transform().SetParent(&parent.Transform());
     ticker->StartRoutine(ticker->Every(0.1f, 100));
     Run(3);
     ASSERT_EQ(ticker->resumedAt.size(), 3u);

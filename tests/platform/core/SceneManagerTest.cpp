@@ -26,7 +26,7 @@ protected:
                 SceneObject& a = SceneObject::CreateUnderConstruction(base + "a", &scene);
                 SceneObject& child = SceneObject::CreateUnderConstruction(base + "a1", &scene);
                 SceneObject& b = SceneObject::CreateUnderConstruction(base + "b", &scene);
-                child.transform().SetParent(&a.transform());
+                child.Transform().SetParent(&a.Transform());
                 for (SceneObject* o : {&a, &child, &b}) o->AddComponent<Recorder>(&journal, false);
                 a.tag = "Main" + std::to_string(index);
                 return index != 3;  // scene 3 is unreadable
@@ -85,7 +85,7 @@ TEST_F(SceneManagerTest, AdditiveLoadKeepsTheActiveSceneAndUnloadRemovesOnlyItsS
     EXPECT_NE(SceneObject::FindWithTag("Main0"), nullptr);
     EXPECT_NE(SceneObject::FindWithTag("Main2"), nullptr);
 
-    auto unload = engine.Scenes().UnloadSceneAsync(op->scene());
+    auto unload = engine.Scenes().UnloadSceneAsync(op->Scene());
     ASSERT_TRUE(unload);
     Tick();
     EXPECT_TRUE(unload->isDone);
@@ -139,7 +139,7 @@ TEST_F(SceneManagerTest, ObjectMarkedToSurviveOutlivesSingleLoads) {
     Tick();
     SceneObject& keeper = SceneObject::Create("Keeper");
     SceneObject& keeperChild = SceneObject::Create("KeeperChild");
-    keeperChild.transform().SetParent(&keeper.transform());
+    keeperChild.Transform().SetParent(&keeper.Transform());
     keeper.tag = "Keeper";
     keeper.AddComponent<Recorder>(&journal, false);
     SceneObject::DontDestroyOnLoad(keeper);
@@ -157,8 +157,8 @@ TEST_F(SceneManagerTest, ObjectMarkedToSurviveOutlivesSingleLoads) {
     EXPECT_TRUE(childRef);
     EXPECT_EQ(SceneObject::FindWithTag("Keeper"), &keeper);
     EXPECT_EQ(Count("Keeper.Destroy"), 0);
-    EXPECT_EQ(keeper.scene(), &engine.Scenes().PersistentScene());
-    EXPECT_EQ(keeperChild.scene(), &engine.Scenes().PersistentScene());
+    EXPECT_EQ(keeper.Scene(), &engine.Scenes().PersistentScene());
+    EXPECT_EQ(keeperChild.Scene(), &engine.Scenes().PersistentScene());
 }
 
 TEST_F(SceneManagerTest, ChildParentedIntoAnotherSceneLeavesWithThatScene) {
@@ -168,10 +168,10 @@ TEST_F(SceneManagerTest, ChildParentedIntoAnotherSceneLeavesWithThatScene) {
     Tick();
     SceneObject& visitor = SceneObject::Create("Visitor");  // in the active scene, 0
     SceneObject* host = SceneObject::FindWithTag("Main2");
-    visitor.transform().SetParent(&host->transform());
-    EXPECT_EQ(visitor.scene(), op->scene());
+    visitor.Transform().SetParent(&host->Transform());
+    EXPECT_EQ(visitor.Scene(), op->Scene());
     Ref<SceneObject> ref(&visitor);
-    engine.Scenes().UnloadSceneAsync(op->scene());
+    engine.Scenes().UnloadSceneAsync(op->Scene());
     Tick();
     EXPECT_FALSE(ref);
 }
@@ -194,7 +194,7 @@ TEST_F(SceneManagerTest, ObjectsMadeWhileAUnloadTearsDownAreTornDownToo) {
         Journal* journal;
         explicit SpawnOnDisable(Journal* j) : journal(j) {}
         void OnDisable() override {
-            SceneObject::Create("Effect").AddComponent<Recorder>(journal, false);
+            platform::SceneObject::Create("Effect").AddComponent<Recorder>(journal, false);
         }
     };
     engine.Scenes().LoadScene(0);

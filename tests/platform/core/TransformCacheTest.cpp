@@ -30,21 +30,21 @@ struct Pose {
 };
 
 Pose Compose(const Transform& t) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
-                            glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
-    if (t.parent() == nullptr) return {local, t.localPosition(), t.localRotation(), t.localScale()};
-    const Pose p = Compose(*t.parent());
-    return {p.matrix * local, Vector3(p.matrix * glm::vec4(t.localPosition(), 1.0f)),
-            glm::normalize(p.rotation * t.localRotation()), p.scale * t.localScale()};
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.LocalPosition()) *
+                            glm::mat4_cast(t.LocalRotation()) * glm::scale(glm::mat4(1.0f), t.LocalScale());
+    if (t.Parent() == nullptr) return {local, t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    const Pose p = Compose(*t.Parent());
+    return {p.matrix * local, Vector3(p.matrix * glm::vec4(t.LocalPosition(), 1.0f)),
+            glm::normalize(p.rotation * t.LocalRotation()), p.scale * t.LocalScale()};
 }
 
 // Root -> Arm -> Hand -> Finger, and a second root, Other (named by index below).
 enum Node { Root, Arm, Hand, Finger, Other, NodeCount };
-const char* const NodeNames[NodeCount] = {"Root", "Arm", "Hand", "Finger", "Other"};
+const char* const nodeNames[NodeCount] = {"Root", "Arm", "Hand", "Finger", "Other"};
 
 struct Rig {
     std::array<SceneObject*, NodeCount> o{};
-    Transform& operator[](Node n) const { return o[n]->transform(); }
+    Transform& operator[](Node n) const { return o[n]->Transform(); }
 };
 
 struct CacheCase {
@@ -59,7 +59,7 @@ class TransformCacheTest : public ::testing::TestWithParam<CacheCase> {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        for (int i = 0; i < NodeCount; ++i) rig.o[i] = &SceneObject::Create(NodeNames[i]);
+        for (int i = 0; i < NodeCount; ++i) rig.o[i] = &SceneObject::Create(nodeNames[i]);
         rig[Arm].SetParent(&rig[Root], false);
         rig[Hand].SetParent(&rig[Arm], false);
         rig[Finger].SetParent(&rig[Hand], false);
@@ -78,11 +78,11 @@ protected:
         for (int i = 0; i < NodeCount; ++i) {
             const Transform& t = rig[static_cast<Node>(i)];
             const Pose want = Compose(t);
-            SCOPED_TRACE(std::string(when) + ", " + NodeNames[i]);
-            EXPECT_EQ(t.localToWorldMatrix(), want.matrix);
-            EXPECT_EQ(t.position(), want.position);
-            EXPECT_EQ(t.rotation(), want.rotation);
-            EXPECT_EQ(t.lossyScale(), want.scale);
+            SCOPED_TRACE(std::string(when) + ", " + nodeNames[i]);
+            EXPECT_EQ(t.LocalToWorldMatrix(), want.matrix);
+            EXPECT_EQ(t.Position(), want.position);
+            EXPECT_EQ(t.Rotation(), want.rotation);
+            EXPECT_EQ(t.LossyScale(), want.scale);
             EXPECT_EQ(t.TransformPoint({1, 1, 1}), Vector3(want.matrix * glm::vec4(1, 1, 1, 1)));
         }
     }
@@ -99,14 +99,14 @@ TEST_P(TransformCacheTest, CachedWorldValuesMatchAFreshCompositionAndVersionsMov
     for (int i = 0; i < NodeCount; ++i) {
         const bool moved =
             std::find(GetParam().moved.begin(), GetParam().moved.end(), i) != GetParam().moved.end();
-        EXPECT_EQ(rig[static_cast<Node>(i)].Version() != versions[i], moved) << NodeNames[i];
+        EXPECT_EQ(rig[static_cast<Node>(i)].Version() != versions[i], moved) << nodeNames[i];
     }
     ExpectFresh("after");
     // Reading again changes nothing.
     for (int i = 0; i < NodeCount; ++i) versions[i] = rig[static_cast<Node>(i)].Version();
     ExpectFresh("read again");
     for (int i = 0; i < NodeCount; ++i)
-        EXPECT_EQ(rig[static_cast<Node>(i)].Version(), versions[i]) << NodeNames[i];
+        EXPECT_EQ(rig[static_cast<Node>(i)].Version(), versions[i]) << nodeNames[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,15 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TransformCacheTest, WorldSettersUnderAScaledRotatedParentLandWhereAsked) {
     // Setting world values goes through the cached inverse of the parent: it must be the
     // inverse of the parent's current pose, also right after the parent changed.
-    rig[Hand].position();
+    rig[Hand].Position();
     rig[Arm].SetLocalScale({0.5f, 4, 1});
     rig[Finger].SetPosition({3, -2, 8});
-    EXPECT_NEAR(glm::distance(rig[Finger].position(), Vector3(3, -2, 8)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(rig[Finger].Position(), Vector3(3, -2, 8)), 0.0f, 1e-4f);
     rig[Arm].SetLocalEulerAngles({0, 45, 0});
     rig[Finger].SetPosition({-1, 0, 2});
-    EXPECT_NEAR(glm::distance(rig[Finger].position(), Vector3(-1, 0, 2)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(rig[Finger].Position(), Vector3(-1, 0, 2)), 0.0f, 1e-4f);
     EXPECT_NEAR(
-        glm::distance(rig[Hand].InverseTransformPoint(rig[Finger].position()), rig[Finger].localPosition()),
+        glm::distance(rig[Hand].InverseTransformPoint(rig[Finger].Position()), rig[Finger].LocalPosition()),
         0.0f, 1e-4f);
 }
 
@@ -206,13 +206,13 @@ TEST_F(TransformCacheTest, ListenersHearOfEveryChangeAfterTheirLastRead) {
 
     rig[Finger].SetParent(&rig[Other], true);
     EXPECT_EQ(onFinger.calls, 3) << "re-parenting is a change";
-    rig[Finger].position();
+    rig[Finger].Position();
     rig[Other].SetLocalScale({5, 5, 5});
     EXPECT_EQ(onFinger.calls, 4) << "the new parent's changes reach it";
     EXPECT_EQ(onOther.calls, 1);
 
     rig[Finger].RemoveListener(onFinger);
-    rig[Finger].position();
+    rig[Finger].Position();
     rig[Finger].SetLocalPosition({1, 0, 0});
     EXPECT_EQ(onFinger.calls, 4) << "a listener that left hears nothing";
     rig[Other].RemoveListener(onOther);

@@ -169,7 +169,7 @@ TEST_F(DiContainerTest, FindsAComponentOnAnInactiveObjectOfItsScene) {
     platform::SceneObject::Create("Decoy", &other).AddComponent<Loader>();
     platform::SceneObject& parent = platform::SceneObject::Create("Boot", &mine);
     platform::SceneObject& holder = platform::SceneObject::Create("Loader", &mine);
-    holder.transform().SetParent(&parent.transform());
+    holder.Transform().SetParent(&parent.Transform());
     Loader& loader = holder.AddComponent<Loader>();
     parent.SetActive(false);
 

@@ -77,9 +77,9 @@ namespace {
 
 // Two scenes: a boot scene with a consumer, and a main scene whose context finds a loader
 // on an inactive object.
-const char* const kBoot =
+const char* const bootScene =
     R"({ "objects": [ { "id": 1, "name": "Boot", "components": [ { "type": "DiTestConsumer" } ] } ] })";
-const char* const kMain = R"({ "context": { "installers": ["DiTestSceneInstaller"] },
+const char* const mainScene = R"({ "context": { "installers": ["DiTestSceneInstaller"] },
   "objects": [
     { "id": 1, "name": "Main", "components": [ { "type": "DiTestConsumer" }, { "type": "DiTestLoaderUser" } ] },
     { "id": 2, "name": "Holder", "active": false, "children": [
@@ -113,7 +113,7 @@ protected:
 
     platform::Engine engine;
     platform::LogCapture log;
-    std::vector<std::string> texts{kBoot, kMain};
+    std::vector<std::string> texts{bootScene, mainScene};
 };
 
 TEST_F(ProjectContextTest, ProjectBindingReachesComponentsOfTwoScenesBeforeTheirCreation) {
@@ -158,7 +158,7 @@ TEST_F(ProjectContextTest, MissingBindingIsLoggedAndTheSceneStillStarts) {
                      "namespace)::SaveStore' in the container or its "
                      "parents",
                      platform::LogLevel::Error));
-    EXPECT_EQ(main->sceneObject().GetComponent<DiTestLoaderUser>()->_loader != nullptr, true);
+    EXPECT_EQ(main->SceneObject().GetComponent<DiTestLoaderUser>()->_loader != nullptr, true);
 }
 
 TEST_F(ProjectContextTest, InstallRunsOnceAndUnknownInstallersAreLogged) {
@@ -191,7 +191,7 @@ TEST_F(ProjectContextTest, LaterObjectsAreInjectedFromTheirScene) {
     // Made in code: injected on request, children included.
     platform::SceneObject& parent = platform::SceneObject::Create("Parent");
     platform::SceneObject& child = platform::SceneObject::Create("Child");
-    child.transform().SetParent(&parent.transform());
+    child.Transform().SetParent(&parent.Transform());
     auto& user = child.AddComponent<DiTestLoaderUser>();
     platform::SceneContext::InjectGameObject(parent);
     EXPECT_NE(user._loader, nullptr);
@@ -206,7 +206,7 @@ TEST_F(ProjectContextTest, SceneContextGoesWithItsScene) {
     platform::Scene* second = engine.Scenes().GetActiveScene();
     platform::SceneContext* ctx = platform::SceneContext::For(*second);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(ctx->scene(), second);
+    EXPECT_EQ(ctx->Scene(), second);
     EXPECT_FALSE(ctx->Container().HasBinding<IContextLoader>());
 }
 

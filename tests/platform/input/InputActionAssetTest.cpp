@@ -39,17 +39,17 @@ struct BindingRow {
 }  // namespace
 
 TEST_F(GameAssetTest, MapsAndSchemesAsWritten) {
-    EXPECT_EQ(asset->name(), "InputActions");
-    ASSERT_EQ(asset->actionMaps().size(), 2u);
-    EXPECT_EQ(asset->actionMaps()[0]->name(), "Player");
-    EXPECT_EQ(asset->actionMaps()[0]->id(), "5d98a206-af88-4483-9222-e7f2111dc21a");
-    EXPECT_EQ(asset->actionMaps()[1]->name(), "Game");
-    EXPECT_EQ(asset->actionMaps()[1]->id(), "02cae58b-3070-47a8-a648-80613771226e");
-    EXPECT_TRUE(asset->controlSchemes().empty());
-    EXPECT_FALSE(asset->enabled());
+    EXPECT_EQ(asset->Name(), "InputActions");
+    ASSERT_EQ(asset->ActionMaps().size(), 2u);
+    EXPECT_EQ(asset->ActionMaps()[0]->Name(), "Player");
+    EXPECT_EQ(asset->ActionMaps()[0]->Id(), "5d98a206-af88-4483-9222-e7f2111dc21a");
+    EXPECT_EQ(asset->ActionMaps()[1]->Name(), "Game");
+    EXPECT_EQ(asset->ActionMaps()[1]->Id(), "02cae58b-3070-47a8-a648-80613771226e");
+    EXPECT_TRUE(asset->ControlSchemes().empty());
+    EXPECT_FALSE(asset->Enabled());
 
     std::vector<std::string> order;
-    for (InputAction& a : *asset) order.push_back(a.actionMap().name() + "/" + a.name());
+    for (InputAction& a : *asset) order.push_back(a.ActionMap().Name() + "/" + a.Name());
     EXPECT_EQ(order, (std::vector<std::string>{"Player/Aim", "Player/Shoot", "Game/ScreenTouch"}));
 }
 
@@ -59,11 +59,11 @@ TEST_P(GameAssetActions, ActionAsTabled) {
     const ActionRow& row = GetParam();
     InputActionMap* map = asset->FindActionMap(row.map, true);
     InputAction* action = map->FindAction(row.name, true);
-    EXPECT_EQ(action->name(), row.name);
-    EXPECT_EQ(action->type(), row.type);
-    EXPECT_EQ(action->expectedControlType(), row.expectedControlType);
-    EXPECT_EQ(action->initialStateCheck(), row.initialStateCheck);
-    EXPECT_EQ(action->id(), row.id);
+    EXPECT_EQ(action->Name(), row.name);
+    EXPECT_EQ(action->Type(), row.type);
+    EXPECT_EQ(action->ExpectedControlType(), row.expectedControlType);
+    EXPECT_EQ(action->InitialStateCheck(), row.initialStateCheck);
+    EXPECT_EQ(action->Id(), row.id);
     EXPECT_EQ(action->processors, "");
     EXPECT_EQ(action->interactions, "");
     // The same action by id (plain and braced) on the map and the asset, and by "map/name".
@@ -92,7 +92,7 @@ TEST_F(GameAssetTest, BindingsAsTabledInOrder) {
         {"Game", "<Mouse>/leftButton", "ScreenTouch", "dd26386f-fe16-42d9-b32c-ac89fbda9986"},
         {"Game", "<Touchscreen>/Press", "ScreenTouch", "9cbfa494-c622-4dea-b229-5208cb9fc760"},
     };
-    const auto all = asset->bindings();
+    const auto all = asset->Bindings();
     ASSERT_EQ(all.size(), std::size(rows));
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(rows[i].id);
@@ -110,8 +110,8 @@ TEST_F(GameAssetTest, BindingsAsTabledInOrder) {
         InputAction* action = nullptr;
         EXPECT_EQ(asset->FindBinding(mask, action), static_cast<int>(i));
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->actionMap().name(), rows[i].map);
-        EXPECT_EQ(action->name(), rows[i].action);
+        EXPECT_EQ(action->ActionMap().Name(), rows[i].map);
+        EXPECT_EQ(action->Name(), rows[i].action);
     }
 }
 
@@ -207,11 +207,11 @@ TEST(InputActionAssetTest, ControlSchemesAndDefaults) {
                             "devices": [{"devicePath": "<Touchscreen>", "isOptional": false, "isOR": false},
                                         {"devicePath": "<Mouse>", "isOptional": true}]}]})");
     InputAction* a = asset->FindAction("A", true);
-    EXPECT_EQ(a->type(), InputActionType::Value);
-    EXPECT_FALSE(a->initialStateCheck());
-    EXPECT_EQ(a->id(), "");
-    ASSERT_EQ(asset->controlSchemes().size(), 1u);
-    const auto& scheme = asset->controlSchemes()[0];
+    EXPECT_EQ(a->Type(), InputActionType::Value);
+    EXPECT_FALSE(a->InitialStateCheck());
+    EXPECT_EQ(a->Id(), "");
+    ASSERT_EQ(asset->ControlSchemes().size(), 1u);
+    const auto& scheme = asset->ControlSchemes()[0];
     EXPECT_EQ(scheme.name, "Touch");
     EXPECT_EQ(scheme.bindingGroup, "Touch");
     ASSERT_EQ(scheme.deviceRequirements.size(), 2u);

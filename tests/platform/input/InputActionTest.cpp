@@ -26,15 +26,15 @@ struct Recorder {
         auto add = [this](const char* what) {
             return [this, what](const InputAction::CallbackContext& ctx) {
                 std::string value;
-                if (ctx.control() == nullptr)
+                if (ctx.Control() == nullptr)
                     value = "-";
-                else if (ctx.control()->kind() == InputControlKind::Button)
+                else if (ctx.Control()->Kind() == InputControlKind::Button)
                     value = Num(ctx.ReadValue<float>());
                 else {
                     const Vector2 v = ctx.ReadValue<Vector2>();
                     value = "(" + Num(v.x) + "," + Num(v.y) + ")";
                 }
-                calls.push_back(ctx.action().name() + " " + what + " " + value);
+                calls.push_back(ctx.Action().Name() + " " + what + " " + value);
             };
         };
         action.started.Join(add("started"));
@@ -54,7 +54,7 @@ using Calls = std::vector<std::string>;
 // Switches to one map the way the game does: nothing when it is on already, otherwise every
 // map of the asset off and then this one on.
 void EnableOnly(InputActionAsset& asset, InputActionMap& map) {
-    if (map.enabled()) return;
+    if (map.Enabled()) return;
     asset.Disable();
     map.Enable();
 }
@@ -185,8 +185,8 @@ TEST_F(InputActionTest, MouseMovementAimsWithoutAButtonAndTouchMovementNeedsATou
     input.QueueMouseMove({13, 14});
     Frame();
     EXPECT_EQ(rec.Take(), (Calls{"Aim started (13,14)", "Aim performed (13,14)"}));
-    EXPECT_EQ(input.mouse().position(), Vector2(13, 14));
-    EXPECT_EQ(input.mouse().delta(), Vector2(13, 14));
+    EXPECT_EQ(input.Mouse().Position(), Vector2(13, 14));
+    EXPECT_EQ(input.Mouse().Delta(), Vector2(13, 14));
     // Relative motion as the window reports it.
     input.QueueMouseMove({13, 14}, {2, -1});
     Frame();
@@ -197,7 +197,7 @@ TEST_F(InputActionTest, MouseMovementAimsWithoutAButtonAndTouchMovementNeedsATou
     input.QueueTouch(TouchPhase::Moved, {50, 50});  // no finger on the screen
     Frame();
     EXPECT_TRUE(rec.calls.empty());
-    EXPECT_EQ(input.touchscreen().delta(), Vector2(0, 0));
+    EXPECT_EQ(input.Touchscreen().Delta(), Vector2(0, 0));
 }
 
 TEST_F(InputActionTest, HeldPressIsSeenAtTheNextUpdateAfterEnable) {
@@ -226,8 +226,8 @@ TEST_F(InputActionTest, TouchThatStartsTheLevelKeepsShooting) {
     input.QueuePress({300, 400});
     Frame();
     EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch started 1", "ScreenTouch canceled 0"}));
-    EXPECT_TRUE(player.enabled());
-    EXPECT_FALSE(game.enabled());
+    EXPECT_TRUE(player.Enabled());
+    EXPECT_FALSE(game.Enabled());
 
     input.QueuePointerMove({310, 400});
     Frame();
@@ -247,21 +247,21 @@ TEST_F(InputActionTest, PressAfterEnableInTheSameFrameIsNotReportedTwice) {
 
 TEST_F(InputActionTest, SwitchingMapsNeverLeavesTwoEnabled) {
     EnableOnly(*asset, game);
-    EXPECT_TRUE(game.enabled());
-    EXPECT_FALSE(player.enabled());
+    EXPECT_TRUE(game.Enabled());
+    EXPECT_FALSE(player.Enabled());
 
     // Both on by hand: asking for the map that is on changes nothing, not even the other.
     player.Enable();
     EnableOnly(*asset, game);
-    EXPECT_TRUE(game.enabled());
-    EXPECT_TRUE(player.enabled());
+    EXPECT_TRUE(game.Enabled());
+    EXPECT_TRUE(player.Enabled());
     asset->Disable();
 
     for (InputActionMap* next : {&player, &game, &player, &player, &game}) {
         EnableOnly(*asset, *next);
-        EXPECT_TRUE(next->enabled());
+        EXPECT_TRUE(next->Enabled());
         EXPECT_EQ(input.EnabledMapCount(), 1u);
-        EXPECT_EQ(player.enabled() + game.enabled(), 1);
+        EXPECT_EQ(player.Enabled() + game.Enabled(), 1);
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(InputActionTest, DisablingCancelsWhatIsInProgressAndStopsInput) {
     game.Disable();
     player.Disable();
     EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch canceled 0", "Shoot canceled 0"}));
-    EXPECT_EQ(asset->FindAction("Shoot")->phase(), InputActionPhase::Disabled);
+    EXPECT_EQ(asset->FindAction("Shoot")->Phase(), InputActionPhase::Disabled);
     input.QueueRelease();
     Frame();
     EXPECT_TRUE(rec.calls.empty());
@@ -282,7 +282,7 @@ TEST_F(InputActionTest, DisablingCancelsWhatIsInProgressAndStopsInput) {
 
 TEST_F(InputActionTest, DeviceListAndBindingMaskChooseTheBindings) {
     player.Enable();
-    asset->SetDevices(std::vector<const InputDevice*>{&input.mouse()});
+    asset->SetDevices(std::vector<const InputDevice*>{&input.Mouse()});
     input.QueuePress({1, 1});  // the touch screen
     Frame();
     EXPECT_TRUE(rec.calls.empty());
@@ -325,7 +325,7 @@ TEST_F(InputActionTest, EventsQueuedInsideACallbackWaitForTheNextUpdate) {
     input.QueuePress({1, 1});
     Frame();
     EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch started 1", "ScreenTouch performed 1"}));
-    EXPECT_TRUE(input.touchscreen().pressed());
+    EXPECT_TRUE(input.Touchscreen().Pressed());
     Frame();
     EXPECT_EQ(rec.Take(), (Calls{"ScreenTouch canceled 0"}));
 }
@@ -337,11 +337,11 @@ TEST_F(InputActionTest, PointerEventsAndPerUpdateFlagsSeeAClickWithinOneFrame) {
     input.QueueRelease();
     Frame();
     EXPECT_EQ(kinds, (std::vector{PointerEvent::Kind::Down, PointerEvent::Kind::Up}));
-    EXPECT_TRUE(input.touchscreen().wasPressedThisUpdate());
-    EXPECT_TRUE(input.touchscreen().wasReleasedThisUpdate());
-    EXPECT_EQ(input.touchscreen().position(), Vector2(40, 50));
+    EXPECT_TRUE(input.Touchscreen().WasPressedThisUpdate());
+    EXPECT_TRUE(input.Touchscreen().WasReleasedThisUpdate());
+    EXPECT_EQ(input.Touchscreen().Position(), Vector2(40, 50));
     Frame();
-    EXPECT_FALSE(input.touchscreen().wasPressedThisUpdate());
+    EXPECT_FALSE(input.Touchscreen().WasPressedThisUpdate());
 }
 
 TEST(InputActionEngineTest, MapOutlivingItsEngineFallsBackToDisabled) {
@@ -351,13 +351,13 @@ TEST(InputActionEngineTest, MapOutlivingItsEngineFallsBackToDisabled) {
     {
         Engine engine;
         game.Enable();
-        EXPECT_TRUE(game.enabled());
+        EXPECT_TRUE(game.Enabled());
     }
-    EXPECT_FALSE(game.enabled());
+    EXPECT_FALSE(game.Enabled());
 
     LogCapture log;
     game.Enable();
-    EXPECT_FALSE(game.enabled());
+    EXPECT_FALSE(game.Enabled());
     EXPECT_TRUE(log.Contains("Cannot enable action map 'Game': no engine is running", LogLevel::Error));
 
     Engine next;
@@ -401,7 +401,7 @@ TEST_F(InputActionTest, UnknownControlIsWarnedOnceAndAnEnabledMapCannotBeEdited)
 
     EXPECT_THROW(map.AddBinding("<Mouse>/delta", "Select"), std::invalid_argument);
     EXPECT_THROW(map.AddAction("Back", InputActionType::Button), std::invalid_argument);
-    EXPECT_EQ(map.bindings().size(), 2u);
+    EXPECT_EQ(map.Bindings().size(), 2u);
 
     int starts = 0;
     map.FindAction("Select", true)->started.Join([&](const auto&) { ++starts; });

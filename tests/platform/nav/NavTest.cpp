@@ -29,13 +29,13 @@ protected:
         SceneObject& level = SceneObject::Create("Level");
         level.SetActive(false);  // filled first, then instantiated in one go
         SceneObject& floor = SceneObject::Create("Floor");
-        floor.transform().SetParent(&level.transform());
-        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.Transform().SetParent(&level.Transform());
+        floor.Transform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<NavGround>().SetSize({20, 1, 20});
         SceneObject& wall = SceneObject::Create("Wall");
-        wall.transform().SetParent(&level.transform());
-        wall.transform().SetPosition({0, 1.5f, 0});
-        wall.transform().SetLocalScale({12, 3, 1});  // unit box, scaled
+        wall.Transform().SetParent(&level.Transform());
+        wall.Transform().SetPosition({0, 1.5f, 0});
+        wall.Transform().SetLocalScale({12, 3, 1});  // unit box, scaled
         wall.AddComponent<NavMeshObstacleVolume>();
         wall.SetActive(withWall);
         hasWall = withWall;
@@ -45,7 +45,7 @@ protected:
     }
     NavMeshAgent& MakeAgent(Vector3 pos, const std::string& name = "Agent") {
         SceneObject& o = SceneObject::Create(name);
-        o.transform().SetPosition(pos);
+        o.Transform().SetPosition(pos);
         return o.AddComponent<NavMeshAgent>();
     }
     bool InWall(const Vector3& p) const { return hasWall && std::fabs(p.x) < 6.0f && std::fabs(p.z) < 0.5f; }
@@ -56,8 +56,8 @@ protected:
             engine.Tick(0.02f);
             bool all = true;
             for (NavMeshAgent* a : agents) {
-                EXPECT_FALSE(InWall(a->transform().position()))
-                    << a->sceneObject().name << " at frame " << frame;
+                EXPECT_FALSE(InWall(a->Transform().Position()))
+                    << a->SceneObject().name << " at frame " << frame;
                 all = all && a->ReachedDestination();
             }
             if (all) return frame;
@@ -82,18 +82,18 @@ TEST_F(NavTest, AgentsWalkRoundTheObstacleToTheirDestinations) {
     engine.Tick(0.02f);
     engine.Tick(0.02f);
     // The path goes round the wall, so it is much longer than the straight 12 units.
-    EXPECT_GT(a.remainingDistance(), 14.0f);
+    EXPECT_GT(a.RemainingDistance(), 14.0f);
 
     ASSERT_GE(RunUntilArrived({&a, &b}), 0);
-    EXPECT_LT(glm::length(a.transform().position() - Vector3(0, 0, 6)), 0.2f);
-    EXPECT_LT(glm::length(b.transform().position() - Vector3(1, 0, -6)), 0.2f);
-    EXPECT_NEAR(a.transform().position().y, 0.0f, 0.2f);
-    EXPECT_LE(a.remainingDistance(), NavMeshAgent::ArrivalTolerance);
+    EXPECT_LT(glm::length(a.Transform().Position() - Vector3(0, 0, 6)), 0.2f);
+    EXPECT_LT(glm::length(b.Transform().Position() - Vector3(1, 0, -6)), 0.2f);
+    EXPECT_NEAR(a.Transform().Position().y, 0.0f, 0.2f);
+    EXPECT_LE(a.RemainingDistance(), NavMeshAgent::arrivalTolerance);
 
     // Arrived agents stay put.
-    const Vector3 rest = a.transform().position();
+    const Vector3 rest = a.Transform().Position();
     for (int i = 0; i < 50; ++i) engine.Tick(0.02f);
-    EXPECT_LT(glm::length(a.transform().position() - rest), 0.05f);
+    EXPECT_LT(glm::length(a.Transform().Position() - rest), 0.05f);
 }
 
 TEST_F(NavTest, StoppedFlagHaltsAndClearingItWalksOn) {
@@ -101,19 +101,19 @@ TEST_F(NavTest, StoppedFlagHaltsAndClearingItWalksOn) {
     NavMeshAgent& a = MakeAgent({-8, 0, -8});
     a.SetDestination({8, 0, -8});
     for (int i = 0; i < 50; ++i) engine.Tick(0.02f);
-    const float walked = a.transform().position().x + 8.0f;
+    const float walked = a.Transform().Position().x + 8.0f;
     EXPECT_GT(walked, 1.0f);
 
     a.SetStopped(true);
-    const Vector3 halted = a.transform().position();
+    const Vector3 halted = a.Transform().Position();
     for (int i = 0; i < 100; ++i) engine.Tick(0.02f);
-    EXPECT_LT(glm::length(a.transform().position() - halted), 1e-3f);
+    EXPECT_LT(glm::length(a.Transform().Position() - halted), 1e-3f);
     EXPECT_FALSE(a.ReachedDestination());
-    EXPECT_TRUE(a.hasDestination());
+    EXPECT_TRUE(a.HasDestination());
 
     a.SetStopped(false);
     ASSERT_GE(RunUntilArrived({&a}), 0);
-    EXPECT_NEAR(a.transform().position().x, 8.0f, 0.2f);
+    EXPECT_NEAR(a.Transform().Position().x, 8.0f, 0.2f);
 }
 
 TEST_F(NavTest, StoppingDistanceEndsTheWalkEarly) {
@@ -122,7 +122,7 @@ TEST_F(NavTest, StoppingDistanceEndsTheWalkEarly) {
     a.SetStoppingDistance(3.0f);
     a.SetDestination({8, 0, 0});
     ASSERT_GE(RunUntilArrived({&a}), 0);
-    EXPECT_NEAR(a.transform().position().x, 5.0f, 0.5f);
+    EXPECT_NEAR(a.Transform().Position().x, 5.0f, 0.5f);
 }
 
 TEST_F(NavTest, DestinationOffTheMeshWalksToTheNearestPoint) {
@@ -130,11 +130,11 @@ TEST_F(NavTest, DestinationOffTheMeshWalksToTheNearestPoint) {
     NavMeshAgent& a = MakeAgent({0, 0, -6});
     ASSERT_TRUE(a.SetDestination({40, 3, -6}));  // far beyond the floor's +X edge
     // The nearest point where the agent (radius 0.5) can stand, just inside the floor's edge.
-    EXPECT_GT(a.destination().x, 8.5f);
-    EXPECT_LE(a.destination().x, 10.0f);
-    EXPECT_NEAR(a.destination().z, -6.0f, 1.0f);
+    EXPECT_GT(a.Destination().x, 8.5f);
+    EXPECT_LE(a.Destination().x, 10.0f);
+    EXPECT_NEAR(a.Destination().z, -6.0f, 1.0f);
     ASSERT_GE(RunUntilArrived({&a}), 0);
-    EXPECT_GT(a.transform().position().x, 8.4f);
+    EXPECT_GT(a.Transform().Position().x, 8.4f);
 }
 
 TEST_F(NavTest, MovedTransformTeleportsTheAgent) {
@@ -142,18 +142,18 @@ TEST_F(NavTest, MovedTransformTeleportsTheAgent) {
     NavMeshAgent& a = MakeAgent({-8, 0, -8});
     a.SetDestination({-8, 0, -2});
     engine.Tick(0.02f);
-    a.transform().SetPosition({8, 0, -8});  // e.g. a pool re-spawning it elsewhere
+    a.Transform().SetPosition({8, 0, -8});  // e.g. a pool re-spawning it elsewhere
     engine.Tick(0.02f);
-    EXPECT_NEAR(a.transform().position().x, 8.0f, 0.3f);
+    EXPECT_NEAR(a.Transform().Position().x, 8.0f, 0.3f);
     ASSERT_GE(RunUntilArrived({&a}), 0);
-    EXPECT_NEAR(a.transform().position().x, -8.0f, 0.2f);
+    EXPECT_NEAR(a.Transform().Position().x, -8.0f, 0.2f);
 }
 
 TEST_F(NavTest, AgentsWaitForANavMeshAndLoseItWithTheLevel) {
     NavMeshAgent& a = MakeAgent({0, 0, -6});
     EXPECT_FALSE(a.SetDestination({0, 0, 6}));
     for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
-    EXPECT_EQ(a.transform().position(), Vector3(0, 0, -6));
+    EXPECT_EQ(a.Transform().Position(), Vector3(0, 0, -6));
 
     // The level arrives: the kept destination is used.
     SceneObject& level = BuildLevel();
@@ -164,9 +164,9 @@ TEST_F(NavTest, AgentsWaitForANavMeshAndLoseItWithTheLevel) {
     SceneObject::Destroy(&level);
     engine.Tick(0.02f);
     EXPECT_FALSE(engine.Service<NavWorld>().HasNavMesh());
-    const Vector3 p = a.transform().position();
+    const Vector3 p = a.Transform().Position();
     for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
-    EXPECT_EQ(a.transform().position(), p);
+    EXPECT_EQ(a.Transform().Position(), p);
 }
 
 TEST_F(NavTest, CrowdGrowsBeyondItsFirstCapacityAndLogsBadBuilds) {
@@ -204,8 +204,8 @@ TEST_P(FarTargetTest, IsBoundedAndWarnedAboutOnce) {
     LogCapture log;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a.SetDestination(c.target), c.accepted);
     if (c.accepted) {
-        EXPECT_LE(std::fabs(a.destination().x), 10.0f);
-        EXPECT_LE(std::fabs(a.destination().z), 10.0f);
+        EXPECT_LE(std::fabs(a.Destination().x), 10.0f);
+        EXPECT_LE(std::fabs(a.Destination().z), 10.0f);
     }
     if (c.warning == nullptr) {
         EXPECT_TRUE(log.Lines().empty());
@@ -219,15 +219,15 @@ TEST_P(FarTargetTest, IsBoundedAndWarnedAboutOnce) {
     EXPECT_EQ(log.Lines().size(), c.warning == nullptr ? 0u : 2u);
 }
 
-constexpr const char* kFar = "lies far outside the navmesh; the nearest point on it is used";
-constexpr const char* kNotFinite = "is not a finite point; it is ignored";
+constexpr const char* far = "lies far outside the navmesh; the nearest point on it is used";
+constexpr const char* notFinite = "is not a finite point; it is ignored";
 
 INSTANTIATE_TEST_SUITE_P(Targets, FarTargetTest,
                          ::testing::Values(FarTargetCase{"WithinTheMargin", {40, 3, -6}, true, nullptr},
-                                           FarTargetCase{"HighAbove", {0, 1e10f, 0}, true, kFar},
-                                           FarTargetCase{"FarSideways", {9e18f, 0, -9e18f}, true, kFar},
-                                           FarTargetCase{"Infinite", {INFINITY, 0, 0}, false, kNotFinite},
-                                           FarTargetCase{"NotANumber", {0, NAN, 0}, false, kNotFinite}),
+                                           FarTargetCase{"HighAbove", {0, 1e10f, 0}, true, far},
+                                           FarTargetCase{"FarSideways", {9e18f, 0, -9e18f}, true, far},
+                                           FarTargetCase{"Infinite", {INFINITY, 0, 0}, false, notFinite},
+                                           FarTargetCase{"NotANumber", {0, NAN, 0}, false, notFinite}),
                          testsupport::CaseName());
 
 TEST_F(NavTest, ABoxFarAwayFailsTheBuildInsteadOfGrowingTheMesh) {
@@ -235,11 +235,11 @@ TEST_F(NavTest, ABoxFarAwayFailsTheBuildInsteadOfGrowingTheMesh) {
     SceneObject& level = SceneObject::Create("FarLevel");
     level.SetActive(false);
     SceneObject& floor = SceneObject::Create("Floor");
-    floor.transform().SetParent(&level.transform());
+    floor.Transform().SetParent(&level.Transform());
     floor.AddComponent<NavGround>().SetSize({20, 1, 20});
     SceneObject& far = SceneObject::Create("Far");
-    far.transform().SetParent(&level.transform());
-    far.transform().SetPosition({4e5f, 0, 0});
+    far.Transform().SetParent(&level.Transform());
+    far.Transform().SetPosition({4e5f, 0, 0});
     far.AddComponent<NavGround>().SetSize({1, 1, 1});
     level.AddComponent<NavMeshSurface>();
     level.SetActive(true);
@@ -275,14 +275,14 @@ protected:
         SceneObject& level = SceneObject::Create("Level");
         level.SetActive(false);
         SceneObject& floor = SceneObject::Create("Floor");
-        floor.transform().SetParent(&level.transform());
-        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.Transform().SetParent(&level.Transform());
+        floor.Transform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<NavGround>().SetSize({100, 1, 100});
         level.AddComponent<NavMeshSurface>();
         level.SetActive(true);
     }
     const dtCrowdAgentParams& ParamsOf(const NavMeshAgent& a) {
-        dtCrowd& crowd = *engine.Service<NavWorld>().crowd();
+        dtCrowd& crowd = *engine.Service<NavWorld>().Crowd();
         for (int i = 0; i < crowd.getAgentCount(); ++i)
             if (crowd.getAgent(i)->active && crowd.getAgent(i)->params.userData == &a)
                 return crowd.getAgent(i)->params;
@@ -299,11 +299,11 @@ TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
     if (c.focus) world.SetFocus({0, 0, 0});
     for (int i = 0; i < c.crowd - 1; ++i) {  // the rest of the crowd, round the origin
         SceneObject& o = SceneObject::Create("Filler");
-        o.transform().SetPosition({-10.0f + (i % 16) * 1.25f, 0, -10.0f + (i / 16) * 1.25f});
+        o.Transform().SetPosition({-10.0f + (i % 16) * 1.25f, 0, -10.0f + (i / 16) * 1.25f});
         o.AddComponent<NavMeshAgent>();
     }
     SceneObject& probeObject = SceneObject::Create("Probe");
-    probeObject.transform().SetPosition({c.distance, 0, 22});
+    probeObject.Transform().SetPosition({c.distance, 0, 22});
     NavMeshAgent& probe = probeObject.AddComponent<NavMeshAgent>();
     probe.SetAvoidanceQuality(c.own);
     engine.Tick(0.02f);
@@ -320,7 +320,7 @@ TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
     check(c.avoidanceType, c.avoids, c.shortensPath, "placed");
 
     // Brought next to the focus, it steers with its own quality again.
-    probeObject.transform().SetPosition({0, 0, 2});
+    probeObject.Transform().SetPosition({0, 0, 2});
     engine.Tick(0.02f);
     const int own = static_cast<int>(c.own);
     check(std::min(own, 2), own != 3, true, "near the focus");

@@ -24,8 +24,8 @@ protected:
     Camera& MakeCamera(Vector3 position, Vector3 euler, const std::string& tag = "MainCamera") {
         SceneObject& o = SceneObject::Create("Camera");
         o.tag = tag;
-        o.transform().SetPosition(position);
-        o.transform().SetEulerAngles(euler);
+        o.Transform().SetPosition(position);
+        o.Transform().SetEulerAngles(euler);
         return o.AddComponent<Camera>();
     }
     Engine engine;
@@ -34,7 +34,7 @@ protected:
 TEST_P(CameraTest, ScreenCentreRayRunsAlongForward) {
     Camera& cam = MakeCamera({1, 2, 3}, GetParam());
     const Ray ray = cam.ScreenPointToRay({540, 960, 0});
-    const Vector3 forward = cam.transform().forward();
+    const Vector3 forward = cam.Transform().Forward();
     EXPECT_NEAR(glm::length(ray.direction - forward), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::length(ray.origin - (Vector3(1, 2, 3) + forward * cam.nearClipPlane)), 0.0f, 1e-5f);
 }
@@ -48,7 +48,7 @@ TEST_P(CameraTest, WorldToScreenPointInvertsScreenPointToRay) {
         const Vector3 s = cam.WorldToScreenPoint(p);
         EXPECT_NEAR(s.x, px.x, 0.05f);
         EXPECT_NEAR(s.y, px.y, 0.05f);
-        const float depth = glm::dot(p - cam.transform().position(), cam.transform().forward());
+        const float depth = glm::dot(p - cam.Transform().Position(), cam.Transform().Forward());
         EXPECT_NEAR(s.z, depth, 1e-3f);
         // The renderer's matrices put the point at the same pixel.
         const glm::vec4 clip = cam.ProjectionMatrix() * cam.ViewMatrix() * glm::vec4(p, 1.0f);
@@ -56,7 +56,7 @@ TEST_P(CameraTest, WorldToScreenPointInvertsScreenPointToRay) {
         EXPECT_NEAR((clip.y / clip.w + 1.0f) * 0.5f * 1920.0f, px.y, 0.05f);
         EXPECT_GT(clip.w, 0.0f);
     }
-    const Vector3 behind = cam.transform().position() - cam.transform().forward() * 5.0f;
+    const Vector3 behind = cam.Transform().Position() - cam.Transform().Forward() * 5.0f;
     EXPECT_NEAR(cam.WorldToScreenPoint(behind).z, -5.0f, 1e-4f);
 }
 
@@ -73,21 +73,21 @@ INSTANTIATE_TEST_SUITE_P(Rotations, CameraTest,
 
 TEST(CameraMainTest, MainIsFirstLiveCameraTaggedMainCamera) {
     Engine engine;
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
     SceneObject& other = SceneObject::Create("Other");
     other.AddComponent<Camera>();
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
     SceneObject& a = SceneObject::Create("A");
     a.tag = "MainCamera";
     Camera& ca = a.AddComponent<Camera>();
     SceneObject& b = SceneObject::Create("B");
     b.tag = "MainCamera";
     Camera& cb = b.AddComponent<Camera>();
-    EXPECT_EQ(Camera::main(), &ca);
+    EXPECT_EQ(Camera::Main(), &ca);
     ca.SetEnabled(false);
-    EXPECT_EQ(Camera::main(), &cb);
+    EXPECT_EQ(Camera::Main(), &cb);
     b.SetActive(false);
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::Main(), nullptr);
 }
 
 TEST(CameraAspectTest, AspectFollowsTheScreen) {
@@ -95,14 +95,14 @@ TEST(CameraAspectTest, AspectFollowsTheScreen) {
     SceneObject& o = SceneObject::Create("Camera");
     Camera& cam = o.AddComponent<Camera>();
     Screen::SetSize(1920, 1080);
-    EXPECT_FLOAT_EQ(cam.aspect(), 1920.0f / 1080.0f);
+    EXPECT_FLOAT_EQ(cam.Aspect(), 1920.0f / 1080.0f);
     // The right edge of a landscape screen is wider than the top edge is high.
     const Ray right = cam.ScreenPointToRay({1920, 540, 0});
     const Ray top = cam.ScreenPointToRay({960, 1080, 0});
     EXPECT_GT(right.direction.x / right.direction.z, top.direction.y / top.direction.z);
     EXPECT_NEAR(top.direction.y / top.direction.z, std::tan(glm::radians(30.0f)), 1e-5f);
     Screen::SetSize(1080, 0);
-    EXPECT_FLOAT_EQ(cam.aspect(), 1.0f);
+    EXPECT_FLOAT_EQ(cam.Aspect(), 1.0f);
     Screen::SetSize(1080, 1920);
 }
 

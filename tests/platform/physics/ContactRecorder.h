@@ -18,6 +18,6 @@ struct ContactRecorder final : platform::Component {
 
     void OnTriggerContact(platform::Collider& other) override {
         contacts.push_back({&other, platform::Engine::Current().PhysicsStepCount()});
-        if (deactivateOnContact) sceneObject().SetActive(false);
+        if (deactivateOnContact) SceneObject().SetActive(false);
     }
 };

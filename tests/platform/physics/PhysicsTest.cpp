@@ -31,7 +31,7 @@ protected:
     // A small trigger sphere flying along +Z at `speed`, as the gun's projectiles do.
     SceneObject& Projectile(Vector3 at, float speed = 40.0f, float radius = 0.1f) {
         SceneObject& o = SceneObject::Create("Projectile");
-        o.transform().SetPosition(at);
+        o.Transform().SetPosition(at);
         auto& rb = o.AddComponent<Rigidbody>();
         rb.useGravity = false;
         rb.SetVelocity({0, 0, speed});
@@ -45,7 +45,7 @@ protected:
     template <class C>
     C& Trigger(Vector3 at, const std::string& name = "Target") {
         SceneObject& o = SceneObject::Create(name);
-        o.transform().SetPosition(at);
+        o.Transform().SetPosition(at);
         auto& c = o.AddComponent<C>();
         c.isTrigger = true;
         o.AddComponent<ContactRecorder>();
@@ -53,7 +53,7 @@ protected:
     }
 
     static ContactRecorder& Rec(SceneObject& o) { return *o.GetComponent<ContactRecorder>(); }
-    static ContactRecorder& Rec(Component& c) { return Rec(c.sceneObject()); }
+    static ContactRecorder& Rec(Component& c) { return Rec(c.SceneObject()); }
 
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(0.02f);
@@ -94,7 +94,7 @@ TEST_P(ThinTargetTest, FastSphereMeetsTargetBetweenStepsExactlyOnce) {
         case Shape::RotatedBox: {
             auto& b = Trigger<BoxCollider>({0, 0, 4.4f});
             b.size = {0.2f, 2, 0.2f};
-            b.transform().SetEulerAngles({0, 45, 0});
+            b.Transform().SetEulerAngles({0, 45, 0});
             target = &b;
             break;
         }
@@ -177,22 +177,22 @@ TEST_F(PhysicsTest, StayingInsideReportsOnceAndReEnteringAgain) {
 TEST_F(PhysicsTest, KinematicTriggersReportOnceWhenTheyStartTouching) {
     auto make = [&](const char* name, Vector3 at) -> BoxCollider& {
         auto& b = Trigger<BoxCollider>(at, name);
-        b.sceneObject().AddComponent<Rigidbody>().isKinematic = true;
+        b.SceneObject().AddComponent<Rigidbody>().isKinematic = true;
         return b;
     };
     BoxCollider& a = make("A", {0, 0, 0});
     BoxCollider& b = make("B", {3, 0, 0});
     Steps(3);
     EXPECT_TRUE(Rec(a).contacts.empty());
-    b.transform().SetPosition({0.5f, 0, 0});
+    b.Transform().SetPosition({0.5f, 0, 0});
     Steps(5);
     ASSERT_EQ(Rec(a).contacts.size(), 1u);
     EXPECT_EQ(Rec(a).contacts[0].other, &b);
     ASSERT_EQ(Rec(b).contacts.size(), 1u);
     EXPECT_EQ(Rec(b).contacts[0].other, &a);
-    b.transform().SetPosition({3, 0, 0});
+    b.Transform().SetPosition({3, 0, 0});
     Steps(2);
-    b.transform().SetPosition({0.5f, 0, 0});
+    b.Transform().SetPosition({0.5f, 0, 0});
     Steps(2);
     EXPECT_EQ(Rec(a).contacts.size(), 2u);
 }
@@ -200,13 +200,13 @@ TEST_F(PhysicsTest, KinematicTriggersReportOnceWhenTheyStartTouching) {
 TEST_F(PhysicsTest, ColliderOnChildFollowsItsParent) {
     SceneObject& parent = SceneObject::Create("Parent");
     SceneObject& child = SceneObject::Create("Child");
-    child.transform().SetParent(&parent.transform());
-    child.transform().SetLocalPosition({0, 0, 10});
+    child.Transform().SetParent(&parent.Transform());
+    child.Transform().SetLocalPosition({0, 0, 10});
     auto& box = child.AddComponent<BoxCollider>();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
-    parent.transform().SetPosition({0, 0, 5});
+    parent.Transform().SetPosition({0, 0, 5});
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, &box);
     EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
@@ -230,10 +230,10 @@ TEST_P(RemovalTest, RemovedColliderProducesNoContactAndNoRayHit) {
             box.SetEnabled(false);
             break;
         case Removal::DeactivateObject:
-            box.sceneObject().SetActive(false);
+            box.SceneObject().SetActive(false);
             break;
         case Removal::DestroyObject:
-            SceneObject::Destroy(&box.sceneObject());
+            SceneObject::Destroy(&box.SceneObject());
             break;
     }
     Steps(30);
@@ -281,7 +281,7 @@ TEST_F(PhysicsTest, LayerMatrixKeepsPairsApart) {
     p.layer = 8;
     auto& s = Trigger<SphereCollider>({0, 0, 4.4f});
     s.radius = 0.2f;
-    s.sceneObject().layer = 9;
+    s.SceneObject().layer = 9;
     auto& k = Trigger<SphereCollider>({0, 0, 8.0f});  // default layer: still met
     k.radius = 0.2f;
     Steps(30);
@@ -303,7 +303,7 @@ TEST_F(PhysicsTest, ProjectilesNeitherTouchEachOtherNorEnterTheBroadphase) {
     EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 51);
     EXPECT_EQ(engine.Service<PhysicsWorld>().BroadphaseObjectCount(), 1);
     // The world moved them by their velocity: 10 steps of 0.8 units.
-    EXPECT_NEAR(shots[0]->transform().position().z, 8.0f, 1e-4f);
+    EXPECT_NEAR(shots[0]->Transform().Position().z, 8.0f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, FreeBodyFallsUnderGravityUnlessDisabled) {
@@ -312,44 +312,44 @@ TEST_F(PhysicsTest, FreeBodyFallsUnderGravityUnlessDisabled) {
     SceneObject& b = SceneObject::Create("Floats");
     b.AddComponent<Rigidbody>().useGravity = false;
     Steps(50);
-    EXPECT_NEAR(a.transform().position().y, -0.5f * 9.81f * 1.0f, 0.15f);
-    EXPECT_NEAR(a.GetComponent<Rigidbody>()->velocity().y, -9.81f, 1e-3f);
-    EXPECT_EQ(b.transform().position(), Vector3(0));
+    EXPECT_NEAR(a.Transform().Position().y, -0.5f * 9.81f * 1.0f, 0.15f);
+    EXPECT_NEAR(a.GetComponent<Rigidbody>()->Velocity().y, -9.81f, 1e-3f);
+    EXPECT_EQ(b.Transform().Position(), Vector3(0));
 }
 
 TEST_F(PhysicsTest, SolidBodyComesToRestOnTheGround) {
     SceneObject& ground = SceneObject::Create("Ground");
     ground.AddComponent<BoxCollider>().size = {20, 1, 20};  // top at y = 0.5
     SceneObject& ball = SceneObject::Create("Ball");
-    ball.transform().SetPosition({0, 3, 0});
+    ball.Transform().SetPosition({0, 3, 0});
     ball.AddComponent<Rigidbody>();
     ball.AddComponent<SphereCollider>().radius = 0.5f;
     Steps(150);
-    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);
-    EXPECT_NEAR(ball.GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+    EXPECT_NEAR(ball.Transform().Position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(ball.GetComponent<Rigidbody>()->Velocity().y, 0.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, BodyThatLosesAndRegainsItsShapeKeepsMoving) {
     SceneObject& ground = SceneObject::Create("Ground");
     ground.AddComponent<BoxCollider>().size = {20, 1, 20};
     SceneObject& ball = SceneObject::Create("Ball");
-    ball.transform().SetPosition({0, 3, 0});
+    ball.Transform().SetPosition({0, 3, 0});
     ball.AddComponent<Rigidbody>();
     auto& shape = ball.AddComponent<SphereCollider>();
     Steps(10);
     shape.SetEnabled(false);  // no solid shape left: it falls through the ground
     Steps(40);
-    EXPECT_LT(ball.transform().position().y, 0.0f);
-    ball.transform().SetPosition({0, 3, 0});
+    EXPECT_LT(ball.Transform().Position().y, 0.0f);
+    ball.Transform().SetPosition({0, 3, 0});
     ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
     shape.SetEnabled(true);
     Steps(150);
-    EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(ball.Transform().Position().y, 1.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, SolidBodyEntersTriggerOnce) {
     SceneObject& zone = SceneObject::Create("Zone");
-    zone.transform().SetPosition({0, -2, 0});
+    zone.Transform().SetPosition({0, -2, 0});
     auto& box = zone.AddComponent<BoxCollider>();
     box.isTrigger = true;
     box.size = {4, 1, 4};
@@ -361,18 +361,18 @@ TEST_F(PhysicsTest, SolidBodyEntersTriggerOnce) {
     Steps(40);
     EXPECT_EQ(Rec(zone).contacts.size(), 1u);
     EXPECT_EQ(Rec(ball).contacts.size(), 1u);
-    EXPECT_LT(ball.transform().position().y, -2.0f);  // a trigger does not stop it
+    EXPECT_LT(ball.Transform().Position().y, -2.0f);  // a trigger does not stop it
 }
 
 TEST_F(PhysicsTest, RaycastReturnsNearestHitAndHonoursMaskAndTriggers) {
     Layers::SetName(8, "Wall");
     SceneObject& wall = SceneObject::Create("Wall");
     wall.layer = 8;
-    wall.transform().SetPosition({0, 0, 5});
+    wall.Transform().SetPosition({0, 0, 5});
     auto& wallBox = wall.AddComponent<BoxCollider>();
     auto& enemy = Trigger<SphereCollider>({0, 0, 10});
     SceneObject& back = SceneObject::Create("Back");
-    back.transform().SetPosition({0, 0, 20});
+    back.Transform().SetPosition({0, 0, 20});
     auto& backBox = back.AddComponent<BoxCollider>();
 
     RaycastHit hit;
@@ -382,7 +382,7 @@ TEST_F(PhysicsTest, RaycastReturnsNearestHitAndHonoursMaskAndTriggers) {
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 
-    const std::uint32_t noWall = Physics::AllLayers & ~(1u << 8);
+    const std::uint32_t noWall = Physics::allLayers & ~(1u << 8);
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, noWall));
     EXPECT_EQ(hit.collider, &enemy);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
@@ -402,11 +402,11 @@ TEST_F(PhysicsTest, AttachedRigidbodyIsFoundOnParents) {
     auto& rb = root.AddComponent<Rigidbody>();
     rb.isKinematic = true;
     SceneObject& child = SceneObject::Create("Child");
-    child.transform().SetParent(&root.transform());
+    child.Transform().SetParent(&root.Transform());
     auto& s = child.AddComponent<SphereCollider>();
-    EXPECT_EQ(s.attachedRigidbody(), &rb);
+    EXPECT_EQ(s.AttachedRigidbody(), &rb);
     rb.SetEnabled(false);
-    EXPECT_EQ(s.attachedRigidbody(), nullptr);
+    EXPECT_EQ(s.AttachedRigidbody(), nullptr);
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ public:
     void OnCreate() override { Add("create"); }
     void OnEnable() override { Add("enable"); }
     void OnDisable() override { Add("disable"); }
-    void OnSpawned(Pool& pool) override { Add("spawned:" + pool.poolName()); }
+    void OnSpawned(Pool& pool) override { Add("spawned:" + pool.PoolName()); }
 
 private:
     void Add(const std::string& what) {
-        const Vector3 p = transform().position();
-        events.push_back(sceneObject().name + " " + what + " @" + std::to_string(static_cast<int>(p.x)));
+        const Vector3 p = Transform().Position();
+        events.push_back(SceneObject().name + " " + what + " @" + std::to_string(static_cast<int>(p.x)));
     }
 };
 
@@ -41,12 +41,12 @@ protected:
                                                               Transform& parent) -> SceneObject* {
             if (t.path == "missing.json") return nullptr;
             ++instantiated;
-            SceneObject& root = SceneObject::CreateUnderConstruction(t.path, parent.sceneObject().scene());
+            SceneObject& root = SceneObject::CreateUnderConstruction(t.path, parent.SceneObject().Scene());
             root.AddComponent<Recorder>();
-            SceneObject& child = SceneObject::CreateUnderConstruction("child", parent.sceneObject().scene());
+            SceneObject& child = SceneObject::CreateUnderConstruction("child", parent.SceneObject().Scene());
             child.AddComponent<Recorder>();
-            child.transform().SetParent(&root.transform());
-            root.transform().SetParent(&parent);
+            child.Transform().SetParent(&root.Transform());
+            root.Transform().SetParent(&parent);
             root.SetActive(false);
             root.FinishConstruction();
             return &root;
@@ -81,8 +81,8 @@ TEST_F(PoolTest, PreloadedInstancesAreReusedWithoutNewOnes) {
     EXPECT_EQ(pool.InstanceCount(enemy), 3);
     EXPECT_EQ(pool.AvailableCount(enemy), 3);
     for (SceneObject* o : spawned) {
-        EXPECT_EQ(o->transform().parent(), &pool.transform());
-        EXPECT_FALSE(o->activeSelf());
+        EXPECT_EQ(o->Transform().Parent(), &pool.Transform());
+        EXPECT_FALSE(o->ActiveSelf());
     }
 
     // A fourth concurrent spawn makes one more.
@@ -115,7 +115,7 @@ TEST_F(PoolTest, SpawnPlacesActivatesThenHooksAndDespawnDisables) {
     const std::vector<std::string> again{"Enemy enable @7", "child enable @7", "Enemy spawned:Enemy @7",
                                          "child spawned:Enemy @7"};
     EXPECT_EQ(events, again);
-    EXPECT_NEAR(o->transform().position().x, 7.0f, 1e-5f);
+    EXPECT_NEAR(o->Transform().Position().x, 7.0f, 1e-5f);
 }
 
 TEST_F(PoolTest, FoundByNameUntilItsSceneIsUnloaded) {
@@ -143,7 +143,7 @@ TEST_F(PoolTest, ForeignObjectsAndBrokenTemplatesAreLogged) {
     SceneObject* o = other.Spawn(enemy);
     LogCapture log;
     pool.Despawn(*o);
-    EXPECT_TRUE(o->activeSelf());
+    EXPECT_TRUE(o->ActiveSelf());
     EXPECT_TRUE(log.Contains("Pool 'Enemy': 'Enemy' was not spawned by this pool", LogLevel::Warning));
 
     EXPECT_EQ(pool.Spawn(TemplateRef("missing.json")), nullptr);
@@ -157,7 +157,7 @@ TEST_F(PoolTest, ForeignObjectsAndBrokenTemplatesAreLogged) {
     engine.Tick(0.02f);
     SceneObject* b = pool.Spawn(enemy);
     ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_TRUE(b->ActiveInHierarchy());
     EXPECT_EQ(pool.InstanceCount(enemy), 1);
 }
 
@@ -186,14 +186,14 @@ TEST_F(PoolTest, DespawnKnowsEachInstanceAmongManyAfterSomeAreDestroyed) {
     for (SceneObject* o : alive) {
         ASSERT_TRUE(pool.IsSpawned(*o));
         pool.Despawn(*o);
-        EXPECT_FALSE(o->activeSelf());
+        EXPECT_FALSE(o->ActiveSelf());
         EXPECT_FALSE(pool.IsSpawned(*o));
     }
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
     for (SceneObject* o : foreign) {
         EXPECT_FALSE(pool.IsSpawned(*o));
         pool.Despawn(*o);
-        EXPECT_TRUE(o->activeSelf()) << "not the pool's to despawn";
+        EXPECT_TRUE(o->ActiveSelf()) << "not the pool's to despawn";
     }
     EXPECT_EQ(log.CountPrefix("Pool 'Enemy': 'Foreign' was not spawned by this pool"), 40);
     EXPECT_EQ(pool.InstanceCount(enemy) + pool.InstanceCount(other), static_cast<int>(alive.size()));

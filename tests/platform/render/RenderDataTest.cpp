@@ -93,7 +93,7 @@ TEST_F(RenderData, LiveListsFollowActivation) {
 
     a.SetActive(true);  // a re-enabled burst starts over
     EXPECT_EQ(ParticleBurst::All().size(), 3u);
-    EXPECT_FLOAT_EQ(bursts[0]->age(), 0.0f);
+    EXPECT_FLOAT_EQ(bursts[0]->Age(), 0.0f);
     EXPECT_EQ(WorldCanvas::All().size(), 2u);
     (void)wa;
 

@@ -47,7 +47,7 @@ protected:
         if (!view) GTEST_SKIP() << "no display to open a GL window on";
         auto& cam = SceneObject::Create("Camera");
         cam.tag = "MainCamera";
-        cam.transform().SetPosition({0, 0, -4});
+        cam.Transform().SetPosition({0, 0, -4});
         cam.AddComponent<Camera>();
         // A big green box behind the splash: it must not show through.
         auto& box = SceneObject::Create("Box");
@@ -97,18 +97,18 @@ TEST_P(SplashOverlay, CoversTheScreenKeepingItsAspectWhilePlaying) {
     const FrameImage& before = Frame();
     EXPECT_TRUE(IsGreen(before.Pixel(5, 5)));
     EXPECT_TRUE(IsWhite(before.Pixel(before.width / 2, before.height / 2)));
-    EXPECT_EQ(view->renderer().videoUploads(), 0);
+    EXPECT_EQ(view->Renderer().VideoUploads(), 0);
 
     player->Play();
     ExpectPicture(Frame(), IsRed);
-    EXPECT_EQ(view->renderer().videoUploads(), 1);
+    EXPECT_EQ(view->Renderer().VideoUploads(), 1);
     // The same video frame drawn again is not sent again.
     view->Render();
-    EXPECT_EQ(view->renderer().videoUploads(), 1);
+    EXPECT_EQ(view->Renderer().VideoUploads(), 1);
 
     for (int i = 0; i < 30; ++i) Frame();  // 0.6 s in: the blue half
     ExpectPicture(view->Capture(), IsBlue);
-    EXPECT_EQ(view->renderer().videoUploads(), player->frame().index + 1);
+    EXPECT_EQ(view->Renderer().VideoUploads(), player->Frame().index + 1);
 
     // Stopped, the player has no frame: the world is back.
     player->Stop();
@@ -117,10 +117,10 @@ TEST_P(SplashOverlay, CoversTheScreenKeepingItsAspectWhilePlaying) {
     EXPECT_TRUE(IsWhite(after.Pixel(after.width / 2, after.height / 2)));
 
     // Played again from the start, index 0 is a new picture.
-    const std::int64_t uploads = view->renderer().videoUploads();
+    const std::int64_t uploads = view->Renderer().VideoUploads();
     player->Play();
     ExpectPicture(Frame(), IsRed);
-    EXPECT_EQ(view->renderer().videoUploads(), uploads + 1);
+    EXPECT_EQ(view->Renderer().VideoUploads(), uploads + 1);
 }
 
 // Decoded pictures come top row first; the window must not show them upside down.
@@ -130,7 +130,7 @@ TEST_P(SplashOverlay, TopOfThePictureIsAtTheTopOfTheScreen) {
     player->Play();
     const FrameImage& f = Frame();  // rows from the bottom up
     const Rect fit = VideoOverlay::FitRect(32, 32, f.width, f.height);
-    const int x = static_cast<int>(fit.center().x);
+    const int x = static_cast<int>(fit.Center().x);
     EXPECT_TRUE(IsRed(f.Pixel(x, static_cast<int>(fit.y + fit.height * 0.75f))));
     EXPECT_TRUE(IsBlue(f.Pixel(x, static_cast<int>(fit.y + fit.height * 0.25f))));
 }
@@ -140,7 +140,7 @@ TEST_P(SplashOverlay, PlayerNotFullScreenDrawsNothing) {
     player->SetFullScreen(false);
     player->Play();
     EXPECT_TRUE(IsGreen(Frame().Pixel(5, 5)));
-    EXPECT_EQ(view->renderer().videoUploads(), 0);
+    EXPECT_EQ(view->Renderer().VideoUploads(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SplashOverlay,

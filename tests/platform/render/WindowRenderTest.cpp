@@ -33,7 +33,7 @@ namespace {
 using namespace platform;
 using Pixel = std::array<std::uint8_t, 4>;
 
-constexpr int W = 270, H = 480;
+constexpr int screenWidth = 270, screenHeight = 480;
 
 bool IsRed(Pixel p) { return p[0] > p[1] + 60 && p[0] > p[2] + 60; }
 bool IsGreen(Pixel p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; }
@@ -52,14 +52,14 @@ class WindowRender : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        view = OffscreenView::Open(W, H);
+        view = OffscreenView::Open(screenWidth, screenHeight);
         if (!view) GTEST_SKIP() << "no display to open a GL window on";
         auto& cam = SceneObject::Create("Camera");
         cam.tag = "MainCamera";
-        cam.transform().SetPosition({0, 0, -6});
+        cam.Transform().SetPosition({0, 0, -6});
         camera = &cam.AddComponent<Camera>();
         auto& sun = SceneObject::Create("Sun");
-        sun.transform().SetEulerAngles({50, 30, 0});
+        sun.Transform().SetEulerAngles({50, 30, 0});
         light = &sun.AddComponent<Light>();
         // The crosshair is drawn only where a scene asks for it.
         SceneObject::Create("Aim").AddComponent<Crosshair>();
@@ -91,31 +91,31 @@ protected:
 
 TEST_F(WindowRender, BoxShowsInItsColourAndTheCrosshairAtTheCentre) {
     auto& box = SceneObject::Create("Box");
-    box.transform().SetPosition({1.2f, 0, 0});
+    box.Transform().SetPosition({1.2f, 0, 0});
     box.AddComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
 
     const FrameImage& f = Frame();
-    ASSERT_EQ(f.width, W);
-    ASSERT_EQ(f.height, H);
-    EXPECT_TRUE(IsWhite(f.Pixel(W / 2, H / 2)));
+    ASSERT_EQ(f.width, screenWidth);
+    ASSERT_EQ(f.height, screenHeight);
+    EXPECT_TRUE(IsWhite(f.Pixel(screenWidth / 2, screenHeight / 2)));
     EXPECT_TRUE(IsRed(At(f, {1.2f, 0, 0})));
     EXPECT_FALSE(IsRed(At(f, {-1.2f, 0, 0})));
     // Elsewhere the frame is the light's background colour.
-    const Pixel corner = f.Pixel(2, H - 3);
+    const Pixel corner = f.Pixel(2, screenHeight - 3);
     EXPECT_NEAR(corner[2], light->background.b * 255, 2);
     EXPECT_NEAR(corner[0], light->background.r * 255, 2);
     // Only a small part of the frame is the box.
     const int red = Count(f, IsRed);
     EXPECT_GT(red, 500);
-    EXPECT_LT(red, W * H / 4);
+    EXPECT_LT(red, screenWidth * screenHeight / 4);
 
-    view->renderer().showCrosshair = false;
-    EXPECT_FALSE(IsWhite(Frame().Pixel(W / 2, H / 2)));
+    view->Renderer().showCrosshair = false;
+    EXPECT_FALSE(IsWhite(Frame().Pixel(screenWidth / 2, screenHeight / 2)));
 }
 
 // A grower's outline grows as its blend shapes and its scale grow.
 TEST_F(WindowRender, BlendShapesAndScaleGrowTheOutline) {
-    view->renderer().showCrosshair = false;
+    view->Renderer().showCrosshair = false;
     auto& grower = SceneObject::Create("Grower");
     auto& body = grower.AddComponent<SkinnedMeshRenderer>();
     body.mesh = PrimitiveMesh::Capsule;
@@ -129,11 +129,11 @@ TEST_F(WindowRender, BlendShapesAndScaleGrowTheOutline) {
     body.SetBlendShapeWeight(1, 100);
     const int lumpy = Count(Frame(), IsGreen);
     EXPECT_GT(lumpy, swollen * 1.05);
-    grower.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+    grower.Transform().SetLocalScale({1.5f, 1.5f, 1.5f});
     const int big = Count(Frame(), IsGreen);
     EXPECT_GT(big, lumpy * 1.8);
     // Back to rest shows the fresh outline again.
-    grower.transform().SetLocalScale({1, 1, 1});
+    grower.Transform().SetLocalScale({1, 1, 1});
     body.SetBlendShapeWeight(0, 0);
     body.SetBlendShapeWeight(1, 0);
     EXPECT_EQ(Count(Frame(), IsGreen), fresh);
@@ -146,7 +146,7 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
     root.AddComponent<RectTransform>();
 
     auto& bar = SceneObject::Create("Bar");
-    bar.transform().SetParent(&root.transform());
+    bar.Transform().SetParent(&root.Transform());
     auto& barRect = bar.AddComponent<RectTransform>();
     barRect.anchorMin = barRect.anchorMax = {0.5f, 0.0f};
     barRect.anchoredPosition = {0, 60};
@@ -157,7 +157,7 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
     image.SetFillAmount(0.25f);
 
     auto& label = SceneObject::Create("Label");
-    label.transform().SetParent(&root.transform());
+    label.Transform().SetParent(&root.Transform());
     auto& labelRect = label.AddComponent<RectTransform>();
     labelRect.anchorMin = labelRect.anchorMax = {0.5f, 1.0f};
     labelRect.anchoredPosition = {0, -80};
@@ -170,9 +170,9 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
     const FrameImage& f = Frame();
     const Rect barArea = barRect.ScreenRect();
     EXPECT_TRUE(IsBlue(
-        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.1f), static_cast<int>(barArea.center().y))));
+        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.1f), static_cast<int>(barArea.Center().y))));
     EXPECT_FALSE(IsBlue(
-        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.4f), static_cast<int>(barArea.center().y))));
+        f.Pixel(static_cast<int>(barArea.x + barArea.width * 0.4f), static_cast<int>(barArea.Center().y))));
     // About a quarter of the bar is filled.
     EXPECT_NEAR(Count(f, IsBlue, barArea), 200 * 30 / 4, 200 * 30 / 20);
 
@@ -180,8 +180,8 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
     const int inked = Count(f, IsWhite, textArea);
     EXPECT_GT(inked, 300);
     EXPECT_LT(inked, static_cast<int>(textArea.width * textArea.height / 2));
-    EXPECT_EQ(Count(f, IsWhite, {0, 0, static_cast<float>(W), textArea.y - 2}) -
-                  Count(f, IsWhite, {W / 2.0f - 20, H / 2.0f - 20, 40, 40}),
+    EXPECT_EQ(Count(f, IsWhite, {0, 0, static_cast<float>(screenWidth), textArea.y - 2}) -
+                  Count(f, IsWhite, {screenWidth / 2.0f - 20, screenHeight / 2.0f - 20, 40, 40}),
               0)
         << "white only in the text and the crosshair";
 
@@ -190,13 +190,13 @@ TEST_F(WindowRender, CanvasDrawsFilledImagesAndTexts) {
 }
 
 TEST_F(WindowRender, WorldCanvasFollowsItsObjectOnScreen) {
-    view->renderer().showCrosshair = false;
+    view->Renderer().showCrosshair = false;
     auto& anchor = SceneObject::Create("Healthbar");
-    anchor.transform().SetPosition({-1, 1.5f, 0});
+    anchor.Transform().SetPosition({-1, 1.5f, 0});
     anchor.AddComponent<WorldCanvas>().referenceDistance = 6;
     anchor.AddComponent<RectTransform>().sizeDelta = {100, 16};
     auto& fill = SceneObject::Create("Fill");
-    fill.transform().SetParent(&anchor.transform());
+    fill.Transform().SetParent(&anchor.Transform());
     fill.AddComponent<RectTransform>().sizeDelta = {100, 16};
     fill.AddComponent<Image>().color = {0.95f, 0.1f, 0.1f, 1};
 
@@ -205,23 +205,23 @@ TEST_F(WindowRender, WorldCanvasFollowsItsObjectOnScreen) {
     // At the reference distance one unit is half a pixel on a 480-pixel-high screen.
     EXPECT_NEAR(Count(f, IsRed), 50 * 8, 60);
 
-    anchor.transform().SetPosition({-1, 1.5f, 6});  // twice as far: a quarter of the pixels
+    anchor.Transform().SetPosition({-1, 1.5f, 6});  // twice as far: a quarter of the pixels
     EXPECT_NEAR(Count(Frame(), IsRed), 25 * 4, 30);
-    anchor.transform().SetPosition({0, 0, -10});  // behind the camera
+    anchor.Transform().SetPosition({0, 0, -10});  // behind the camera
     EXPECT_EQ(Count(Frame(), IsRed), 0);
 }
 
 // A close floating canvas grows only up to its cap, stays below the top band kept for the HUD,
 // and its alpha fades it.
 TEST_F(WindowRender, WorldCanvasIsCappedKeptOutOfTheTopBandAndFaded) {
-    view->renderer().showCrosshair = false;
+    view->Renderer().showCrosshair = false;
     auto& anchor = SceneObject::Create("Healthbar");
-    anchor.transform().SetPosition({0, 0, -4.5f});  // 1.5 units away: four times the size
+    anchor.Transform().SetPosition({0, 0, -4.5f});  // 1.5 units away: four times the size
     auto& canvas = anchor.AddComponent<WorldCanvas>();
     canvas.referenceDistance = 6;
     anchor.AddComponent<RectTransform>().sizeDelta = {100, 16};
     auto& fill = SceneObject::Create("Fill");
-    fill.transform().SetParent(&anchor.transform());
+    fill.Transform().SetParent(&anchor.Transform());
     fill.AddComponent<RectTransform>().sizeDelta = {100, 16};
     fill.AddComponent<Image>().color = {0.95f, 0.1f, 0.1f, 1};
 
@@ -230,12 +230,14 @@ TEST_F(WindowRender, WorldCanvasIsCappedKeptOutOfTheTopBandAndFaded) {
     EXPECT_NEAR(Count(Frame(), IsRed), 50 * 8, 60) << "capped";
 
     // High up, its middle would land 10 pixels below the top edge.
-    const float up = (H / 2.0f - 10.0f) / (H / 2.0f) * 1.5f * std::tan(glm::radians(camera->fieldOfView / 2));
-    anchor.transform().SetPosition({0, up, -4.5f});
-    EXPECT_GT(Count(Frame(), IsRed, {0, H - 10.0f, W, 10}), 0) << "without a margin it reaches the top";
+    const float up = (screenHeight / 2.0f - 10.0f) / (screenHeight / 2.0f) * 1.5f *
+                     std::tan(glm::radians(camera->fieldOfView / 2));
+    anchor.Transform().SetPosition({0, up, -4.5f});
+    EXPECT_GT(Count(Frame(), IsRed, {0, screenHeight - 10.0f, screenWidth, 10}), 0)
+        << "without a margin it reaches the top";
     canvas.topMargin = 100;  // 50 pixels here
     const FrameImage& f = Frame();
-    EXPECT_EQ(Count(f, IsRed, {0, H - 50.0f, W, 50}), 0) << "in the top band";
+    EXPECT_EQ(Count(f, IsRed, {0, screenHeight - 50.0f, screenWidth, 50}), 0) << "in the top band";
     EXPECT_NEAR(Count(f, IsRed), 50 * 8, 60) << "drawn just below it";
 
     canvas.alpha = 0.0f;
@@ -248,17 +250,17 @@ TEST_F(WindowRender, WorldCanvasIsCappedKeptOutOfTheTopBandAndFaded) {
 // A box over a floor casts its shadow along the light: the floor there is darker than the
 // floor beside it, and alike once the renderer's shadows are off.
 TEST_F(WindowRender, ABoxCastsItsShadowOnTheFloorAlongTheLight) {
-    camera->transform().SetPosition({0, 9, -9});
-    camera->transform().SetEulerAngles({45, 0, 0});
-    light->transform().SetEulerAngles({60, 180, 0});  // down and towards the camera (-Z)
+    camera->Transform().SetPosition({0, 9, -9});
+    camera->Transform().SetEulerAngles({45, 0, 0});
+    light->Transform().SetEulerAngles({60, 180, 0});  // down and towards the camera (-Z)
     light->ambient = {0.25f, 0.25f, 0.25f, 1};
-    view->renderer().showCrosshair = false;  // it would sit on the shadow
+    view->Renderer().showCrosshair = false;  // it would sit on the shadow
     auto& floor = SceneObject::Create("Floor");
     auto& plane = floor.AddComponent<MeshRenderer>();
     plane.mesh = PrimitiveMesh::Plane;
     plane.color = {0.8f, 0.8f, 0.8f, 1};
     auto& box = SceneObject::Create("Box");
-    box.transform().SetPosition({0, 1.5f, 0});
+    box.Transform().SetPosition({0, 1.5f, 0});
     box.AddComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
     // The light falls at 60 degrees: the box's shadow reaches 0.6 to 1.7 units in front of it.
     const Vector3 shaded{0, 0, -1.2f}, lit{2.5f, 0, -1.2f};
@@ -266,7 +268,7 @@ TEST_F(WindowRender, ABoxCastsItsShadowOnTheFloorAlongTheLight) {
     const FrameImage& f = Frame();
     const int inShadow = brightness(At(f, shaded)), beside = brightness(At(f, lit));
     EXPECT_LT(inShadow, beside * 0.75) << "shadow " << inShadow << ", lit floor " << beside;
-    view->renderer().shadows = false;
+    view->Renderer().shadows = false;
     const FrameImage& g = Frame();
     EXPECT_NEAR(brightness(At(g, shaded)), brightness(At(g, lit)), 6) << "without shadows";
 }
@@ -297,8 +299,8 @@ TEST_F(WindowRunnerTest, ScreenshotAfterFramesIsAPngOfTheWindow) {
     Engine engine;
     SceneObject::Create("Aim").AddComponent<Crosshair>();
     ASSERT_EQ(runner.Run(engine), 0);
-    EXPECT_EQ(runner.framesRun(), 3);
-    EXPECT_EQ(Time::frameCount(), 3);
+    EXPECT_EQ(runner.FramesRun(), 3);
+    EXPECT_EQ(Time::FrameCount(), 3);
 
     FrameImage png;
     ASSERT_TRUE(png.ReadPng(s.screenshotPath));
@@ -317,7 +319,7 @@ TEST_F(WindowRunnerTest, UnwritableScreenshotFailsWithALoggedError) {
     Engine engine;
     LogCapture log;
     EXPECT_EQ(runner.Run(engine), 1);
-    EXPECT_EQ(runner.framesRun(), 1);
+    EXPECT_EQ(runner.FramesRun(), 1);
     EXPECT_EQ(log.CountPrefix("The screenshot " + s.screenshotPath + " could not be written: "), 1);
 }
 
@@ -332,7 +334,7 @@ TEST_F(WindowRunnerTest, EscapeQuitsBeforeTheNextFrame) {
     e.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&e);
     EXPECT_EQ(runner.Run(engine), 0);
-    EXPECT_EQ(runner.framesRun(), 0);
+    EXPECT_EQ(runner.FramesRun(), 0);
     EXPECT_TRUE(Application::QuitRequested());
 }
 
@@ -357,8 +359,8 @@ TEST(SdlInputTest, PointerEventsFeedTheDevices) {
     e.button.y = 60;
     SdlInput::Feed(e, input);
     engine.Tick(0.02f);
-    EXPECT_EQ(input.mouse().position(), Vector2(200, 1920 - 120));
-    EXPECT_TRUE(input.mouse().leftButtonPressed());
+    EXPECT_EQ(input.Mouse().Position(), Vector2(200, 1920 - 120));
+    EXPECT_TRUE(input.Mouse().LeftButtonPressed());
 
     // Mouse events made up from touches are dropped; the finger drives the touch screen.
     e = {};
@@ -376,15 +378,15 @@ TEST(SdlInputTest, PointerEventsFeedTheDevices) {
     e.tfinger.x = 0.9f;
     SdlInput::Feed(e, input);
     engine.Tick(0.02f);
-    EXPECT_EQ(input.mouse().position(), Vector2(200, 1920 - 120));
-    EXPECT_TRUE(input.touchscreen().pressed());
-    EXPECT_EQ(input.touchscreen().position(), Vector2(270, 480));
+    EXPECT_EQ(input.Mouse().Position(), Vector2(200, 1920 - 120));
+    EXPECT_TRUE(input.Touchscreen().Pressed());
+    EXPECT_EQ(input.Touchscreen().Position(), Vector2(270, 480));
 
     e.type = SDL_FINGERUP;
     e.tfinger.fingerId = 7;
     SdlInput::Feed(e, input);
     engine.Tick(0.02f);
-    EXPECT_FALSE(input.touchscreen().pressed());
+    EXPECT_FALSE(input.Touchscreen().Pressed());
 
     e = {};
     e.type = SDL_KEYUP;
@@ -402,12 +404,12 @@ TEST(GlWindowTitle, IsTheApplicationNameUnlessGiven) {
     settings.height = 64;
     auto untitled = GlWindow::Open(settings);
     if (!untitled) GTEST_SKIP() << "no display to open a GL window on";
-    EXPECT_STREQ(SDL_GetWindowTitle(untitled->sdlWindow()), "second-game");
+    EXPECT_STREQ(SDL_GetWindowTitle(untitled->SdlWindow()), "second-game");
     untitled.reset();
     settings.title = "Level editor";
     auto titled = GlWindow::Open(settings);
     ASSERT_TRUE(titled);
-    EXPECT_STREQ(SDL_GetWindowTitle(titled->sdlWindow()), "Level editor");
+    EXPECT_STREQ(SDL_GetWindowTitle(titled->SdlWindow()), "Level editor");
 }
 
 }  // namespace

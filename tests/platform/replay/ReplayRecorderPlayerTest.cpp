@@ -35,9 +35,9 @@ struct Seen {
 };
 
 Seen Look(InputSystem& input) {
-    return {input.touchscreen().position(),    input.touchscreen().pressed(),
-            input.touchscreen().delta(),       input.mouse().position(),
-            input.mouse().leftButtonPressed(), platform::Time::frameDeltaTime()};
+    return {input.Touchscreen().Position(),    input.Touchscreen().Pressed(),
+            input.Touchscreen().Delta(),       input.Mouse().Position(),
+            input.Mouse().LeftButtonPressed(), platform::Time::FrameDeltaTime()};
 }
 
 // Uneven frame times, as a window gives them, and input on some frames only.
@@ -151,7 +151,7 @@ TEST_F(ReplayRecorderPlayer, PlaybackGivesTheSameFramesAndDropsOtherInput) {
     }
     player.Finish();
     EXPECT_EQ(played, recorded);
-    EXPECT_EQ(platform::Screen::width(), 540);
+    EXPECT_EQ(platform::Screen::Width(), 540);
     EXPECT_FALSE(player.Diverged());
     EXPECT_EQ(player.Checksums(), (std::vector<std::uint64_t>{1002, 1005, 1008, 1009}));
 }

@@ -28,7 +28,7 @@ protected:
         }
         return -1;
     }
-    Engine engine;
+    platform::Engine engine;
 };
 
 // Records the frame step it is in, to show where rx callbacks run.
@@ -77,7 +77,7 @@ TEST_F(RxClock, MillisecondTimerCountsFromSubscriptionNotFromCreation) {
 
 TEST_F(RxClock, TimerAndPerFrameStreamRunAfterFrameWorkAndBeforeLateFrame) {
     std::vector<std::string> log;
-    SceneObject& o = SceneObject::Create("Recorder");
+    platform::SceneObject& o = platform::SceneObject::Create("Recorder");
     o.AddComponent<StepRecorder>().log = &log;
     Observable::Timer(0.0).Subscribe([&] { log.push_back("timer"); });
     auto perFrame = Observable::EveryUpdate().Subscribe(
@@ -122,18 +122,18 @@ TEST_F(RxClock, TimersDueInOneFrameFireEarliestFirstAndTimersStartedThenWaitAFra
 }
 
 TEST_F(RxClock, TimerTiedToDestroyedObjectNeverFires) {
-    SceneObject& owner = SceneObject::Create("Owner");
+    platform::SceneObject& owner = platform::SceneObject::Create("Owner");
     bool fired = false;
     Observable::Timer(0.05).Subscribe([&] { fired = true; }).AddTo(owner);
     engine.Tick(0.02f);
-    SceneObject::Destroy(&owner);
+    platform::SceneObject::Destroy(&owner);
     engine.Tick(0.02f);  // destroyed at the end of this frame
     EXPECT_EQ(FrameOfFiring(fired, 0.02f, 10), -1);
     EXPECT_EQ(engine.Service<RxScheduler>().PendingTimerCount(), 0u);
 }
 
 TEST_F(RxClock, HandleDisposedBeforeItsObjectUnhooksFromIt) {
-    SceneObject& owner = SceneObject::Create("Owner");
+    platform::SceneObject& owner = platform::SceneObject::Create("Owner");
     int updates = 0;
     Disposable bound = Observable::EveryUpdate().Subscribe([&] { ++updates; }).AddTo(owner);
     engine.Tick(0.02f);
@@ -159,7 +159,7 @@ TEST_F(RxClock, PerFrameSubscriberAddedDuringThePublicationStartsNextFrame) {
 TEST(RxNoEngine, SubscribingToTheClockWithoutAnEngineLogsAndDoesNothing) {
     platform::Log::SetConsoleEnabled(false);
     platform::LogCapture capture;
-    ASSERT_FALSE(Engine::HasCurrent());
+    ASSERT_FALSE(platform::Engine::HasCurrent());
     EXPECT_TRUE(Observable::Timer(1.0).Subscribe([] {}).IsEmpty());
     EXPECT_TRUE(capture.Contains("Rx: no engine is running; timer not started", platform::LogLevel::Error));
 }

@@ -14,17 +14,17 @@ using namespace platform;
 
 namespace {
 
-constexpr int PlayerLayer = 8;
-constexpr int EnemyLayer = 9;
+constexpr int playerLayer = 8;
+constexpr int enemyLayer = 9;
 
 class TargetingTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetConsoleEnabled(false); }
 
-    HitTarget& MakeTarget(const std::string& name, Vector3 pos, int layer = PlayerLayer) {
+    HitTarget& MakeTarget(const std::string& name, Vector3 pos, int layer = playerLayer) {
         SceneObject& o = SceneObject::Create(name);
         o.layer = layer;
-        o.transform().SetPosition(pos);
+        o.Transform().SetPosition(pos);
         auto& t = o.AddComponent<HitTarget>();
         t.onHit.Join([this, name](const std::vector<EventInfo>& events, const HitRecord& record) {
             hits.push_back(name);
@@ -33,7 +33,7 @@ protected:
         });
         return t;
     }
-    HitEventEmitter& MakeEmitter(float interval, float range, std::uint32_t mask = 1u << PlayerLayer) {
+    HitEventEmitter& MakeEmitter(float interval, float range, std::uint32_t mask = 1u << playerLayer) {
         SceneObject& o = SceneObject::Create("Emitter");
         auto& e = o.AddComponent<HitEventEmitter>();
         e.SetFireInterval(interval);
@@ -54,7 +54,7 @@ TEST_F(TargetingTest, HitsEveryTargetInRangeOncePerInterval) {
     HitTarget& near = MakeTarget("Near", {1, 0, 0});
     MakeTarget("Edge", {0, 0, 2});  // exactly at the range
     MakeTarget("Far", {0, 0, 2.5f});
-    MakeTarget("OtherLayer", {0.5f, 0, 0}, EnemyLayer);
+    MakeTarget("OtherLayer", {0.5f, 0, 0}, enemyLayer);
     HitEventEmitter& emitter = MakeEmitter(0.5f, 2.0f);
 
     // 0.1 s frames: volleys at 0.5, 1.0 and 1.5 s of game time.
@@ -81,12 +81,12 @@ TEST_F(TargetingTest, OnlyLiveTargetsAndEnabledEmittersTakePart) {
     HitEventEmitter& emitter = MakeEmitter(0.2f, 5.0f);
 
     a.SetEnabled(false);
-    b.sceneObject().SetActive(false);
+    b.SceneObject().SetActive(false);
     EXPECT_TRUE(engine.Service<HitTargetRegistry>().Targets().empty());
     engine.Tick(0.2f);
     EXPECT_TRUE(hits.empty());
 
-    b.sceneObject().SetActive(true);
+    b.SceneObject().SetActive(true);
     engine.Tick(0.2f);
     EXPECT_EQ(Count("B"), 1);
 
@@ -101,7 +101,7 @@ TEST_F(TargetingTest, OnlyLiveTargetsAndEnabledEmittersTakePart) {
     EXPECT_EQ(Count("B"), 2);
 
     // A destroyed target leaves the registry.
-    SceneObject::Destroy(&b.sceneObject());
+    SceneObject::Destroy(&b.SceneObject());
     engine.Tick(0.2f);
     EXPECT_EQ(Count("B"), 2);
     EXPECT_TRUE(engine.Service<HitTargetRegistry>().Targets().empty());

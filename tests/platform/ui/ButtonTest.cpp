@@ -34,8 +34,8 @@ GROWER_REGISTER_TYPE(UiTestViews)
 namespace {
 
 // The fixture's "Continue" button covers x 340..740, y 560..760 on the 1080 x 1920 screen.
-constexpr platform::Vector2 kOnButton{540.0f, 660.0f};
-constexpr platform::Vector2 kOffButton{540.0f, 1200.0f};
+constexpr platform::Vector2 onButton{540.0f, 660.0f};
+constexpr platform::Vector2 offButton{540.0f, 1200.0f};
 
 class ButtonTest : public ::testing::Test {
 public:
@@ -79,7 +79,7 @@ TEST_F(ButtonTest, ClickReachesTheMethodTheSceneNamesThenCodeListeners) {
         calls.push_back("listener");
     });
     // The press lands on the label's text: the button above it takes the click.
-    PressAndRelease(kOnButton, kOnButton + platform::Vector2(150.0f, 90.0f));
+    PressAndRelease(onButton, onButton + platform::Vector2(150.0f, 90.0f));
     EXPECT_EQ(calls, (std::vector<std::string>{"OnContinue", "listener"}));
 }
 
@@ -102,32 +102,32 @@ TEST_P(ButtonClickCases, PressAndReleaseInsideClickOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonClickCases,
-    ::testing::Values(ClickCase{"Inside", nullptr, kOnButton, kOnButton, 1},
-                      ClickCase{"ReleasedOutside", nullptr, kOnButton, kOffButton, 0},
-                      ClickCase{"PressedOutside", nullptr, kOffButton, kOnButton, 0},
+    ::testing::Values(ClickCase{"Inside", nullptr, onButton, onButton, 1},
+                      ClickCase{"ReleasedOutside", nullptr, onButton, offButton, 0},
+                      ClickCase{"PressedOutside", nullptr, offButton, onButton, 0},
                       ClickCase{"WithTheMouse",
                                 [](ButtonTest&) {
                                     platform::InputSystem::Current().SetVirtualPointer(
                                         platform::PointerDevice::Mouse);
                                 },
-                                kOnButton, kOnButton, 1},
+                                onButton, onButton, 1},
                       ClickCase{"CoveredByAnImage", [](ButtonTest& t) { t.Object("Cover")->SetActive(true); },
-                                kOnButton, kOnButton, 0},
+                                onButton, onButton, 0},
                       ClickCase{"CoverIgnoresPresses",
                                 [](ButtonTest& t) {
                                     t.Object("Cover")->SetActive(true);
                                     t.Object("Cover")->GetComponent<platform::Graphic>()->raycastTarget =
                                         false;
                                 },
-                                kOnButton, kOnButton, 1},
+                                onButton, onButton, 1},
                       ClickCase{"Inactive", [](ButtonTest& t) { t.Object("Continue")->SetActive(false); },
-                                kOnButton, kOnButton, 0},
+                                onButton, onButton, 0},
                       ClickCase{"NotInteractable",
                                 [](ButtonTest& t) {
                                     t.Object("Continue")->GetComponent<platform::Button>()->interactable =
                                         false;
                                 },
-                                kOnButton, kOnButton, 0}),
+                                onButton, onButton, 0}),
     testsupport::CaseName());
 
 TEST_F(ButtonTest, MisconfiguredCallsAreLoggedAndTheRestStillRun) {
@@ -157,15 +157,15 @@ TEST_F(ButtonTest, LookFollowsHoverAndPress) {
         engine.Tick(0.02f);
         return image->color.r / authored.r;
     };
-    input.QueuePointerMove(kOffButton);
+    input.QueuePointerMove(offButton);
     EXPECT_FLOAT_EQ(look(), 1.0f);
-    input.QueuePointerMove(kOnButton);
+    input.QueuePointerMove(onButton);
     EXPECT_FLOAT_EQ(look(), 1.15f) << "hovered";
-    input.QueuePress(kOnButton);
+    input.QueuePress(onButton);
     EXPECT_FLOAT_EQ(look(), 0.72f) << "pressed";
-    input.QueuePointerMove(kOffButton);
+    input.QueuePointerMove(offButton);
     EXPECT_FLOAT_EQ(look(), 1.0f) << "held, but the pointer left it";
-    input.QueuePointerMove(kOnButton);
+    input.QueuePointerMove(onButton);
     EXPECT_FLOAT_EQ(look(), 0.72f) << "back over it, still held";
     input.QueueRelease();
     EXPECT_FLOAT_EQ(look(), 1.15f) << "released over it: clicked, and hovered again";
@@ -179,9 +179,9 @@ TEST_F(ButtonTest, LookFollowsHoverAndPress) {
 TEST_F(ButtonTest, ALiftedFingerLeavesNoHover) {
     auto* image = Object("Continue")->GetComponent<platform::Image>();
     const platform::Color authored = image->color;
-    PressAndRelease(kOnButton, kOnButton);
+    PressAndRelease(onButton, onButton);
     engine.Tick(0.02f);
-    EXPECT_EQ(Object("Continue")->GetComponent<platform::Button>()->state(), platform::ButtonState::Normal);
+    EXPECT_EQ(Object("Continue")->GetComponent<platform::Button>()->State(), platform::ButtonState::Normal);
     EXPECT_EQ(image->color, authored);
 }
 
@@ -189,12 +189,12 @@ TEST_F(ButtonTest, DrawListFollowsTheHierarchy) {
     std::vector<platform::Graphic*> draw;
     platform::UiSystem::Current().CollectDrawList(draw);
     std::vector<std::string> names;
-    for (auto* g : draw) names.push_back(g->sceneObject().name);
+    for (auto* g : draw) names.push_back(g->SceneObject().name);
     EXPECT_EQ(names, (std::vector<std::string>{"Continue", "Label"}));
     Object("Cover")->SetActive(true);
     platform::UiSystem::Current().CollectDrawList(draw);
     ASSERT_EQ(draw.size(), 3u);
-    EXPECT_EQ(draw.back()->sceneObject().name, "Cover");
+    EXPECT_EQ(draw.back()->SceneObject().name, "Cover");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
     }
     platform::RectTransform& MakeChild(platform::SceneObject& parent, const char* name) {
         platform::SceneObject& o = platform::SceneObject::Create(name);
-        o.transform().SetParent(&parent.transform(), false);
+        o.Transform().SetParent(&parent.Transform(), false);
         return o.AddComponent<platform::RectTransform>();
     }
     platform::Engine engine;
@@ -52,10 +52,10 @@ TEST_P(CanvasScaleTest, RectSizeTimesScaleIsTheScreen) {
     canvas.scaleMode = c.mode;
     canvas.matchWidthOrHeight = c.match;
     canvas.scaleFactor = 2.0f;
-    EXPECT_NEAR(canvas.scale(), c.expectedScale, 1e-5f);
-    EXPECT_NEAR(canvas.size().x * canvas.scale(), static_cast<float>(c.screenW), 1e-3f);
-    EXPECT_NEAR(canvas.size().y * canvas.scale(), static_cast<float>(c.screenH), 1e-3f);
-    const Rect r = canvas.sceneObject().GetComponent<platform::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(canvas.Scale(), c.expectedScale, 1e-5f);
+    EXPECT_NEAR(canvas.size().x * canvas.Scale(), static_cast<float>(c.screenW), 1e-3f);
+    EXPECT_NEAR(canvas.size().y * canvas.Scale(), static_cast<float>(c.screenH), 1e-3f);
+    const platform::Rect r = canvas.SceneObject().GetComponent<platform::RectTransform>()->ScreenRect();
     EXPECT_NEAR(r.x, 0.0f, 1e-3f);
     EXPECT_NEAR(r.y, 0.0f, 1e-3f);
     EXPECT_NEAR(r.width, static_cast<float>(c.screenW), 1e-3f);
@@ -79,27 +79,27 @@ TEST_F(UiLayoutTest, AnchorsPivotPositionSizeAndScaleGiveTheScreenRect) {
     platform::Canvas& canvas = MakeCanvas();
 
     // A bar stretched along the top: 40 units in from each side, 100 units tall.
-    platform::RectTransform& bar = MakeChild(canvas.sceneObject(), "Bar");
+    platform::RectTransform& bar = MakeChild(canvas.SceneObject(), "Bar");
     bar.anchorMin = {0.0f, 1.0f};
     bar.anchorMax = {1.0f, 1.0f};
     bar.pivot = {0.5f, 1.0f};
     bar.sizeDelta = {-80.0f, 100.0f};
     bar.anchoredPosition = {0.0f, -20.0f};
-    EXPECT_EQ(bar.ScreenRect(), (Rect{20.0f, 900.0f, 500.0f, 50.0f}));
+    EXPECT_EQ(bar.ScreenRect(), (platform::Rect{20.0f, 900.0f, 500.0f, 50.0f}));
 
     // A 200 x 50 fill at the bar's left, scaled to half its width about its left pivot.
-    platform::RectTransform& fill = MakeChild(bar.sceneObject(), "Fill");
+    platform::RectTransform& fill = MakeChild(bar.SceneObject(), "Fill");
     fill.anchorMin = fill.anchorMax = {0.0f, 0.5f};
     fill.pivot = {0.0f, 0.5f};
     fill.sizeDelta = {200.0f, 50.0f};
     fill.anchoredPosition = {10.0f, 0.0f};
-    fill.transform().SetLocalScale({0.5f, 1.0f, 1.0f});
-    EXPECT_EQ(fill.ScreenRect(), (Rect{25.0f, 912.5f, 50.0f, 25.0f}));
+    fill.Transform().SetLocalScale({0.5f, 1.0f, 1.0f});
+    EXPECT_EQ(fill.ScreenRect(), (platform::Rect{25.0f, 912.5f, 50.0f, 25.0f}));
 
     // Scaling the bar scales what is under it, about the bar's pivot.
-    bar.transform().SetLocalScale({2.0f, 2.0f, 1.0f});
-    EXPECT_EQ(bar.ScreenRect(), (Rect{-230.0f, 850.0f, 1000.0f, 100.0f}));
-    EXPECT_EQ(fill.ScreenRect(), (Rect{-220.0f, 875.0f, 100.0f, 50.0f}));
+    bar.Transform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    EXPECT_EQ(bar.ScreenRect(), (platform::Rect{-230.0f, 850.0f, 1000.0f, 100.0f}));
+    EXPECT_EQ(fill.ScreenRect(), (platform::Rect{-220.0f, 875.0f, 100.0f, 50.0f}));
 }
 
 struct FillCase {
@@ -111,14 +111,14 @@ class ImageFillTest : public UiLayoutTest, public ::testing::WithParamInterface<
 
 TEST_P(ImageFillTest, FillIsShownClampedToZeroOne) {
     platform::Canvas& canvas = MakeCanvas();
-    platform::RectTransform& rt = MakeChild(canvas.sceneObject(), "Bar");
+    platform::RectTransform& rt = MakeChild(canvas.SceneObject(), "Bar");
     rt.sizeDelta = {400.0f, 20.0f};
-    auto& image = rt.sceneObject().AddComponent<platform::Image>();
+    auto& image = rt.SceneObject().AddComponent<platform::Image>();
     image.type = platform::ImageType::Filled;
     image.SetFillAmount(GetParam().stored);
-    EXPECT_FLOAT_EQ(image.fillAmount(), GetParam().shown);
-    const Rect full = image.ScreenRect();
-    const Rect shown = image.FilledScreenRect();
+    EXPECT_FLOAT_EQ(image.FillAmount(), GetParam().shown);
+    const platform::Rect full = image.ScreenRect();
+    const platform::Rect shown = image.FilledScreenRect();
     EXPECT_FLOAT_EQ(shown.x, full.x);
     EXPECT_FLOAT_EQ(shown.width, 400.0f * GetParam().shown);
     EXPECT_FLOAT_EQ(shown.height, full.height);
@@ -133,16 +133,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageFillTest,
 
 TEST_F(UiLayoutTest, FillFromTheRightOrTheTopKeepsThatEdge) {
     platform::Canvas& canvas = MakeCanvas();
-    platform::RectTransform& rt = MakeChild(canvas.sceneObject(), "Bar");
+    platform::RectTransform& rt = MakeChild(canvas.SceneObject(), "Bar");
     rt.sizeDelta = {400.0f, 200.0f};
-    auto& image = rt.sceneObject().AddComponent<platform::Image>();
+    auto& image = rt.SceneObject().AddComponent<platform::Image>();
     image.type = platform::ImageType::Filled;
     image.SetFillAmount(0.25f);
     image.fillOrigin = 1;
-    const Rect full = image.ScreenRect();
-    EXPECT_EQ(image.FilledScreenRect(), (Rect{full.x + 300.0f, full.y, 100.0f, 200.0f}));
+    const platform::Rect full = image.ScreenRect();
+    EXPECT_EQ(image.FilledScreenRect(), (platform::Rect{full.x + 300.0f, full.y, 100.0f, 200.0f}));
     image.fillMethod = platform::FillMethod::Vertical;
-    EXPECT_EQ(image.FilledScreenRect(), (Rect{full.x, full.y + 150.0f, 400.0f, 50.0f}));
+    EXPECT_EQ(image.FilledScreenRect(), (platform::Rect{full.x, full.y + 150.0f, 400.0f, 50.0f}));
     image.type = platform::ImageType::Simple;
     EXPECT_EQ(image.FilledScreenRect(), full);
 }

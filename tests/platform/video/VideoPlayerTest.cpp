@@ -44,7 +44,7 @@ class VideoPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        player = &SceneObject::Create("Splash").AddComponent<VideoPlayer>();
+        player = &platform::SceneObject::Create("Splash").AddComponent<VideoPlayer>();
         player->loopPointReached.Join([this](VideoPlayer& p) {
             EXPECT_EQ(&p, player);
             ++ends;
@@ -58,7 +58,7 @@ protected:
         }
     }
 
-    Engine engine;
+    platform::Engine engine;
     VideoPlayer* player = nullptr;
     int ends = 0;
     int frames = 0;
@@ -70,38 +70,38 @@ protected:
 TEST_F(VideoPlayerTest, ShowsTheDueFrameOnTheGameClockAndReportsTheEndOnce) {
     player->SetClip(redThenBlue);
     player->Play();
-    ASSERT_TRUE(player->isPlaying());
-    ASSERT_EQ(player->frame().index, 0);  // the first frame is shown at once
-    EXPECT_EQ(player->frame().width, 32);
-    EXPECT_EQ(player->frame().height, 48);
-    EXPECT_TRUE(IsRed(player->frame()));
+    ASSERT_TRUE(player->IsPlaying());
+    ASSERT_EQ(player->Frame().index, 0);  // the first frame is shown at once
+    EXPECT_EQ(player->Frame().width, 32);
+    EXPECT_EQ(player->Frame().height, 48);
+    EXPECT_TRUE(IsRed(player->Frame()));
 
     Tick(0.05f, 9);  // 0.45 s: still the red half
-    EXPECT_TRUE(IsRed(player->frame()));
+    EXPECT_TRUE(IsRed(player->Frame()));
     Tick(0.05f, 1);  // 0.5 s: the first blue frame is due
-    EXPECT_TRUE(IsBlue(player->frame()));
+    EXPECT_TRUE(IsBlue(player->Frame()));
 
     Tick(0.05f, 9);  // 0.95 s
     EXPECT_EQ(ends, 0);
-    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(player->IsPlaying());
     Tick(0.05f, 1);  // 1.0 s: the end of the last frame
     EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(player->isPlaying());
-    EXPECT_DOUBLE_EQ(player->length(), 1.0);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_DOUBLE_EQ(player->Length(), 1.0);
 
     Tick(0.05f, 40);
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(IsBlue(player->frame()));  // the last frame stays on screen
+    EXPECT_TRUE(IsBlue(player->Frame()));  // the last frame stays on screen
 }
 
 TEST_F(VideoPlayerTest, LargeFrameStepsSkipFramesButKeepTheClock) {
     player->SetClip(redThenBlue);
     player->Play();
     Tick(0.3f);  // 0.3 s: frames 0..3 are due, only the last is converted
-    EXPECT_EQ(player->frame().index, 1);
-    EXPECT_TRUE(IsRed(player->frame()));
+    EXPECT_EQ(player->Frame().index, 1);
+    EXPECT_TRUE(IsRed(player->Frame()));
     Tick(0.3f);  // 0.6 s
-    EXPECT_TRUE(IsBlue(player->frame()));
+    EXPECT_TRUE(IsBlue(player->Frame()));
     Tick(0.3f);
     EXPECT_EQ(ends, 0);
     Tick(0.3f);  // 1.2 s
@@ -114,8 +114,8 @@ TEST_F(VideoPlayerTest, LoopingStartsAgainAndReportsEachPass) {
     player->Play();
     Tick(0.05f, 20);
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(player->isPlaying());
-    EXPECT_TRUE(IsRed(player->frame()));
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(IsRed(player->Frame()));
     Tick(0.05f, 20);
     EXPECT_EQ(ends, 2);
     EXPECT_EQ(endFrames, (std::vector<int>{20, 40}));
@@ -128,16 +128,16 @@ TEST_F(VideoPlayerTest, PauseHoldsTheClockAndStopStartsOver) {
     player->Pause();
     Tick(0.05f, 100);
     EXPECT_EQ(ends, 0);
-    EXPECT_NEAR(player->time(), 0.25, 1e-5);
+    EXPECT_NEAR(player->Time(), 0.25, 1e-5);
     player->Play();
     Tick(0.05f, 15);
     EXPECT_EQ(ends, 1);
 
     player->Stop();
-    EXPECT_EQ(player->frame().index, -1);
+    EXPECT_EQ(player->Frame().index, -1);
     EXPECT_EQ(VideoPlayer::FullScreen(), nullptr);
     player->Play();
-    EXPECT_TRUE(IsRed(player->frame()));
+    EXPECT_TRUE(IsRed(player->Frame()));
     Tick(0.05f, 20);
     EXPECT_EQ(ends, 2);
 }
@@ -148,7 +148,7 @@ TEST_F(VideoPlayerTest, TheSplashClipIsAPortraitTwoSecondClip) {
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     player->SetClip("video/Splash.mp4");  // relative to the assets folder
     player->Play();
-    EXPECT_GT(player->frame().height, player->frame().width);
+    EXPECT_GT(player->Frame().height, player->Frame().width);
     Tick(1.0f / 60.0f, 119);
     EXPECT_EQ(ends, 0);
     Tick(1.0f / 60.0f);
@@ -161,11 +161,11 @@ TEST_F(VideoPlayerTest, TheFullScreenPlayerIsTheLastOneStartedWhileItLives) {
     player->Play();
     EXPECT_EQ(VideoPlayer::FullScreen(), player);
 
-    auto& other = SceneObject::Create("Other").AddComponent<VideoPlayer>();
+    auto& other = platform::SceneObject::Create("Other").AddComponent<VideoPlayer>();
     other.SetClip(redThenBlue);
     other.Play();
     EXPECT_EQ(VideoPlayer::FullScreen(), &other);
-    SceneObject::Destroy(&other.sceneObject());
+    platform::SceneObject::Destroy(&other.SceneObject());
     Tick(0.02f);
     EXPECT_EQ(VideoPlayer::FullScreen(), nullptr);
 
@@ -175,15 +175,15 @@ TEST_F(VideoPlayerTest, TheFullScreenPlayerIsTheLastOneStartedWhileItLives) {
 }
 
 TEST_F(VideoPlayerTest, PlayOnAwakeStartsWhenTheComponentIsEnabled) {
-    auto& object = SceneObject::Create("Auto");
+    auto& object = platform::SceneObject::Create("Auto");
     object.SetActive(false);
     auto& autoPlayer = object.AddComponent<VideoPlayer>();
     autoPlayer.SetClip(redThenBlue);
     autoPlayer.SetPlayOnAwake(true);
-    EXPECT_FALSE(autoPlayer.isPlaying());
+    EXPECT_FALSE(autoPlayer.IsPlaying());
     object.SetActive(true);
-    EXPECT_TRUE(autoPlayer.isPlaying());
-    EXPECT_TRUE(IsRed(autoPlayer.frame()));
+    EXPECT_TRUE(autoPlayer.IsPlaying());
+    EXPECT_TRUE(IsRed(autoPlayer.Frame()));
 }
 
 struct BadClip {
@@ -198,7 +198,7 @@ TEST_P(VideoPlayerBadClip, IsLoggedOnceAndNeverEnds) {
     LogCapture log;
     player->SetClip(GetParam().clip);
     player->Play();
-    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(player->IsPlaying());
     Tick(0.1f, 50);
     player->Play();  // asking again does not log again
     Tick(0.1f, 50);
@@ -236,9 +236,9 @@ std::vector<std::pair<double, double>> FrameTimes(const std::string& clip, bool 
     for (int pass = 0; pass < 2; ++pass) {  // the second pass after a rewind
         double t = 0, d = 0;
         while (decoder.DecodeNext(t, d)) times.emplace_back(t, d);
-        EXPECT_TRUE(decoder.error().empty()) << decoder.error();
+        EXPECT_TRUE(decoder.Error().empty()) << decoder.Error();
         if (pass == 0) {
-            EXPECT_TRUE(decoder.Rewind()) << decoder.error();
+            EXPECT_TRUE(decoder.Rewind()) << decoder.Error();
         }
     }
     return times;
@@ -258,12 +258,12 @@ TEST_P(VideoTimingTest, WithoutPicturesTheClipIsTimedExactlyAsWhenDecoded) {
     ASSERT_FALSE(decoded.empty());
     EXPECT_EQ(FrameTimes(GetParam().clip, false), decoded) << "frame times and durations, to the bit";
 
-    Engine engine;
+    platform::Engine engine;
     VideoPlayer* players[2];
     std::vector<int> ends[2];
     for (int i = 0; i < 2; ++i) {
         VideoPlayer::SetDecodePictures(i == 0);
-        players[i] = &SceneObject::Create(i == 0 ? "Decoded" : "Timed").AddComponent<VideoPlayer>();
+        players[i] = &platform::SceneObject::Create(i == 0 ? "Decoded" : "Timed").AddComponent<VideoPlayer>();
         players[i]->SetClip(GetParam().clip);
         players[i]->SetLooping(true);
         players[i]->Play();
@@ -272,19 +272,19 @@ TEST_P(VideoTimingTest, WithoutPicturesTheClipIsTimedExactlyAsWhenDecoded) {
         players[i]->loopPointReached.Join([&, i](VideoPlayer&) { ends[i].push_back(1); });
     for (int frame = 0; frame < 300; ++frame) {
         engine.Tick(GetParam().frameTime);
-        const VideoFrame& a = players[0]->frame();
-        const VideoFrame& b = players[1]->frame();
+        const VideoFrame& a = players[0]->Frame();
+        const VideoFrame& b = players[1]->Frame();
         ASSERT_EQ(b.index, a.index) << "frame " << frame;
         ASSERT_EQ(b.time, a.time) << "frame " << frame;
         ASSERT_EQ(b.duration, a.duration) << "frame " << frame;
         ASSERT_EQ(ends[1].size(), ends[0].size()) << "frame " << frame;
-        ASSERT_EQ(players[1]->length(), players[0]->length()) << "frame " << frame;
+        ASSERT_EQ(players[1]->Length(), players[0]->Length()) << "frame " << frame;
     }
     EXPECT_FALSE(ends[0].empty()) << "the run is long enough to see the clip end";
-    EXPECT_EQ(players[1]->frame().width, players[0]->frame().width);
-    EXPECT_EQ(players[1]->frame().height, players[0]->frame().height);
-    EXPECT_FALSE(players[0]->frame().rgba.empty());
-    EXPECT_TRUE(players[1]->frame().rgba.empty()) << "nothing decoded, nothing converted";
+    EXPECT_EQ(players[1]->Frame().width, players[0]->Frame().width);
+    EXPECT_EQ(players[1]->Frame().height, players[0]->Frame().height);
+    EXPECT_FALSE(players[0]->Frame().rgba.empty());
+    EXPECT_TRUE(players[1]->Frame().rgba.empty()) << "nothing decoded, nothing converted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
