@@ -53,7 +53,8 @@ CLI::Validator WholeNumber(std::uint64_t max) {
             std::uint64_t value = 0;
             const char* begin = text.data() + (negative ? 1 : 0);
             const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
-            const bool digits = begin != text.data() + text.size() && std::isdigit(static_cast<unsigned char>(*begin)) &&
+            const bool digits = begin != text.data() + text.size() &&
+                                std::isdigit(static_cast<unsigned char>(*begin)) &&
                                 end == text.data() + text.size() && ec != std::errc::invalid_argument;
             if (!digits) return "must be a whole number, not " + text;
             if (negative) return "must be 0 or more, not " + text;

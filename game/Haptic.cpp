@@ -23,7 +23,8 @@ void Haptic::Pulse(Ombrevale::Native::HapticImpactType type) const {
 }
 
 void Haptic::OnHit() {
-    if (Haptic* haptic = _instance.Get(); haptic != nullptr && haptic->IsAlive()) haptic->Pulse(haptic->_hitHaptic);
+    if (Haptic* haptic = _instance.Get(); haptic != nullptr && haptic->IsAlive())
+        haptic->Pulse(haptic->_hitHaptic);
 }
 
 void Haptic::OnEnemyDeath() {

@@ -1,9 +1,8 @@
 #include "native/HapticAndroid.h"
 
-#include "native/JavaInstance.h"
-
 #include <memory>
 
+#include "native/JavaInstance.h"
 #include "platform/rx/Observable.h"
 
 namespace Ombrevale::Native {
@@ -30,9 +29,10 @@ void HapticAndroid::ResetClass() { HapticClass().Reset(); }
 
 HapticAndroid::HapticAndroid(std::int32_t cooldownTime, std::optional<HapticProfile> successNotification,
                              std::optional<HapticProfile> warningNotification,
-                             std::optional<HapticProfile> errorNotification, std::optional<HapticProfile> lightImpact,
-                             std::optional<HapticProfile> mediumImpact, std::optional<HapticProfile> heavyImpact,
-                             std::optional<HapticProfile> select) {
+                             std::optional<HapticProfile> errorNotification,
+                             std::optional<HapticProfile> lightImpact,
+                             std::optional<HapticProfile> mediumImpact,
+                             std::optional<HapticProfile> heavyImpact, std::optional<HapticProfile> select) {
     _hapticSupported = Instance().Call<bool>("hapticSupported");
     _cooldownTime = cooldownTime;
     _notificationHaptics = {successNotification.value_or(defaultSuccess),
@@ -70,7 +70,8 @@ void HapticAndroid::PulseWithCooldown(const HapticProfile& profile) {
     Vibrate(profile);
     _onCooldown = true;
     const std::int64_t window = static_cast<std::int64_t>(profile.milliSeconds) + _cooldownTime;
-    _cooldownTimer = platform::rx::Observable::TimerMilliseconds(window).Subscribe([this] { _onCooldown = false; });
+    _cooldownTimer =
+        platform::rx::Observable::TimerMilliseconds(window).Subscribe([this] { _onCooldown = false; });
     if (_cooldownTimer.IsEmpty()) _onCooldown = false;  // no engine clock to count the window
 }
 

@@ -38,7 +38,8 @@ public:
     static constexpr HapticProfile defaultSelect{10, 5};
 
     // Each profile not given keeps its default.
-    explicit HapticAndroid(std::int32_t cooldownTime, std::optional<HapticProfile> successNotification = std::nullopt,
+    explicit HapticAndroid(std::int32_t cooldownTime,
+                           std::optional<HapticProfile> successNotification = std::nullopt,
                            std::optional<HapticProfile> warningNotification = std::nullopt,
                            std::optional<HapticProfile> errorNotification = std::nullopt,
                            std::optional<HapticProfile> lightImpact = std::nullopt,

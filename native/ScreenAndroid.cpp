@@ -1,11 +1,10 @@
 #include "native/ScreenAndroid.h"
 
-#include "native/JavaInstance.h"
-
 #include <cmath>
 #include <limits>
 #include <memory>
 
+#include "native/JavaInstance.h"
 #include "platform/java/AndroidJavaClass.h"
 
 namespace Ombrevale::Native {

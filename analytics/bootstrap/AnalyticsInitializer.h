@@ -29,7 +29,9 @@ public:
     bool IsInitialized() const { return _initialized.Value(); }
 
     // For code that builds the component itself (tests, tools); scenes inject it.
-    void SetAnalyticsManager(std::shared_ptr<AnalyticsManager> manager) { _analyticsManager = std::move(manager); }
+    void SetAnalyticsManager(std::shared_ptr<AnalyticsManager> manager) {
+        _analyticsManager = std::move(manager);
+    }
 
 private:
     std::shared_ptr<AnalyticsManager> _analyticsManager;

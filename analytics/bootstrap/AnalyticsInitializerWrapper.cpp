@@ -25,9 +25,10 @@ void AnalyticsInitializerWrapper::OnFirstFrame() {
     // Not tied to this component and never disposed; the handler checks that the component
     // still exists, so an event after its destruction does nothing.
     platform::Ref<AnalyticsInitializerWrapper> self(this);
-    _sceneLoader->OnSceneLoadStarted().Subscribe([self](const Ombrevale::Lite::Utils::SceneLoadStarted& event) {
-        if (AnalyticsInitializerWrapper* wrapper = self.Get()) wrapper->OnLoadStarted(event);
-    });
+    _sceneLoader->OnSceneLoadStarted().Subscribe(
+        [self](const Ombrevale::Lite::Utils::SceneLoadStarted& event) {
+            if (AnalyticsInitializerWrapper* wrapper = self.Get()) wrapper->OnLoadStarted(event);
+        });
 }
 
 void AnalyticsInitializerWrapper::OnLoadStarted(const Ombrevale::Lite::Utils::SceneLoadStarted& event) {
@@ -40,9 +41,9 @@ void AnalyticsInitializerWrapper::OnLoadStarted(const Ombrevale::Lite::Utils::Sc
             AnalyticsInitializer* target = initializer.Get();
             if (target == nullptr) return;
             // Never disposed: it ends with the initializer.
-            target->Initialized()
-                .Where([](bool initialized) { return initialized; })
-                .Subscribe([operation] { operation->allowSceneActivation = true; });
+            target->Initialized().Where([](bool initialized) { return initialized; }).Subscribe([operation] {
+                operation->allowSceneActivation = true;
+            });
         })
         .AddTo(*this);
 }

@@ -29,7 +29,8 @@ std::string DataFolder() {
 
 // A store of `keys` keys whose values look like game data.
 void Fill(SaveSystemJson& store, int keys) {
-    for (int k = 0; k < keys; ++k) store.SetValue("key" + std::to_string(k), "value of key " + std::to_string(k), SaveMode::Skip);
+    for (int k = 0; k < keys; ++k)
+        store.SetValue("key" + std::to_string(k), "value of key " + std::to_string(k), SaveMode::Skip);
     store.SaveData(SaveMode::Force);
 }
 
@@ -42,8 +43,7 @@ void BM_SetValueHashed(benchmark::State& state) {
     Fill(store, static_cast<int>(state.range(0)));
     int i = 0;
     for (auto _ : state) store.SetValue("score", ++i);
-    state.counters["file_bytes"] =
-        static_cast<double>(std::filesystem::file_size(DataFolder() + "/" + name));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(DataFolder() + "/" + name));
 }
 
 void BM_BareAtomicWrites(benchmark::State& state) {

@@ -16,7 +16,9 @@ void SROptions::AddAnalyticsDependencies(std::shared_ptr<AnalyticsManager> analy
     _analyticsManager = analyticsManager;
 }
 
-void SROptions::AddFrameworkLiteDependencies(std::shared_ptr<ISaveSystem> saveSystem) { _saveSystem = saveSystem; }
+void SROptions::AddFrameworkLiteDependencies(std::shared_ptr<ISaveSystem> saveSystem) {
+    _saveSystem = saveSystem;
+}
 
 void SROptions::OnStartup() {
     if (_registration != 0) OptionRegistry::Instance().RemoveContainer(_registration);
@@ -26,7 +28,8 @@ void SROptions::OnStartup() {
 
 void SROptions::RunOnStartupAfterFirstScene(platform::Engine& engine) {
     auto& loaded = engine.Scenes().sceneLoaded;
-    auto token = std::make_shared<platform::Notification<platform::Scene&, platform::LoadSceneMode>::Token>(0);
+    auto token =
+        std::make_shared<platform::Notification<platform::Scene&, platform::LoadSceneMode>::Token>(0);
     *token = loaded.Join([token, &loaded](platform::Scene&, platform::LoadSceneMode) {
         if (*token == 0) return;  // already run (leaving takes effect from the next raise)
         loaded.Leave(*token);

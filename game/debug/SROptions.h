@@ -40,7 +40,8 @@ public:
     static constexpr const char* FRAMEWORK_LITE_CATEGORY = "Framework Lite Utils";
     static constexpr const char* ANALYTICS_CATEGORY = "Analytics Utils";
 
-    static void AddAnalyticsDependencies(std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> analyticsManager);
+    static void AddAnalyticsDependencies(
+        std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> analyticsManager);
     static void AddFrameworkLiteDependencies(std::shared_ptr<Ombrevale::Lite::Utils::ISaveSystem> saveSystem);
 
     // The one options object of the run, or nullptr before OnStartup.

@@ -15,7 +15,7 @@ void SROptionsDependencies::OnCreate() {
     if (_analyticsManager) SROptions::AddAnalyticsDependencies(_analyticsManager);
     if (_saveSystem) {
         SROptions::AddFrameworkLiteDependencies(_saveSystem);
-        Ombrevale::Lite::AntiPattern::ServiceLocator::Instance().RegisterService<Ombrevale::Lite::Utils::ISaveSystem>(
-            _saveSystem);
+        Ombrevale::Lite::AntiPattern::ServiceLocator::Instance()
+            .RegisterService<Ombrevale::Lite::Utils::ISaveSystem>(_saveSystem);
     }
 }

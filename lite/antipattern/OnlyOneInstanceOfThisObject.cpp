@@ -21,4 +21,5 @@ void OnlyOneInstanceOfThisObject::OnCreate() {
 
 }  // namespace Ombrevale::Lite::AntiPattern
 
-GROWER_REGISTER_TYPE_AS(Ombrevale::Lite::AntiPattern::OnlyOneInstanceOfThisObject, "OnlyOneInstanceOfThisObject");
+GROWER_REGISTER_TYPE_AS(Ombrevale::Lite::AntiPattern::OnlyOneInstanceOfThisObject,
+                        "OnlyOneInstanceOfThisObject");

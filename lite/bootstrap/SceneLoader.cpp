@@ -21,7 +21,8 @@ void SceneLoader::Reflect(platform::Fields<SceneLoader>& f) {
 void SceneLoader::OnFirstFrame() {
     if (platform::VideoPlayer* player = _splashScreenPlayer.Get()) {
         _endSource = player;
-        _endToken = player->loopPointReached.Join([this](platform::VideoPlayer& source) { EndReached(source); });
+        _endToken =
+            player->loopPointReached.Join([this](platform::VideoPlayer& source) { EndReached(source); });
         player->Play();
     }
     // Tied to this object: destroying the loader cancels it.

@@ -13,7 +13,9 @@ namespace Ombrevale::Lite::Utils {
 class Base64 {
 public:
     static std::string Encode(const std::uint8_t* data, std::size_t size);
-    static std::string Encode(const std::vector<std::uint8_t>& bytes) { return Encode(bytes.data(), bytes.size()); }
+    static std::string Encode(const std::vector<std::uint8_t>& bytes) {
+        return Encode(bytes.data(), bytes.size());
+    }
     // The decoded bytes, or nothing when the text is not valid Base64.
     static std::optional<std::vector<std::uint8_t>> Decode(std::string_view text);
 };

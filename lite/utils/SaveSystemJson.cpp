@@ -1,7 +1,5 @@
 #include "lite/utils/SaveSystemJson.h"
 
-#include "lite/utils/ValueJson.h"
-
 #include <charconv>
 #include <cstdint>
 #include <ctime>
@@ -9,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "lite/utils/ValueJson.h"
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/JsonLimits.h"

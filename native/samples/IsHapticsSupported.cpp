@@ -13,8 +13,8 @@ void IsHapticsSupported::Reflect(platform::Fields<IsHapticsSupported>& f) {
 
 void IsHapticsSupported::OnFirstFrame() {
     if (!_hapticsSupportedText || !_hapticsManager) return;  // scene not wired: nothing to show
-    _hapticsSupportedText->text =
-        std::string("Haptics Supported on Device: ") + (_hapticsManager->HapticSupported() ? "True" : "False");
+    _hapticsSupportedText->text = std::string("Haptics Supported on Device: ") +
+                                  (_hapticsManager->HapticSupported() ? "True" : "False");
 }
 
 }  // namespace Ombrevale::Native::Samples

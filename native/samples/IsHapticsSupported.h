@@ -19,7 +19,9 @@ class IsHapticsSupported final : public platform::Component {
 public:
     static void Reflect(platform::Fields<IsHapticsSupported>& f);
 
-    void Construct(std::shared_ptr<HapticManager> hapticsManager) { _hapticsManager = std::move(hapticsManager); }
+    void Construct(std::shared_ptr<HapticManager> hapticsManager) {
+        _hapticsManager = std::move(hapticsManager);
+    }
 
 private:
     void OnFirstFrame() override;

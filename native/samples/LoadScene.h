@@ -24,11 +24,17 @@ public:
     void UnloadScene(std::int32_t scene);
 
     template <int N>
-    void LoadSceneAdditiveAt() { LoadSceneAdditive(N); }
+    void LoadSceneAdditiveAt() {
+        LoadSceneAdditive(N);
+    }
     template <int N>
-    void LoadSceneNormalAt() { LoadSceneNormal(N); }
+    void LoadSceneNormalAt() {
+        LoadSceneNormal(N);
+    }
     template <int N>
-    void UnloadSceneAt() { UnloadScene(N); }
+    void UnloadSceneAt() {
+        UnloadScene(N);
+    }
 };
 
 }  // namespace Ombrevale::Native::Samples

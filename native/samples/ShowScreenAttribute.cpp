@@ -18,7 +18,8 @@ void ShowScreenAttribute::OnFirstFrame() {
     if (!_screenAttributeText || !_screenManager) return;  // scene not wired: nothing to show
     switch (_screenAttribute) {
         case ScreenAttribute::Height:
-            _screenAttributeText->text = "Screen Height: " + std::to_string(_screenManager->GetScreenHeight());
+            _screenAttributeText->text =
+                "Screen Height: " + std::to_string(_screenManager->GetScreenHeight());
             break;
         case ScreenAttribute::Width:
             _screenAttributeText->text = "Screen Width: " + std::to_string(_screenManager->GetScreenWidth());

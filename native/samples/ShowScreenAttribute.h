@@ -24,7 +24,9 @@ public:
 
     static void Reflect(platform::Fields<ShowScreenAttribute>& f);
 
-    void Construct(std::shared_ptr<ScreenManager> screenManager) { _screenManager = std::move(screenManager); }
+    void Construct(std::shared_ptr<ScreenManager> screenManager) {
+        _screenManager = std::move(screenManager);
+    }
 
 private:
     void OnFirstFrame() override;

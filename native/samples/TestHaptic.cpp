@@ -24,8 +24,8 @@ void TestHaptic::HapticNotification(std::int32_t type) {
     _hapticNotificationDisposable.Dispose();
     const auto kind = static_cast<HapticNotificationType>(type);
     // The repetition holds the manager, not this component.
-    _hapticNotificationDisposable = platform::rx::Observable::EveryUpdate().Subscribe(
-        [manager = _hapticManager, kind](std::int64_t) {
+    _hapticNotificationDisposable =
+        platform::rx::Observable::EveryUpdate().Subscribe([manager = _hapticManager, kind](std::int64_t) {
             if (manager) manager->HapticNotification(kind);
         });
 }
@@ -35,8 +35,8 @@ void TestHaptic::StopHapticNotification() { _hapticNotificationDisposable.Dispos
 void TestHaptic::HapticImpact(std::int32_t type) {
     _hapticImpactDisposable.Dispose();
     const auto kind = static_cast<HapticImpactType>(type);
-    _hapticImpactDisposable = platform::rx::Observable::EveryUpdate().Subscribe(
-        [manager = _hapticManager, kind](std::int64_t) {
+    _hapticImpactDisposable =
+        platform::rx::Observable::EveryUpdate().Subscribe([manager = _hapticManager, kind](std::int64_t) {
             if (manager) manager->HapticImpact(kind);
         });
 }

@@ -26,7 +26,9 @@ class TestHaptic final : public platform::Component {
 public:
     static void Reflect(platform::Fields<TestHaptic>& f);
 
-    void Construct(std::shared_ptr<HapticManager> hapticsManager) { _hapticManager = std::move(hapticsManager); }
+    void Construct(std::shared_ptr<HapticManager> hapticsManager) {
+        _hapticManager = std::move(hapticsManager);
+    }
 
     void HapticNotification(std::int32_t type);
     void StopHapticNotification();
@@ -41,8 +43,12 @@ public:
     void HapticImpactMedium() { HapticImpact(1); }
     void HapticImpactHeavy() { HapticImpact(2); }
 
-    bool NotificationRepeating() const { return !_hapticNotificationDisposable.IsEmpty() && !_hapticNotificationDisposable.IsDisposed(); }
-    bool ImpactRepeating() const { return !_hapticImpactDisposable.IsEmpty() && !_hapticImpactDisposable.IsDisposed(); }
+    bool NotificationRepeating() const {
+        return !_hapticNotificationDisposable.IsEmpty() && !_hapticNotificationDisposable.IsDisposed();
+    }
+    bool ImpactRepeating() const {
+        return !_hapticImpactDisposable.IsEmpty() && !_hapticImpactDisposable.IsDisposed();
+    }
 
 private:
     void OnDestroy() override;

@@ -15,6 +15,8 @@ template <class E>
 struct EnumNames {};
 
 template <class E>
-concept HasEnumNames = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept HasEnumNames = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 }  // namespace platform

@@ -8,12 +8,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -66,7 +65,9 @@ struct FieldInfo {
     M* Get(void* object) const {
         return type == std::type_index(typeid(M)) ? static_cast<M*>(address(object)) : nullptr;
     }
-    void Read(void* object, const nlohmann::json& value, ReadContext& ctx) const { read(address(object), value, ctx); }
+    void Read(void* object, const nlohmann::json& value, ReadContext& ctx) const {
+        read(address(object), value, ctx);
+    }
     nlohmann::json Write(const void* object) const { return write(address(const_cast<void*>(object))); }
 };
 
@@ -79,7 +80,8 @@ struct MethodInfo {
 // reports the error). The pointer must point at an object of exactly the requested type
 // (for an interface: the interface subobject, e.g. static_pointer_cast<void>(shared_ptr<IFoo>)).
 // A component is returned as a non-owning shared_ptr.
-using InjectResolver = std::function<std::shared_ptr<void>(std::type_index type, const std::string& typeName)>;
+using InjectResolver =
+    std::function<std::shared_ptr<void>(std::type_index type, const std::string& typeName)>;
 
 struct InjectDependency {
     std::type_index type = typeid(void);

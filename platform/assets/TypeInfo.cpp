@@ -38,6 +38,8 @@ void TypeInfo::ReadFields(void* object, const nlohmann::json& value, ReadContext
     detail::ReadObjectFields(fields, object, value, ctx, name, skip);
 }
 
-nlohmann::json TypeInfo::WriteFields(const void* object) const { return detail::WriteObjectFields(fields, object); }
+nlohmann::json TypeInfo::WriteFields(const void* object) const {
+    return detail::WriteObjectFields(fields, object);
+}
 
 }  // namespace platform

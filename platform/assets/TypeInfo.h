@@ -6,11 +6,10 @@
 // get that pointer from a Component or DataAsset (it differs under multiple inheritance).
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/DataAsset.h"
 #include "platform/assets/FieldInfo.h"

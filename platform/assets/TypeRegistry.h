@@ -81,10 +81,10 @@ private:
 #define GROWER_REGISTER_TYPE(T) GROWER_REGISTER_TYPE_AS(T, #T)
 #define GROWER_REGISTER_TYPE_AS(T, NAME) GROWER_REGISTER_TYPE_IMPL(T, NAME, __COUNTER__)
 #define GROWER_REGISTER_TYPE_IMPL(T, NAME, N) GROWER_REGISTER_TYPE_IMPL2(T, NAME, N)
-#define GROWER_REGISTER_TYPE_IMPL2(T, NAME, N)                                   \
-    namespace {                                                                  \
-    [[maybe_unused]] const ::platform::TypeInfo& growerRegisteredType##N =       \
-        ::platform::TypeRegistry::Register<T>(NAME);                             \
+#define GROWER_REGISTER_TYPE_IMPL2(T, NAME, N)                             \
+    namespace {                                                            \
+    [[maybe_unused]] const ::platform::TypeInfo& growerRegisteredType##N = \
+        ::platform::TypeRegistry::Register<T>(NAME);                       \
     }
 
 }  // namespace platform

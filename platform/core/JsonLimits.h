@@ -25,7 +25,8 @@ public:
 
     // Empty when the text nests at most maxDepth levels; otherwise the reason, e.g.
     // "nested deeper than 128 levels (at byte 4711)".
-    static std::string CheckDepth(std::string_view text, bool allowComments = false, int maxDepth = JsonLimits::maxDepth);
+    static std::string CheckDepth(std::string_view text, bool allowComments = false,
+                                  int maxDepth = JsonLimits::maxDepth);
 
     // The text itself when it has at most maxChars bytes; otherwise its start and its size.
     static std::string Cut(std::string_view text, std::size_t maxChars = maxLoggedChars);

@@ -62,8 +62,6 @@ void Layers::SetCollide(int a, int b, bool collide) {
     }
 }
 
-void Layers::ResetToDefaults() {
-    Matrix().fill(0xFFFFFFFFu);
-}
+void Layers::ResetToDefaults() { Matrix().fill(0xFFFFFFFFu); }
 
 }  // namespace platform

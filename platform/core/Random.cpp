@@ -13,7 +13,8 @@ void Random::InitState(std::uint64_t seed) { Engine().seed(seed); }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(Engine()() % span));
 }
 

@@ -2,9 +2,8 @@
 // The engine's shared random generator. Seeded once per run (--seed) so headless runs
 // repeat exactly.
 #include <cstdint>
-#include <random>
-
 #include <glm/vec3.hpp>
+#include <random>
 
 namespace platform {
 

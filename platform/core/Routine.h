@@ -19,10 +19,12 @@ namespace platform {
 class Routine {
 public:
     struct promise_type {
-        double wakeTime = 0.0;      // game time at which to resume
-        long long wakeFrame = -1;   // or the frame on which to resume (NextFrame)
+        double wakeTime = 0.0;     // game time at which to resume
+        long long wakeFrame = -1;  // or the frame on which to resume (NextFrame)
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

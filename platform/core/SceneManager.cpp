@@ -114,7 +114,8 @@ void SceneManager::Unload(Scene* scene) {
     scene->DestroyAllNow();
     scene->_loaded = false;
     if (_active == scene) _active = nullptr;
-    auto it = std::find_if(_scenes.begin(), _scenes.end(), [scene](const auto& p) { return p.get() == scene; });
+    auto it =
+        std::find_if(_scenes.begin(), _scenes.end(), [scene](const auto& p) { return p.get() == scene; });
     if (it != _scenes.end()) _scenes.erase(it);
     if (_active == nullptr && !_scenes.empty()) _active = _scenes.front().get();
 }

@@ -65,7 +65,8 @@ public:
 
     // Loads in this frame's end of frame step.
     void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
 
     // Raised after a scene's objects exist and before their creation steps (injection).

@@ -39,7 +39,8 @@ struct OptionInfo {
         o.read = std::move(read);
         return o;
     }
-    static OptionInfo Action(std::string name, std::string category, int sortPriority, std::function<void()> invoke) {
+    static OptionInfo Action(std::string name, std::string category, int sortPriority,
+                             std::function<void()> invoke) {
         OptionInfo o;
         o.kind = OptionKind::Action;
         o.name = std::move(name);

@@ -28,7 +28,8 @@ public:
     template <class R = void, class... A>
     R CallStatic(const std::string& method, A&&... args) const {
         if (!_peer) return Missing<R>();
-        auto result = JavaBridge::Invoke(_peer, method, JavaArgs(std::vector<JavaValue>{detail::ToJava(std::forward<A>(args))...}));
+        auto result = JavaBridge::Invoke(
+            _peer, method, JavaArgs(std::vector<JavaValue>{detail::ToJava(std::forward<A>(args))...}));
         if constexpr (!std::is_void_v<R>) {
             if (!result) return R{};
             return AndroidJavaObject::Convert<R>(*result, method, _className);

@@ -1,9 +1,9 @@
 #pragma once
 // A handle to an object on the Java side, as returned by a Java call. Typed instance calls:
 //
-//   AndroidJavaObject activity = AndroidJavaClass("com.example.Activity").CallStatic<AndroidJavaObject>("Instance");
-//   bool ok = activity.Call<bool>("hapticSupported");
-//   activity.Call("vibrate", 20, 40);
+//   AndroidJavaObject activity =
+//   AndroidJavaClass("com.example.Activity").CallStatic<AndroidJavaObject>("Instance"); bool ok =
+//   activity.Call<bool>("hapticSupported"); activity.Call("vibrate", 20, 40);
 //
 // A default-made handle is Java null: calls on it are logged once per method and yield the
 // type's default (see JavaBridge.h for every failure rule and text).
@@ -31,7 +31,8 @@ public:
 
     template <class R = void, class... A>
     R Call(const std::string& method, A&&... args) const {
-        auto result = JavaBridge::Invoke(_peer, method, JavaArgs(std::vector<JavaValue>{detail::ToJava(std::forward<A>(args))...}));
+        auto result = JavaBridge::Invoke(
+            _peer, method, JavaArgs(std::vector<JavaValue>{detail::ToJava(std::forward<A>(args))...}));
         if constexpr (!std::is_void_v<R>) {
             if (!result) return R{};
             return Convert<R>(*result, method);

@@ -29,7 +29,8 @@ Registry& TheRegistry() {
 }  // namespace
 
 const char* JavaKindName(const JavaValue& value) {
-    static const char* const names[] = {"void", "boolean", "int", "long", "float", "double", "String", "Object"};
+    static const char* const names[] = {"void",  "boolean", "int",    "long",
+                                        "float", "double",  "String", "Object"};
     return names[value.index()];
 }
 
@@ -73,8 +74,8 @@ std::shared_ptr<JavaPeer> JavaBridge::FindClass(const std::string& className) {
     return it->second.peer;
 }
 
-std::optional<JavaValue> JavaBridge::Invoke(const std::shared_ptr<JavaPeer>& target, const std::string& method,
-                                            const JavaArgs& args) {
+std::optional<JavaValue> JavaBridge::Invoke(const std::shared_ptr<JavaPeer>& target,
+                                            const std::string& method, const JavaArgs& args) {
     if (!target) {
         ErrorOnce("null:" + method, "Java call of " + method + " on a null object");
         return std::nullopt;
@@ -96,7 +97,8 @@ std::optional<JavaValue> JavaBridge::Invoke(const std::shared_ptr<JavaPeer>& tar
     return std::nullopt;
 }
 
-std::optional<JavaValue> JavaBridge::ReadField(const std::shared_ptr<JavaPeer>& target, const std::string& field) {
+std::optional<JavaValue> JavaBridge::ReadField(const std::shared_ptr<JavaPeer>& target,
+                                               const std::string& field) {
     if (!target) {
         ErrorOnce("null:" + field, "Java call of " + field + " on a null object");
         return std::nullopt;

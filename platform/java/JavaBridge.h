@@ -42,7 +42,8 @@ public:
     static std::optional<JavaValue> Invoke(const std::shared_ptr<JavaPeer>& target, const std::string& method,
                                            const JavaArgs& args);
     // Reads a field of a peer; nullopt when missing (logged as above).
-    static std::optional<JavaValue> ReadField(const std::shared_ptr<JavaPeer>& target, const std::string& field);
+    static std::optional<JavaValue> ReadField(const std::shared_ptr<JavaPeer>& target,
+                                              const std::string& field);
 
     // Logs the text as an error, only the first time this key is seen.
     static void ErrorOnce(const std::string& key, const std::string& text);

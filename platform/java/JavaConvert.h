@@ -42,13 +42,20 @@ JavaValue ToJava(A&& arg) {
 // The Java kind name of a result type, for messages.
 template <class R>
 const char* ResultKindName() {
-    if constexpr (std::is_same_v<R, bool>) return "boolean";
-    else if constexpr (std::is_same_v<R, std::int32_t>) return "int";
-    else if constexpr (std::is_same_v<R, std::int64_t>) return "long";
-    else if constexpr (std::is_same_v<R, float>) return "float";
-    else if constexpr (std::is_same_v<R, double>) return "double";
-    else if constexpr (std::is_same_v<R, std::string>) return "String";
-    else return "Object";
+    if constexpr (std::is_same_v<R, bool>)
+        return "boolean";
+    else if constexpr (std::is_same_v<R, std::int32_t>)
+        return "int";
+    else if constexpr (std::is_same_v<R, std::int64_t>)
+        return "long";
+    else if constexpr (std::is_same_v<R, float>)
+        return "float";
+    else if constexpr (std::is_same_v<R, double>)
+        return "double";
+    else if constexpr (std::is_same_v<R, std::string>)
+        return "String";
+    else
+        return "Object";
 }
 
 void ReportResultMismatch(const std::string& where, const JavaValue& value, const char* wanted);
@@ -56,10 +63,11 @@ void ReportResultMismatch(const std::string& where, const JavaValue& value, cons
 // The typed result of a plain kind; `where` names the call for the mismatch message.
 template <class R>
 R FromJava(const JavaValue& value, const std::string& where) {
-    static_assert(std::is_same_v<R, bool> || std::is_same_v<R, std::int32_t> || std::is_same_v<R, std::int64_t> ||
-                      std::is_same_v<R, float> || std::is_same_v<R, double> || std::is_same_v<R, std::string> ||
-                      std::is_same_v<R, std::shared_ptr<JavaPeer>>,
-                  "a Java call returns void, bool, int32_t, int64_t, float, double, std::string or an object");
+    static_assert(
+        std::is_same_v<R, bool> || std::is_same_v<R, std::int32_t> || std::is_same_v<R, std::int64_t> ||
+            std::is_same_v<R, float> || std::is_same_v<R, double> || std::is_same_v<R, std::string> ||
+            std::is_same_v<R, std::shared_ptr<JavaPeer>>,
+        "a Java call returns void, bool, int32_t, int64_t, float, double, std::string or an object");
     if (const R* v = std::get_if<R>(&value)) return *v;
     if constexpr (std::is_same_v<R, std::shared_ptr<JavaPeer>>) {
         if (std::holds_alternative<std::monostate>(value)) return nullptr;  // Java null

@@ -20,13 +20,9 @@ void SkinnedMeshRenderer::Reflect(Fields<SkinnedMeshRenderer>& f) { f.Inherit<Me
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return LiveList<MeshRenderer>::All(); }
 
-void MeshRenderer::OnEnable() {
-    LiveList<MeshRenderer>::Add(this, _index);
-}
+void MeshRenderer::OnEnable() { LiveList<MeshRenderer>::Add(this, _index); }
 
-void MeshRenderer::OnDisable() {
-    LiveList<MeshRenderer>::Remove(this, _index);
-}
+void MeshRenderer::OnDisable() { LiveList<MeshRenderer>::Remove(this, _index); }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index >= 0 && index < blendShapeCount) _weights[index] = weight;
@@ -38,9 +34,12 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 std::string SkinnedMeshRenderer::GetBlendShapeName(int index) const {
     switch (index) {
-        case 0: return "Swell";
-        case 1: return "Lumps";
-        default: return "";
+        case 0:
+            return "Swell";
+        case 1:
+            return "Lumps";
+        default:
+            return "";
     }
 }
 

@@ -3,8 +3,8 @@
 //
 // Meshes are primitives centred on the object's origin, scaled by `size` and the transform:
 // a box of 1 x 1 x 1, a sphere of diameter 1, a capsule and a cylinder of diameter 1 and
-// height 2 along Y, and a plane of 10 x 10 in X and Z facing +Y. A SkinnedMeshRenderer adds blend shapes: named deformations with weights on
-// the 0..100 scale that the renderer applies to the vertices.
+// height 2 along Y, and a plane of 10 x 10 in X and Z facing +Y. A SkinnedMeshRenderer adds blend shapes:
+// named deformations with weights on the 0..100 scale that the renderer applies to the vertices.
 #include <string>
 #include <vector>
 
@@ -57,12 +57,11 @@ private:
 // Names in files.
 template <>
 struct EnumNames<PrimitiveMesh> {
-    static constexpr std::pair<PrimitiveMesh, const char*> values[] = {
-        {PrimitiveMesh::Box, "Box"},
-        {PrimitiveMesh::Sphere, "Sphere"},
-        {PrimitiveMesh::Capsule, "Capsule"},
-        {PrimitiveMesh::Cylinder, "Cylinder"},
-        {PrimitiveMesh::Plane, "Plane"}};
+    static constexpr std::pair<PrimitiveMesh, const char*> values[] = {{PrimitiveMesh::Box, "Box"},
+                                                                       {PrimitiveMesh::Sphere, "Sphere"},
+                                                                       {PrimitiveMesh::Capsule, "Capsule"},
+                                                                       {PrimitiveMesh::Cylinder, "Cylinder"},
+                                                                       {PrimitiveMesh::Plane, "Plane"}};
 };
 
 }  // namespace platform

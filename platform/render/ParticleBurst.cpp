@@ -29,9 +29,7 @@ void ParticleBurst::OnEnable() {
     _seed = next;
 }
 
-void ParticleBurst::OnDisable() {
-    LiveList<ParticleBurst>::Remove(this, _index);
-}
+void ParticleBurst::OnDisable() { LiveList<ParticleBurst>::Remove(this, _index); }
 
 void ParticleBurst::OnFrame() { _age += Time::DeltaTime(); }
 

@@ -17,12 +17,8 @@ void WorldCanvas::Reflect(Fields<WorldCanvas>& f) {
 
 const std::vector<WorldCanvas*>& WorldCanvas::All() { return LiveList<WorldCanvas>::All(); }
 
-void WorldCanvas::OnEnable() {
-    LiveList<WorldCanvas>::Add(this, _index);
-}
+void WorldCanvas::OnEnable() { LiveList<WorldCanvas>::Add(this, _index); }
 
-void WorldCanvas::OnDisable() {
-    LiveList<WorldCanvas>::Remove(this, _index);
-}
+void WorldCanvas::OnDisable() { LiveList<WorldCanvas>::Remove(this, _index); }
 
 }  // namespace platform

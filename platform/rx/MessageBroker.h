@@ -33,8 +33,9 @@ public:
 
     template <class T>
     Stream<T> Receive() {
-        auto subject = std::static_pointer_cast<Subject<T>>(
-            FindOrMake(std::type_index(typeid(T)), [] { return std::static_pointer_cast<void>(std::make_shared<Subject<T>>()); }));
+        auto subject = std::static_pointer_cast<Subject<T>>(FindOrMake(std::type_index(typeid(T)), [] {
+            return std::static_pointer_cast<void>(std::make_shared<Subject<T>>());
+        }));
         return subject->AsObservable();
     }
 

@@ -17,7 +17,9 @@ template <class T>
 class ReactiveProperty : public StreamSource<ReactiveProperty<T>, T> {
 public:
     ReactiveProperty() : _state(std::make_shared<State>()) {}
-    explicit ReactiveProperty(T initial) : _state(std::make_shared<State>()) { _state->value = std::move(initial); }
+    explicit ReactiveProperty(T initial) : _state(std::make_shared<State>()) {
+        _state->value = std::move(initial);
+    }
     ReactiveProperty(const ReactiveProperty&) = delete;
     ReactiveProperty& operator=(const ReactiveProperty&) = delete;
 

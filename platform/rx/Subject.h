@@ -29,11 +29,7 @@ public:
         auto keep = _observers;  // a subscriber may destroy this subject
         keep->Publish(value);
     }
-    void OnNext()
-        requires std::is_same_v<T, Unit>
-    {
-        OnNext(Unit{});
-    }
+    void OnNext() requires std::is_same_v<T, Unit> { OnNext(Unit{}); }
 
     Stream<T> AsObservable() const {
         std::weak_ptr<detail::ObserverList<T>> weak = _observers;

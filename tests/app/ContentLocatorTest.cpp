@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/CaseName.h"
 #include "app/ContentLocator.h"
+#include "tests/support/CaseName.h"
 
 namespace fs = std::filesystem;
 
@@ -78,22 +78,23 @@ TEST_P(ContentLayout, FindsTheContentOfItsOwnLayout) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    App, ContentLayout,
-    ::testing::Values(
-        LayoutCase{"Installed", "usr/bin/grower", true, false, true, false, false, Found::Installed},
-        LayoutCase{"BuildFolder", "build/app/grower", false, false, true, true, false, Found::Source},
-        LayoutCase{"BuildFolderThroughSymlink", "build/app/grower", false, false, true, false, true,
-                   Found::Source},
-        LayoutCase{"InstalledWinsInTheBuildFolder", "build/app/grower", true, false, true, true, false,
-                   Found::Installed},
-        LayoutCase{"CopyElsewhereNeverReadsTheSourceTree", "elsewhere/bin/grower", false, false, true, false,
-                   false, Found::Nothing},
-        LayoutCase{"InstalledFolderWithoutSettings", "opt/bin/grower", false, true, true, false, false,
-                   Found::Nothing},
-        LayoutCase{"BuildFolderWithoutSourceContent", "build/app/grower", false, false, false, true, false,
-                   Found::Nothing}),
-    testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(App, ContentLayout,
+                         ::testing::Values(LayoutCase{"Installed", "usr/bin/grower", true, false, true, false,
+                                                      false, Found::Installed},
+                                           LayoutCase{"BuildFolder", "build/app/grower", false, false, true,
+                                                      true, false, Found::Source},
+                                           LayoutCase{"BuildFolderThroughSymlink", "build/app/grower", false,
+                                                      false, true, false, true, Found::Source},
+                                           LayoutCase{"InstalledWinsInTheBuildFolder", "build/app/grower",
+                                                      true, false, true, true, false, Found::Installed},
+                                           LayoutCase{"CopyElsewhereNeverReadsTheSourceTree",
+                                                      "elsewhere/bin/grower", false, false, true, false,
+                                                      false, Found::Nothing},
+                                           LayoutCase{"InstalledFolderWithoutSettings", "opt/bin/grower",
+                                                      false, true, true, false, false, Found::Nothing},
+                                           LayoutCase{"BuildFolderWithoutSourceContent", "build/app/grower",
+                                                      false, false, false, true, false, Found::Nothing}),
+                         testsupport::CaseName());
 
 TEST(ContentLocator, TheErrorNamesTheFolderAndTheOption) {
     EXPECT_EQ(ContentLocator::Error("/opt/game/bin/grower"),

@@ -77,12 +77,14 @@ struct FakeJava {
     }
 
 private:
-    std::shared_ptr<platform::java::JavaPeer> Class(const char* name, std::shared_ptr<platform::java::JavaPeer> obj) {
+    std::shared_ptr<platform::java::JavaPeer> Class(const char* name,
+                                                    std::shared_ptr<platform::java::JavaPeer> obj) {
         auto cls = std::make_shared<platform::java::JavaPeer>(name);
-        cls->DefineMethod("Instance", [this, obj](const platform::java::JavaArgs&) -> platform::java::JavaValue {
-            calls.push_back("Instance");
-            return obj;
-        });
+        cls->DefineMethod("Instance",
+                          [this, obj](const platform::java::JavaArgs&) -> platform::java::JavaValue {
+                              calls.push_back("Instance");
+                              return obj;
+                          });
         return cls;
     }
 };

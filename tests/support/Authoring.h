@@ -4,11 +4,10 @@
 // type or field, or a value the field warns about, throws std::logic_error.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/TypeRegistry.h"

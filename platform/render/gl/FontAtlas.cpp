@@ -65,7 +65,8 @@ bool FontAtlas::Load() {
     std::ifstream in(_path, std::ios::binary);
     if (in) _ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (_ttf.empty() || stbtt_InitFont(&info, _ttf.data(), stbtt_GetFontOffsetForIndex(_ttf.data(), 0)) == 0) {
+    if (_ttf.empty() ||
+        stbtt_InitFont(&info, _ttf.data(), stbtt_GetFontOffsetForIndex(_ttf.data(), 0)) == 0) {
         Log::Error("The font " + _path + " could not be read; texts are not drawn");
         return false;
     }
@@ -102,7 +103,8 @@ const FontAtlas::Face* FontAtlas::Get(int pixelSize) {
         stbtt_PackEnd(&pc);
         if (ok != 0) break;
         if (atlas >= 4096) {
-            Log::Error("The font " + _path + " does not fit an atlas at " + std::to_string(pixelSize) + " pixels");
+            Log::Error("The font " + _path + " does not fit an atlas at " + std::to_string(pixelSize) +
+                       " pixels");
             return nullptr;
         }
     }

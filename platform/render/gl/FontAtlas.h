@@ -17,7 +17,7 @@ public:
     static constexpr const char* defaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     struct Glyph {
-        unsigned short x0, y0, x1, y1;  // atlas pixels
+        unsigned short x0, y0, x1, y1;   // atlas pixels
         float xoff, yoff, xoff2, yoff2;  // quad corners from the pen, y down
         float advance;
     };

@@ -12,12 +12,14 @@ namespace platform {
 
 std::array<std::uint8_t, 4> FrameImage::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
 bool FrameImage::WritePng(const std::string& path) const {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         Log::Error("The screenshot " + path + " could not be written: no frame was rendered");
         return false;
     }
@@ -25,7 +27,9 @@ bool FrameImage::WritePng(const std::string& path) const {
     // Rows are kept bottom-up; image files start with the top row.
     stbi_flip_vertically_on_write(1);
     const int ok = stbi_write_png_to_func(
-        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size); },
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+        },
         &bytes, width, height, 4, rgba.data(), width * 4);
     stbi_flip_vertically_on_write(0);
     if (ok == 0) {

@@ -25,13 +25,15 @@ bool SdlInput::Feed(const SDL_Event& e, InputSystem& input) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-            input.QueueMouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                                 {static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
+            input.QueueMouseMove(
+                ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                {static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy});
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-            input.QueueMouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), {0.0f, 0.0f});
+            input.QueueMouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                                 {0.0f, 0.0f});
             input.QueueMouseButton(e.type == SDL_MOUSEBUTTONDOWN);
             return true;
         case SDL_FINGERDOWN:
@@ -54,7 +56,8 @@ bool SdlInput::Feed(const SDL_Event& e, InputSystem& input) {
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

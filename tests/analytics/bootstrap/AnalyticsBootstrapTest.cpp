@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "analytics/bootstrap/AnalyticsInitializer.h"
 #include "analytics/bootstrap/AnalyticsInitializerWrapper.h"
@@ -35,7 +34,9 @@ const char* const deviceDigest = "989abb8714a73bc273fa52048f23cfab5a5e89866245fb
 
 // A scene loader whose events the test publishes.
 struct FakeSceneLoader final : ISceneLoader {
-    platform::rx::Stream<SceneLoadStarted> OnSceneLoadStarted() const override { return subject.AsObservable(); }
+    platform::rx::Stream<SceneLoadStarted> OnSceneLoadStarted() const override {
+        return subject.AsObservable();
+    }
     platform::rx::Subject<SceneLoadStarted> subject;
 };
 

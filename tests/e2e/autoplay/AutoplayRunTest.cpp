@@ -5,11 +5,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsSettings.h"
 #include "game/GameManager.h"
@@ -128,14 +127,19 @@ TEST_F(AutoplayRun, APlayerWhoNeverAimsLosesTheFirstLevelAndKeepsTheCounter) {
 }
 
 TEST(AutoplayReport, LinesAndJsonCarryEveryField) {
-    const std::vector<LevelResult> results = {{3, 2, true, 41.26f, 310, 120, 55}, {4, 3, false, 9.0f, 80, 20, -4}};
+    const std::vector<LevelResult> results = {{3, 2, true, 41.26f, 310, 120, 55},
+                                              {4, 3, false, 9.0f, 80, 20, -4}};
     EXPECT_EQ(results[0].Line(), "level 3 template 2 won 41.3 s shots 310 hits 120");
     EXPECT_EQ(results[1].Line(), "level 4 template 3 lost 9.0 s shots 80 hits 20");
     const nlohmann::json report = nlohmann::json::parse(AutoplayBot::ReportJson(results));
     ASSERT_TRUE(report.is_array());
     ASSERT_EQ(report.size(), 2u);
-    EXPECT_EQ(report[0], (nlohmann::json{{"level", 3}, {"template", 2}, {"result", "won"}, {"seconds", 41.3},
-                                         {"shots", 310}, {"hits", 120}}));
+    EXPECT_EQ(report[0], (nlohmann::json{{"level", 3},
+                                         {"template", 2},
+                                         {"result", "won"},
+                                         {"seconds", 41.3},
+                                         {"shots", 310},
+                                         {"hits", 120}}));
     EXPECT_EQ(report[1]["result"], "lost");
 }
 

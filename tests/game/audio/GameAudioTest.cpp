@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "game/GameAudio.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/audio/Audio.h"
@@ -18,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "tests/support/Authoring.h"
+#include "tests/support/CaseName.h"
 
 using platform::AudioPlay;
 

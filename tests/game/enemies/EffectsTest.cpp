@@ -33,7 +33,8 @@ TEST(HapticTest, FirstInstanceServesUntilDestroyed) {
     EnemyWorld world;
     Haptic::OnHit();
     Haptic::OnEnemyDeath();
-    EXPECT_EQ(world.haptics->impacts, (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Medium}));
+    EXPECT_EQ(world.haptics->impacts,
+              (std::vector<HapticImpactType>{HapticImpactType::Light, HapticImpactType::Medium}));
 
     // A second instance does not replace the first.
     auto other = std::make_shared<RecordingHaptics>();
@@ -58,7 +59,8 @@ TEST(HapticTest, AuthoredKindsAndMissingManager) {
     enemies::Author(*world.haptic, "_enemyDeathHaptic", "Light");
     Haptic::OnHit();
     Haptic::OnEnemyDeath();
-    EXPECT_EQ(world.haptics->impacts, (std::vector<HapticImpactType>{HapticImpactType::Heavy, HapticImpactType::Light}));
+    EXPECT_EQ(world.haptics->impacts,
+              (std::vector<HapticImpactType>{HapticImpactType::Heavy, HapticImpactType::Light}));
     world.haptic->SetHapticManager(nullptr);
     Haptic::OnHit();
     EXPECT_EQ(world.haptics->impacts.size(), 2u);

@@ -6,12 +6,17 @@
 // through their reflected declarations, as a scene or template file sets them.
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "game/EnemyData.h"
+#include "game/Grower.h"
+#include "game/Haptic.h"
+#include "game/Healthbar.h"
+#include "game/LevelTarget.h"
+#include "game/TimedDespawn.h"
 #include "native/HapticManager.h"
 #include "native/IHapticNative.h"
 #include "platform/assets/ReadContext.h"
@@ -29,13 +34,6 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/targeting/HitEventEmitter.h"
 #include "platform/ui/Image.h"
-
-#include "game/EnemyData.h"
-#include "game/Grower.h"
-#include "game/Haptic.h"
-#include "game/Healthbar.h"
-#include "game/LevelTarget.h"
-#include "game/TimedDespawn.h"
 #include "tests/support/Authoring.h"
 
 namespace enemies {

@@ -29,7 +29,8 @@ TEST(ServiceLocator, KeepsTheFirstServiceOfATypeAndLooksItUpByTheDeclaredType) {
 
     locator.RegisterService<LiteTest::IClock>(std::make_shared<LiteTest::FixedClock>(1));
     locator.RegisterService<LiteTest::IClock>(std::make_shared<LiteTest::FixedClock>(2));
-    EXPECT_TRUE(log.Contains("Service of type LiteTest::IClock already registered!", platform::LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("Service of type LiteTest::IClock already registered!", platform::LogLevel::Warning));
 
     std::shared_ptr<LiteTest::IClock> clock;
     ASSERT_TRUE(locator.TryGetService(clock));
@@ -43,7 +44,8 @@ TEST(ServiceLocator, KeepsTheFirstServiceOfATypeAndLooksItUpByTheDeclaredType) {
 
     std::shared_ptr<LiteTest::Unregistered> none;
     EXPECT_FALSE(locator.TryGetService(none));
-    EXPECT_TRUE(log.Contains("Service of type LiteTest::Unregistered not found!", platform::LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("Service of type LiteTest::Unregistered not found!", platform::LogLevel::Warning));
 }
 
 TEST(ServiceLocator, HoldsIndestructibleObjectsOnceUntilReleased) {

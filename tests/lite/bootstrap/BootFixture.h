@@ -60,7 +60,8 @@ protected:
             { "id": 1, "name": "Splash", "components": [ { "type": "VideoPlayer", "_clip": ")" +
                    clip + R"(" } ] },
             { "id": 2, "name": "SceneLoader", "components": [ { "type": "SceneLoader",
-                "_splashScreenPlayer": )" + player + R"(, "_loadSceneMode": )" + std::to_string(mode) +
+                "_splashScreenPlayer": )" +
+                   player + R"(, "_loadSceneMode": )" + std::to_string(mode) +
                    R"(, "_sceneToLoad": 1, "_forceStartLoadingTime": )" + std::to_string(forceTime) +
                    R"(, "_sceneActivationWaitTimeAfterVideo": 1.0 } ] },
             { "id": 3, "name": "GameInitializer", "components": [ { "type": "GameInitializer" } ] } ] })";

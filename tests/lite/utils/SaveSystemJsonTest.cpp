@@ -175,18 +175,17 @@ TEST_P(UnreadableSaveFile, IsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
     EXPECT_TRUE(valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, UnreadableSaveFile,
-                         ::testing::Values(
-                             UnreadableCase{"CutShort", "{\"coins\":\"12\""},
-                             UnreadableCase{"NotJson", "not json at all"},
-                             UnreadableCase{"Array", "[\"a\",\"b\"]"},
-                             UnreadableCase{"Number", "42"},
-                             // Re-serialising this member would exhaust the stack.
-                             UnreadableCase{"DeeplyNested",
-                                            "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}"},
-                             // The parser's message would carry the whole string.
-                             UnreadableCase{"HugeString", "{\"a\":\"" + std::string(100000, 'x') + "\x01\"}"}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Contents, UnreadableSaveFile,
+    ::testing::Values(UnreadableCase{"CutShort", "{\"coins\":\"12\""},
+                      UnreadableCase{"NotJson", "not json at all"}, UnreadableCase{"Array", "[\"a\",\"b\"]"},
+                      UnreadableCase{"Number", "42"},
+                      // Re-serialising this member would exhaust the stack.
+                      UnreadableCase{"DeeplyNested",
+                                     "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}"},
+                      // The parser's message would carry the whole string.
+                      UnreadableCase{"HugeString", "{\"a\":\"" + std::string(100000, 'x') + "\x01\"}"}),
+    testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, ADeeplyNestedHashFileIsNamedAndTheDataIsNotVouchedFor) {
     Open()->SetValue("coins", 12);

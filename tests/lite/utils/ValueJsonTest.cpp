@@ -17,8 +17,8 @@
 using Ombrevale::Lite::Utils::SaveMode;
 using Ombrevale::Lite::Utils::SaveSystemJson;
 using Ombrevale::Lite::Utils::TypeTags;
-using Ombrevale::Lite::Utils::ValueJson;
 using Ombrevale::Lite::Utils::ValueFormatError;
+using Ombrevale::Lite::Utils::ValueJson;
 using Ombrevale::Lite::Utils::ValueText;
 
 namespace LiteTest {
@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable<std::vector<int>>("StringAsList", "\"abc\"", "std::vector<int>", {1, 2}),
         // List elements are checked like single values: converting 4e69 to an int is undefined.
         Unreadable<std::vector<int>>("ListElementBeyondInt", "[1,4e69]", "std::vector<int>", {9}),
-        Unreadable<std::vector<std::int8_t>>("ListElementBeyondInt8", "[300]", "std::vector<signed char>", {9}),
+        Unreadable<std::vector<std::int8_t>>("ListElementBeyondInt8", "[300]", "std::vector<signed char>",
+                                             {9}),
         Unreadable<std::vector<float>>("ObjectAsList", "{\"a\":1}", "std::vector<float>", {9}),
         Unreadable<std::vector<int>>("ListOfLists", "[[[[1]]]]", "std::vector<int>", {9}),
         Unreadable<LiteTest::Profile>("StructWithWrongMember", R"({"name":1,"level":2,"avatar":[]})",

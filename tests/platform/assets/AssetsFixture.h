@@ -2,9 +2,8 @@
 // An engine whose assets folder is tests/fixtures/assets, with the caches emptied.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <glm/gtc/epsilon.hpp>
+#include <string>
 
 #include "platform/assets/DataAssets.h"
 #include "platform/assets/Templates.h"
@@ -35,4 +34,6 @@ protected:
 };
 
 // Vectors equal within the rounding of Euler-angle and matrix round trips.
-inline bool Near(platform::Vector3 a, platform::Vector3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+inline bool Near(platform::Vector3 a, platform::Vector3 b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}

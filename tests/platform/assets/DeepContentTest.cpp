@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/CaseName.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/assets/SceneReader.h"
@@ -16,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 

@@ -118,16 +118,19 @@ TEST_F(ProjectSettingsTest, AMissingOrBadSettingsFileIsLoggedAndKeepsTheCurrentO
     ProjectSettings s;
     log.Clear();
     ASSERT_TRUE(ProjectSettings::Read("scenes/Warnings.json", s));
-    EXPECT_TRUE(log.Contains("scenes/Warnings.json: objects: unknown key of the project settings", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("scenes/Warnings.json: objects: unknown key of the project settings",
+                             LogLevel::Warning));
 }
 
 TEST_F(ProjectSettingsTest, ATagMissingFromTheSettingsIsWarnedAbout) {
     Scene& scene = Scenes().CreateScene("Target");
-    ASSERT_TRUE(SceneReader::ReadText(R"({"objects": [{"name": "A", "tag": "Nope"}, {"name": "B", "tag": "Player"},
+    ASSERT_TRUE(
+        SceneReader::ReadText(R"({"objects": [{"name": "A", "tag": "Nope"}, {"name": "B", "tag": "Player"},
                                                       {"name": "C", "tag": "LevelContext"}]})",
-                                      "inline.json", scene));
+                              "inline.json", scene));
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].text, "inline.json: objects[0].tag: tag \"Nope\" is not in the project settings");
+    EXPECT_EQ(log.Lines()[0].text,
+              "inline.json: objects[0].tag: tag \"Nope\" is not in the project settings");
 }
 
 }  // namespace

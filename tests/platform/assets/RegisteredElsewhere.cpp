@@ -7,7 +7,9 @@ namespace {
 class RegisteredElsewhere final : public platform::Component {
 public:
     int _value = 0;
-    static void Reflect(platform::Fields<RegisteredElsewhere>& f) { f.Field("_value", &RegisteredElsewhere::_value); }
+    static void Reflect(platform::Fields<RegisteredElsewhere>& f) {
+        f.Field("_value", &RegisteredElsewhere::_value);
+    }
 };
 }  // namespace
 

@@ -58,7 +58,8 @@ void Mover::Reflect(platform::Fields<Mover>& f) {
 
 void Spawner::OnFirstFrame() {
     Events().push_back("spawner.firstFrame.begin");
-    spawned = platform::Templates::Instantiate(_template, platform::Vector3(0, 0, 7), platform::Quaternion(1, 0, 0, 0));
+    spawned = platform::Templates::Instantiate(_template, platform::Vector3(0, 0, 7),
+                                               platform::Quaternion(1, 0, 0, 0));
     Events().push_back("spawner.firstFrame.end");
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "WavWriter.h"
 #include "platform/audio/AudioFile.h"
+#include "tests/support/CaseName.h"
 
 using platform::AudioFile;
 using platform::AudioFormat;

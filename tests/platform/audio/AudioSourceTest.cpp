@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/CaseName.h"
 #include "WavWriter.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -15,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/SceneObject.h"
+#include "tests/support/CaseName.h"
 
 using platform::Audio;
 using platform::AudioClip;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "WavWriter.h"
 #include "platform/assets/DataAssets.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "tests/support/CaseName.h"
 
 using platform::Audio;
 using platform::AudioClip;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tests/support/CaseName.h"
 #include "platform/core/JsonLimits.h"
+#include "tests/support/CaseName.h"
 
 using platform::JsonLimits;
 

@@ -120,16 +120,14 @@ TEST_P(CorruptPrefsTest, IsLoggedAsWarningReadAsEmptyAndReplacedOnSave) {
     EXPECT_EQ(Prefs::GetInt("LVL"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsTest,
-                         ::testing::Values(CorruptFile{"CutShort", "{\"int\": {\"LVL\": 2"},
-                                           CorruptFile{"NotJson", "not json at all"},
-                                           CorruptFile{"Array", "[1, 2, 3]"},
-                                           CorruptFile{"String", "\"LVL\""},
-                                           CorruptFile{"BinaryBytes", "\xff\xfe\x00garbage"},
-                                           CorruptFile{"DeeplyNested", "{\"float\": {\"a\": " +
-                                                                           std::string(60000, '[') +
-                                                                           std::string(60000, ']') + "}}"}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptPrefsTest,
+    ::testing::Values(CorruptFile{"CutShort", "{\"int\": {\"LVL\": 2"},
+                      CorruptFile{"NotJson", "not json at all"}, CorruptFile{"Array", "[1, 2, 3]"},
+                      CorruptFile{"String", "\"LVL\""}, CorruptFile{"BinaryBytes", "\xff\xfe\x00garbage"},
+                      CorruptFile{"DeeplyNested", "{\"float\": {\"a\": " + std::string(60000, '[') +
+                                                      std::string(60000, ']') + "}}"}),
+    testsupport::CaseName());
 
 TEST_F(PrefsTest, WrongKindsInsideAValidFileAreIgnored) {
     ASSERT_TRUE(AtomicFile::Write((dir / "prefs.json").string(),

@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <set>
-
 #include <glm/geometric.hpp>
+#include <set>
 
 #include "platform/core/Random.h"
 

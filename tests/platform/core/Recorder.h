@@ -12,7 +12,8 @@ using Journal = std::vector<std::string>;
 
 class Recorder : public platform::Component {
 public:
-    explicit Recorder(Journal* journal, bool recordFrames = true) : _journal(journal), _recordFrames(recordFrames) {}
+    explicit Recorder(Journal* journal, bool recordFrames = true)
+        : _journal(journal), _recordFrames(recordFrames) {}
 
     // Optional extra work run inside a hook (after it is recorded).
     std::function<void(Recorder&)> onCreate, onFirstFrame, onFrame;

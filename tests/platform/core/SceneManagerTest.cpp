@@ -37,7 +37,9 @@ protected:
     void Tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Tick(0.02f);
     }
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(journal.begin(), journal.end(), entry)); }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+    }
     Scene* Active() { return engine.Scenes().GetActiveScene(); }
 
     Journal journal;
@@ -147,7 +149,8 @@ TEST_F(SceneManagerTest, ObjectMarkedToSurviveOutlivesSingleLoads) {
 
     LogCapture log;
     SceneObject::DontDestroyOnLoad(keeperChild);
-    EXPECT_TRUE(log.Contains("DontDestroyOnLoad only works for root objects: KeeperChild", LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("DontDestroyOnLoad only works for root objects: KeeperChild", LogLevel::Warning));
 
     engine.Scenes().LoadScene(1);
     Tick();
@@ -180,8 +183,8 @@ TEST_F(SceneManagerTest, BadBuildIndexAndUnreadableSceneAreLogged) {
     LogCapture log;
     EXPECT_EQ(engine.Scenes().LoadSceneAsync(7), nullptr);
     EXPECT_EQ(engine.Scenes().LoadSceneAsync(-1), nullptr);
-    EXPECT_TRUE(log.Contains("Scene with build index 7 couldn't be loaded because it is not in the build list",
-                             LogLevel::Error));
+    EXPECT_TRUE(log.Contains(
+        "Scene with build index 7 couldn't be loaded because it is not in the build list", LogLevel::Error));
     auto op = engine.Scenes().LoadSceneAsync(3);
     Tick();
     EXPECT_TRUE(log.Contains("Scene 3 could not be read; it loads empty", LogLevel::Error));

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CaseName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/CaseName.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -14,6 +13,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "tests/support/CaseName.h"
 
 using namespace platform;
 

@@ -38,8 +38,10 @@ TEST_F(RenderData, ContentSetsTheFieldsByName) {
     LogCapture log;
     auto& o = SceneObject::Create("Grower");
     auto& body = o.AddComponent<SkinnedMeshRenderer>();
-    Read(body, "SkinnedMeshRenderer",
-         R"({"mesh": "Capsule", "color": [0.2, 0.8, 0.3], "emission": 0.1, "offset": [0, 1, 0], "size": [1, 0.5, 1]})", ctx);
+    Read(
+        body, "SkinnedMeshRenderer",
+        R"({"mesh": "Capsule", "color": [0.2, 0.8, 0.3], "emission": 0.1, "offset": [0, 1, 0], "size": [1, 0.5, 1]})",
+        ctx);
     EXPECT_EQ(body.mesh, PrimitiveMesh::Capsule);
     EXPECT_FLOAT_EQ(body.color.g, 0.8f);
     EXPECT_FLOAT_EQ(body.color.a, 1.0f);

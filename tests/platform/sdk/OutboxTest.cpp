@@ -11,8 +11,8 @@
 #include <functional>
 #include <sstream>
 
-#include "tests/support/CaseName.h"
 #include "SdkFixture.h"
+#include "tests/support/CaseName.h"
 
 using platform::sdk::Outbox;
 using platform::sdk::OutboxEvent;

@@ -26,11 +26,11 @@
 #include <set>
 #include <thread>
 
-#include "tests/support/CaseName.h"
 #include "SdkFixture.h"
 #include "platform/sdk/CollectorProtocol.h"
 #include "platform/sdk/CollectorSettings.h"
 #include "platform/sdk/GameAnalytics.h"
+#include "tests/support/CaseName.h"
 
 using platform::sdk::CollectorOptions;
 using platform::sdk::CollectorProtocol;

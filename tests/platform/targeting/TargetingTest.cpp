@@ -42,7 +42,9 @@ protected:
         e.SetEventInfos({{"Dmg", 10.0f}, {"Slow", 0.5f}});
         return e;
     }
-    int Count(const std::string& name) const { return static_cast<int>(std::count(hits.begin(), hits.end(), name)); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(hits.begin(), hits.end(), name));
+    }
 
     Engine engine;
     std::vector<std::string> hits;
