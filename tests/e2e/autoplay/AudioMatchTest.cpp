@@ -10,58 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
-#include "game/autoplay/AutoplayRunner.h"
-#include "platform/assets/DataAssets.h"
-#include "platform/assets/ProjectSettings.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
+#include "AutoplayLaunch.h"
 #include "platform/audio/Audio.h"
-#include "platform/core/Application.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
-#include "platform/core/Random.h"
-#include "platform/di/ProjectContext.h"
 
 using platform::AudioGroup;
 using platform::AudioPlay;
 
 namespace {
 
-class AudioMatch : public ::testing::Test {
+class AudioMatch : public AutoplayLaunch {
 protected:
-    void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/e2e-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
-        platform::Application::SetPersistentDataPath(dataDir);
-        platform::Application::SetDeviceUniqueIdentifier("e2e-audio");
-        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
+    AudioMatch() : AutoplayLaunch("e2e-audio") {}
 
     // One launch of the game, as `grower --headless --autoplay` runs it.
     std::vector<LevelResult> Play(AutoplaySettings settings, std::uint64_t seed) {
-        platform::Resources::ClearCache();
-        platform::DataAssets::ClearCache();
-        platform::Templates::ClearCache();
-        Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-        platform::Prefs::Reload();
-        platform::Engine engine;
-        platform::Random::InitState(seed);
-        EXPECT_TRUE(platform::ProjectSettings::Load("ProjectSettings.json"));
-        platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
-        engine.Scenes().LoadScene(0);
-        AutoplayRunner runner(engine, settings);
-        std::ostringstream out;
-        runner.Run(1.0f / 60.0f, 60 * 60 * 20, out);
-        platform::Audio& audio = engine.Service<platform::Audio>();
-        record = audio.Record();
-        deviceOpen = audio.DeviceOpen();
-        engine.Quit();
-        return runner.Bot().Results();
+        return Launch(settings, seed, 1.0f / 60.0f,
+                      [this](platform::Engine& engine) {
+                          platform::Audio& audio = engine.Service<platform::Audio>();
+                          record = audio.Record();
+                          deviceOpen = audio.DeviceOpen();
+                      })
+            .results;
     }
 
     std::vector<AudioPlay> Of(const std::string& clip) const {
@@ -72,7 +41,6 @@ protected:
     }
     static float Semitones(const AudioPlay& p) { return 12.0f * std::log2(p.pitch); }
 
-    std::string dataDir;
     std::vector<AudioPlay> record;
     bool deviceOpen = true;
     platform::LogCapture log;

@@ -10,61 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
+#include "AutoplayLaunch.h"
 #include "game/GameManager.h"
-#include "game/autoplay/AutoplayRunner.h"
-#include "platform/assets/DataAssets.h"
-#include "platform/assets/ProjectSettings.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
-#include "platform/core/Application.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
-#include "platform/core/Random.h"
-#include "platform/di/ProjectContext.h"
 
 namespace {
 
 constexpr float frameTime = 1.0f / 60.0f;
 constexpr int templateCount = 5;
 
-class AutoplayRun : public ::testing::Test {
+class AutoplayRun : public AutoplayLaunch {
 protected:
-    void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/e2e-autoplay-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
-        platform::Application::SetPersistentDataPath(dataDir);
-        platform::Application::SetDeviceUniqueIdentifier("e2e-autoplay");
-        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
+    AutoplayRun() : AutoplayLaunch("e2e-autoplay") {}
 
     // One launch of the game with the bot playing `settings.levels` levels.
     std::vector<LevelResult> Play(AutoplaySettings settings, std::uint64_t seed, int* exitCode = nullptr) {
-        platform::Resources::ClearCache();
-        platform::DataAssets::ClearCache();
-        platform::Templates::ClearCache();
-        Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-        platform::Prefs::Reload();
-        platform::Engine engine;
-        platform::Random::InitState(seed);
-        EXPECT_TRUE(platform::ProjectSettings::Load("ProjectSettings.json"));
-        platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
-        engine.Scenes().LoadScene(0);
-        AutoplayRunner runner(engine, settings);
-        std::ostringstream out;
-        // A cap far above any level's length, so a stuck run fails instead of hanging.
-        const int code = runner.Run(frameTime, 60 * 60 * 20, out);
-        if (exitCode != nullptr) *exitCode = code;
-        engine.Quit();
-        lines = out.str();
-        return runner.Bot().Results();
+        Outcome o = Launch(settings, seed, frameTime);
+        if (exitCode != nullptr) *exitCode = o.code;
+        lines = o.lines;
+        return o.results;
     }
 
-    std::string dataDir;
     std::string lines;
     platform::LogCapture log;
 };
