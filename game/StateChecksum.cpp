@@ -33,9 +33,9 @@ private:
 };
 
 bool OutsideGame(const platform::SceneObject& object) {
-    const platform::Transform* t = &object.transform();
-    while (t->parent() != nullptr) t = t->parent();
-    return t->sceneObject().CompareTag(StateChecksum::OUTSIDE_GAME_TAG);
+    for (const platform::Transform* t = &object.transform(); t != nullptr; t = t->parent())
+        if (t->sceneObject().CompareTag(StateChecksum::OUTSIDE_GAME_TAG)) return true;
+    return false;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The menus over the game are not the game's state: a world with them gives the state
 // checksum a world without them gives, whatever page they show, so that a window session
-// (which has them) and its playback (which need not) are compared on the game alone.
+// (which has them) and its playback (which need not) are compared on the game alone. The
+// frame-rate text, which the player hides and shows from the settings, is left out as well.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "game/ShowFps.h"
 #include "game/StateChecksum.h"
 #include "game/menus/PauseMenu.h"
 #include "platform/core/Engine.h"
@@ -62,6 +64,23 @@ TEST(MenusOutsideStateTest, TheGameBesideTheMenusStillCounts) {
     EXPECT_NE(moved, before);
     kept->SetActive(false);
     EXPECT_NE(StateChecksum::Compute(engine), moved);
+}
+
+TEST(MenusOutsideStateTest, TheFrameRateTextShownOrHiddenSumsTheSame) {
+    platform::Engine engine;
+    MakeWorld(engine);
+    platform::SceneObject* hud = platform::SceneObject::Find("Shot");
+    ASSERT_NE(hud, nullptr);
+    platform::SceneObject& fps = platform::SceneObject::Create("Fps", hud->scene());
+    fps.transform().SetParent(&hud->transform());
+    fps.AddComponent<Ombrevale::GameName::ShowFps>();
+    engine.Tick(1.0f / 60.0f);
+    const std::uint64_t shown = StateChecksum::Compute(engine);
+    fps.SetActive(false);
+    EXPECT_EQ(StateChecksum::Compute(engine), shown);
+    // The object it sits under is still the game's.
+    hud->transform().SetLocalPosition({4.0f, 0.0f, 0.0f});
+    EXPECT_NE(StateChecksum::Compute(engine), shown);
 }
 
 }  // namespace
