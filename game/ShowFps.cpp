@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "game/StateChecksum.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Time.h"
 
@@ -29,6 +30,9 @@ std::int32_t TruncatedRate(double rate) {
 }  // namespace
 
 void ShowFps::OnCreate() {
+    // The player shows and hides the text from the settings at any time, which is not the
+    // game's doing: a replay compares the game without it.
+    SceneObject().tag = StateChecksum::OUTSIDE_GAME_TAG;
     // One measurement's worth of room, so that recording frames allocates nothing.
     if (_granularity > 0) _times.reserve(static_cast<std::size_t>(_granularity));
 }

@@ -1,12 +1,14 @@
 #include "game/StateChecksum.h"
 
 #include <bit>
+#include <vector>
 
 #include "game/Grower.h"
 #include "game/Player.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 namespace {
 
@@ -30,15 +32,35 @@ private:
     std::uint64_t _h = 14695981039346656037ull;
 };
 
+bool OutsideGame(const platform::SceneObject& object) {
+    for (const platform::Transform* t = &object.Transform(); t != nullptr; t = t->Parent())
+        if (t->SceneObject().CompareTag(StateChecksum::OUTSIDE_GAME_TAG)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t StateChecksum::Compute(platform::Engine& engine) {
+    const std::vector<platform::Scene*> scenes = engine.Scenes().LoadedScenes();
+    // The overlay's objects first: their live components are not the game's either.
+    int live = engine.LiveComponentCount();
+    for (platform::Scene* scene : scenes)
+        for (const auto& object : scene->Objects())
+            if (OutsideGame(*object))
+                for (const auto& c : object->Components())
+                    if (c->IsLive()) --live;
     Digest d;
-    d.Mix(static_cast<std::uint32_t>(engine.LiveComponentCount()));
+    d.Mix(static_cast<std::uint32_t>(live));
     d.Mix64(static_cast<std::uint64_t>(engine.PhysicsStepCount()));
-    for (platform::Scene* scene : engine.Scenes().LoadedScenes()) {
-        d.Mix(static_cast<std::uint32_t>(scene->ObjectCount()));
+    for (platform::Scene* scene : scenes) {
+        std::uint32_t count = 0;
+        for (const auto& object : scene->Objects())
+            if (!OutsideGame(*object)) ++count;
+        // Made early for the menus, the scene that outlives loads may hold nothing of the game.
+        if (count == 0) continue;
+        d.Mix(count);
         for (const auto& object : scene->Objects()) {
+            if (OutsideGame(*object)) continue;
             // Pools keep many objects parked inactive; where they wait does not matter.
             if (!object->ActiveInHierarchy()) {
                 d.Mix(0u);

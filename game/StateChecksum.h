@@ -9,6 +9,13 @@
 // and other authored data are left out: they cannot differ between two runs of the same
 // content without a transform or a counter differing as well.
 //
+// What stands over the game without being part of it is left out too: every object tagged
+// OUTSIDE_GAME_TAG and everything under it, with its live components (the window's pause
+// menu and settings screen, the frame-rate text the player switches on and off), and a
+// scene that holds nothing else adds nothing. A window session has those menus and its
+// playback need not, and the player may hide the frame rate mid-session, yet both ran the
+// same game.
+//
 // Reads only; allocates nothing besides the scene list the scene manager hands out.
 #include <cstdint>
 
@@ -18,5 +25,8 @@ class Engine;
 
 class StateChecksum {
 public:
+    // The tag of an object that, with everything under it, is not the game's state.
+    static constexpr const char* OUTSIDE_GAME_TAG = "OutsideGame";
+
     static std::uint64_t Compute(platform::Engine& engine);
 };

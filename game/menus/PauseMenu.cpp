@@ -1,5 +1,6 @@
 #include "game/menus/PauseMenu.h"
 
+#include "game/StateChecksum.h"
 #include "game/menus/SettingsScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -13,6 +14,8 @@
 PauseMenu::PauseMenu(platform::Engine& engine, const GameSettings& settings, Hooks hooks)
     : _engine(engine), _settings(settings), _hooks(std::move(hooks)) {
     platform::SceneObject& root = platform::SceneObject::Create("Menus", &engine.Scenes().PersistentScene());
+    // Only windows with the player's controls have the menus: a replay need not.
+    root.tag = StateChecksum::OUTSIDE_GAME_TAG;
     root.AddComponent<platform::RectTransform>();
     auto& canvas = root.AddComponent<platform::Canvas>();
     canvas.referenceResolution = {1080.0f, 1920.0f};

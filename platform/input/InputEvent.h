@@ -14,16 +14,17 @@ namespace platform {
 struct InputEvent {
     // New kinds go at the end: replay files store a kind by its number.
     enum class Kind : std::uint8_t {
-        MouseMoveTo,   // position
-        MouseMoveRaw,  // position, delta (the window's own relative movement)
-        MouseMoveBy,   // delta
-        MouseButton,   // down (on mouse moves, down marks a movement that was discarded)
-        TouchBegin,    // position when hasPosition, else where the touch is
-        TouchMoveTo,   // position
-        TouchMoveBy,   // delta
-        TouchEnd       // position when hasPosition, else where the touch is
+        MouseMoveTo,     // position
+        MouseMoveRaw,    // position, delta (the window's own relative movement)
+        MouseMoveBy,     // delta
+        MouseButton,     // down (on mouse moves, down marks a movement that was discarded)
+        TouchBegin,      // position when hasPosition, else where the touch is
+        TouchMoveTo,     // position
+        TouchMoveBy,     // delta
+        TouchEnd,        // position when hasPosition, else where the touch is
+        MouseDeltaScale  // delta: the scale of the mouse's movement from here on
     };
-    static constexpr int kindCount = 8;
+    static constexpr int kindCount = 9;
 
     Kind kind = Kind::MouseMoveTo;
     Vector2 position{0.0f, 0.0f};

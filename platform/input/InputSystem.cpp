@@ -69,6 +69,12 @@ void InputSystem::QueueTouch(TouchPhase phase, Vector2 position) {
     }
 }
 
+void InputSystem::SetMouseDeltaScale(Vector2 scale) {
+    if (scale == _mouseDeltaScale) return;
+    _mouseDeltaScale = scale;
+    Queue({Event::Kind::MouseDeltaScale, {}, scale, false, false});
+}
+
 void InputSystem::QueuePress(Vector2 position) {
     if (_pointer == PointerDevice::Touchscreen) {
         QueueTouch(TouchPhase::Began, position);
@@ -205,6 +211,9 @@ void InputSystem::Apply(const Event& e) {
             if (e.hasPosition) MoveTouch(e.position);
             SetButton(_touchscreen, _touchscreen.PressControl(), false, _touchscreen.Position());
             break;
+        case Event::Kind::MouseDeltaScale:
+            _appliedMouseDeltaScale = e.delta;
+            break;
     }
 }
 
@@ -215,7 +224,7 @@ void InputSystem::MoveMouse(Vector2 position, Vector2 delta) {
         NotifyChanged(_mouse.PositionControl());
     }
     if (delta != Vector2(0.0f)) {
-        _mouseSum += Vector2(delta.x * _mouseDeltaScale.x, delta.y * _mouseDeltaScale.y);
+        _mouseSum += Vector2(delta.x * _appliedMouseDeltaScale.x, delta.y * _appliedMouseDeltaScale.y);
         _mouseMoved = true;
     }
 }

@@ -92,8 +92,11 @@ public:
 
     // The mouse's movement (its delta control) is the window's movement times this, per axis:
     // the player's sensitivity, y negated for an inverted aim. (1, 1) by default; touch and
-    // the mouse position are not scaled.
-    void SetMouseDeltaScale(Vector2 scale) { _mouseDeltaScale = scale; }
+    // the mouse position are not scaled. A change is an event like the others: queued, it
+    // applies from the next update on, in order with the movement queued around it, and so
+    // passes the event door (a replay scales as the recorded session did, whatever the
+    // playing game sets). MouseDeltaScale() is the last scale asked for.
+    void SetMouseDeltaScale(Vector2 scale);
     Vector2 MouseDeltaScale() const { return _mouseDeltaScale; }
     // Forgets the mouse movement queued so far (motion from before a capture or a pause).
     void DiscardQueuedMouseMotion();
@@ -141,7 +144,8 @@ private:
     bool _inUpdate = false;
     PointerDevice _pointer = PointerDevice::Touchscreen;
     Vector2 _mouseSum{0.0f, 0.0f};
-    Vector2 _mouseDeltaScale{1.0f, 1.0f};
+    Vector2 _mouseDeltaScale{1.0f, 1.0f};         // asked for
+    Vector2 _appliedMouseDeltaScale{1.0f, 1.0f};  // in force in the update
     std::uint64_t _updateSerial = 0;
     Vector2 _touchSum{0.0f, 0.0f};
     bool _mouseMoved = false;

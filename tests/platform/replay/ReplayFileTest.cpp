@@ -59,7 +59,8 @@ ReplayFile SampleReplay() {
         {Event(Kind::MouseMoveTo, {10, 20}), Event(Kind::MouseButton, {}, {}, true, false)},
         {Event(Kind::MouseMoveRaw, {11, 19}, {1, -1}),
          Event(Kind::MouseMoveBy, {}, {tiny, nan}, false, false)},
-        {Event(Kind::MouseButton, {}, {}, false, false), Event(Kind::TouchEnd, {5, 5})},
+        {Event(Kind::MouseButton, {}, {}, false, false), Event(Kind::TouchEnd, {5, 5}),
+         Event(Kind::MouseDeltaScale, {}, {2.5f, -2.5f}, false, false)},
         {},
     };
     const float times[] = {1 / 60.f, 1 / 60.f, 0.0331f, 0.0087f, 0.1f, 1 / 60.f, 1 / 60.f, 0.016f, 0.017f};

@@ -156,6 +156,37 @@ TEST_F(ReplayRecorderPlayer, PlaybackGivesTheSameFramesAndDropsOtherInput) {
     EXPECT_EQ(player.Checksums(), (std::vector<std::uint64_t>{1002, 1005, 1008, 1009}));
 }
 
+TEST_F(ReplayRecorderPlayer, MouseScaleChangedMidSessionPlaysBackAsRecorded) {
+    // The player turns the sensitivity up and the aim over between two moves (from a menu,
+    // while no update runs); the playing game keeps its own settings all along.
+    const auto run = [](platform::Engine& engine, bool recording) {
+        InputSystem& input = engine.Service<InputSystem>();
+        std::vector<platform::Vector2> deltas;
+        for (int i = 0; i < 4; ++i) {
+            if (recording && i == 2) input.SetMouseDeltaScale({2.0f, -2.0f});
+            if (recording) input.QueueMouseMove({100.0f + i, 100.0f}, {1.0f, 3.0f});
+            engine.Tick(1.0f / 60.0f);
+            deltas.push_back(input.Mouse().Delta());
+        }
+        return deltas;
+    };
+    platform::ReplayFile replay;
+    std::vector<platform::Vector2> recorded;
+    {
+        platform::Engine engine;
+        platform::ReplayRecorder recorder(engine, {}, [] { return 0u; });
+        recorded = run(engine, true);
+        replay = recorder.Recording();
+    }
+    EXPECT_EQ(recorded, (std::vector<platform::Vector2>{{1, 3}, {1, 3}, {2, -6}, {2, -6}}));
+
+    platform::Engine engine;
+    InputSystem& input = engine.Service<InputSystem>();
+    input.SetMouseDeltaScale({0.5f, 0.5f});  // the playing game's own settings
+    platform::ReplayPlayer player(engine, replay, [] { return 0u; });
+    EXPECT_EQ(run(engine, false), recorded);
+}
+
 struct Tamper {
     const char* name;
     int stateDiffersFrom;     // first frame (from 0) after which the state differs
