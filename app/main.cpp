@@ -25,7 +25,7 @@ namespace {
 #ifdef GROWER_DEBUG_OPTIONS_BUTTON
 constexpr bool debugOptionsButton = true;
 #else
-constexpr bool DEBUG_OPTIONS_BUTTON = false;
+constexpr bool debugOptionsButton = false;
 #endif
 
 bool HasDisplay() {

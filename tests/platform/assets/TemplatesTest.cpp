@@ -111,10 +111,12 @@ TEST_P(TemplateLoadFailureTest, IsReportedOnceHoweverOftenItIsPlaced) {
     EXPECT_EQ(log.Lines().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TemplateLoadFailureTest,
-                         ::testing::Values(FailureCase{"templates/Missing.json", "template not found"},
-                                           FailureCase{"scenes/Bad.json", "not valid JSON"},
-                                           FailureCase{"templates/MissingBase.json", "template not found"}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, TemplateLoadFailureTest,
+    ::testing::Values(FailureCase{"Missing", "templates/Missing.json", "template not found"},
+                      FailureCase{"NotJson", "scenes/Bad.json", "not valid JSON"},
+                      FailureCase{"MissingBase", "templates/MissingBase.json", "template not found"}),
+    testsupport::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFailureTest,
