@@ -109,7 +109,7 @@ Outbox::OpenResult Outbox::Open() {
 }
 
 void Outbox::Close() {
-    sqlite3_close(_db);
+    sqlite3_close_v2(_db);  // a statement still being finalised closes it after
     _db = nullptr;
 }
 
@@ -126,7 +126,7 @@ std::future<std::unique_ptr<Outbox>> Outbox::OpenInBackground(std::string path) 
                       [path = std::move(path)] { return std::make_unique<Outbox>(path); });
 }
 
-Outbox::~Outbox() { sqlite3_close(_db); }
+Outbox::~Outbox() { Close(); }
 
 void Outbox::SkipDiskWaits() { Exec("PRAGMA synchronous=NORMAL;"); }
 
