@@ -52,51 +52,52 @@ void ReadTransform(const nlohmann::json& j, Transform& t, ReadContext& ctx) {
     }
 }
 
-void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
-    if (!j.is_object()) return ctx.Warn("expected an object");
+// The registered type a component entry names ("type"), or nullptr after a warning.
+const TypeInfo* EntryType(const nlohmann::json& j, ReadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Warn("expected an object");
+        return nullptr;
+    }
     auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) return ctx.Warn("a component needs a \"type\" name");
+    if (type == j.end() || !type->is_string()) {
+        ctx.Warn("a component needs a \"type\" name");
+        return nullptr;
+    }
     const std::string name = type->get<std::string>();
     const TypeInfo* info = TypeRegistry::Find(name);
-    if (info == nullptr) return ctx.Warn("unknown component type \"" + name + "\"");
-    if (info->category != TypeInfo::Category::Component)
-        return ctx.Warn("\"" + name + "\" is not a component type");
-    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(name);
-    if (!made) return ctx.Warn("\"" + name + "\" cannot be made from a file (no default constructor)");
-    Component& c = o.AddComponent(std::move(made));
+    if (info == nullptr) ctx.Warn("unknown component type \"" + name + "\"");
+    return info;
+}
+
+// The entry's "enabled" (left as it is when the entry does not say) and its fields, onto `c`.
+void ReadEntryFields(const nlohmann::json& j, const TypeInfo& info, Component& c, ReadContext& ctx) {
     if (auto e = j.find("enabled"); e != j.end()) {
         ReadContext::Scope s(ctx, "enabled");
-        bool enabled = true;
+        bool enabled = c.Enabled();
         FieldCodec<bool>::Read(enabled, *e, ctx);
         c.SetEnabled(enabled);
     }
-    info->ReadFields(info->ObjectOf(c), j, ctx, {"type", "enabled"});
+    info.ReadFields(info.ObjectOf(c), j, ctx, {"type", "enabled"});
+}
+
+void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
+    const TypeInfo* info = EntryType(j, ctx);
+    if (info == nullptr) return;
+    if (info->category != TypeInfo::Category::Component)
+        return ctx.Warn("\"" + info->name + "\" is not a component type");
+    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(info->name);
+    if (!made) return ctx.Warn("\"" + info->name + "\" cannot be made from a file (no default constructor)");
+    ReadEntryFields(j, *info, o.AddComponent(std::move(made)), ctx);
 }
 
 // Changes the fields of the first component of exactly this registered type on `o`: the
 // entry of a derived template's override.
 void OverrideComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
-    if (!j.is_object()) return ctx.Warn("expected an object");
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) return ctx.Warn("a component needs a \"type\" name");
-    const std::string name = type->get<std::string>();
-    const TypeInfo* info = TypeRegistry::Find(name);
-    if (info == nullptr) return ctx.Warn("unknown component type \"" + name + "\"");
-    Component* target = nullptr;
+    const TypeInfo* info = EntryType(j, ctx);
+    if (info == nullptr) return;
     for (const auto& c : o.Components())
-        if (TypeRegistry::Of(*c) == info) {
-            target = c.get();
-            break;
-        }
-    if (target == nullptr)
-        return ctx.Warn("no " + name + " component on object \"" + o.name + "\" to override");
-    if (auto e = j.find("enabled"); e != j.end()) {
-        ReadContext::Scope s(ctx, "enabled");
-        bool enabled = target->Enabled();
-        FieldCodec<bool>::Read(enabled, *e, ctx);
-        target->SetEnabled(enabled);
-    }
-    info->ReadFields(info->ObjectOf(*target), j, ctx, {"type", "enabled"});
+        if (TypeRegistry::Of(*c) == info) return ReadEntryFields(j, *info, *c, ctx);
+    ctx.Warn("no " + info->name + " component on object \"" + o.name + "\" to override");
 }
 
 }  // namespace
