@@ -31,7 +31,7 @@ inline void WriteWav(const std::string& path, const WavSpec& s = {}) {
     const std::uint32_t frames = static_cast<std::uint32_t>(s.seconds * s.rate);
     const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(s.bits / 8);
     const std::uint32_t dataBytes = frames * s.channels * bytesPerSample;
-    const std::string list = "LIST\x04\0\0\0INFO";
+    const std::string list("LIST\x04\0\0\0INFO", 12);  // the NULs belong to the chunk size
     std::ofstream o(path, std::ios::binary);
     o.write("RIFF", 4);
     Put32(o, 36 + dataBytes + (s.listChunkFirst ? 12 : 0));
