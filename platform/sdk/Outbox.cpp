@@ -242,24 +242,33 @@ std::vector<OutboxEvent> Outbox::ReadPending(int limit, const std::string& servi
                 limit, &service);
 }
 
-bool Outbox::UpdateRows(const char* sql, const std::vector<std::int64_t>& ids) {
+// Every statement runs once per id (bound as ?1, the status as ?2 where a statement has it),
+// all ids in one transaction: either every row changes or none.
+bool Outbox::UpdateRows(std::initializer_list<const char*> sqls, const std::vector<std::int64_t>& ids,
+                        int status) {
     if (_db == nullptr) {
         LogError("cannot update events");
         return false;
     }
-    Statement update;
-    if (sqlite3_prepare_v2(_db, sql, -1, &update.s, nullptr) != SQLITE_OK) {
-        LogError("cannot update events");
-        return false;
+    std::vector<Statement> statements(sqls.size());
+    std::size_t n = 0;
+    for (const char* sql : sqls) {
+        if (sqlite3_prepare_v2(_db, sql, -1, &statements[n++].s, nullptr) != SQLITE_OK) {
+            LogError("cannot update events");
+            return false;
+        }
     }
     if (!Exec("BEGIN IMMEDIATE;")) return false;
     for (std::int64_t id : ids) {
-        sqlite3_reset(update.s);
-        sqlite3_bind_int64(update.s, 1, id);
-        if (sqlite3_step(update.s) != SQLITE_DONE) {
-            LogError("cannot update events");
-            Exec("ROLLBACK;");
-            return false;
+        for (Statement& statement : statements) {
+            sqlite3_reset(statement.s);
+            sqlite3_bind_int64(statement.s, 1, id);
+            if (sqlite3_bind_parameter_count(statement.s) >= 2) sqlite3_bind_int(statement.s, 2, status);
+            if (sqlite3_step(statement.s) != SQLITE_DONE) {
+                LogError("cannot update events");
+                Exec("ROLLBACK;");
+                return false;
+            }
         }
     }
     if (!Exec("COMMIT;")) {
@@ -270,46 +279,19 @@ bool Outbox::UpdateRows(const char* sql, const std::vector<std::int64_t>& ids) {
 }
 
 bool Outbox::MarkSent(const std::vector<std::int64_t>& ids) {
-    return UpdateRows("UPDATE events SET sent = 1 WHERE id = ?;", ids);
+    return UpdateRows({"UPDATE events SET sent = 1 WHERE id = ?1;"}, ids);
 }
 
 bool Outbox::MarkFailed(const std::vector<std::int64_t>& ids) {
-    return UpdateRows("UPDATE events SET attempts = attempts + 1 WHERE id = ?;", ids);
+    return UpdateRows({"UPDATE events SET attempts = attempts + 1 WHERE id = ?1;"}, ids);
 }
 
 bool Outbox::Reject(const std::vector<std::int64_t>& ids, int status) {
-    if (_db == nullptr) {
-        LogError("cannot update events");
-        return false;
-    }
     // The copy and the delete share one transaction: a row is in exactly one table.
-    Statement copy, remove;
-    if (sqlite3_prepare_v2(_db,
-                           "INSERT OR REPLACE INTO rejected SELECT id, service, category, event_id, user_id, "
-                           "session_id, client_ts, score, value, payload, 0, ?2 FROM events WHERE id = ?1;",
-                           -1, &copy.s, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(_db, "DELETE FROM events WHERE id = ?1;", -1, &remove.s, nullptr) != SQLITE_OK) {
-        LogError("cannot update events");
-        return false;
-    }
-    if (!Exec("BEGIN IMMEDIATE;")) return false;
-    for (std::int64_t id : ids) {
-        sqlite3_reset(copy.s);
-        sqlite3_reset(remove.s);
-        sqlite3_bind_int64(copy.s, 1, id);
-        sqlite3_bind_int(copy.s, 2, status);
-        sqlite3_bind_int64(remove.s, 1, id);
-        if (sqlite3_step(copy.s) != SQLITE_DONE || sqlite3_step(remove.s) != SQLITE_DONE) {
-            LogError("cannot update events");
-            Exec("ROLLBACK;");
-            return false;
-        }
-    }
-    if (!Exec("COMMIT;")) {
-        Exec("ROLLBACK;");
-        return false;
-    }
-    return true;
+    return UpdateRows({"INSERT OR REPLACE INTO rejected SELECT id, service, category, event_id, user_id, "
+                       "session_id, client_ts, score, value, payload, 0, ?2 FROM events WHERE id = ?1;",
+                       "DELETE FROM events WHERE id = ?1;"},
+                      ids, status);
 }
 
 std::vector<OutboxEvent> Outbox::ReadRejected() const {

@@ -22,6 +22,7 @@
 // disk, a lock or the check. One Outbox object per thread.
 #include <cstdint>
 #include <future>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,7 +126,8 @@ private:
     OpenResult Open();
     void Close();
     std::vector<OutboxEvent> Read(const char* sql, int limit, const std::string* service = nullptr) const;
-    bool UpdateRows(const char* sql, const std::vector<std::int64_t>& ids);
+    bool UpdateRows(std::initializer_list<const char*> sqls, const std::vector<std::int64_t>& ids,
+                    int status = 0);
     std::int64_t Scalar(const char* sql) const;
     bool Exec(const char* sql) const;
     void LogError(const std::string& what) const;
