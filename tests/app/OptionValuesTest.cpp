@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,8 @@ struct CommandCase {
     std::string output;      // text the run's stdout and stderr must contain
     std::string named = {};  // and this too, when given (the message that names a broken file)
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name << ": grower " << c.arguments; }
 
 // Shell commands that copy the shipped content beside the data folder (to ../assets, which
 // "--assets assets" reads) and then run `change` in that copy.
