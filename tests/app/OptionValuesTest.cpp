@@ -67,7 +67,9 @@ TEST_P(CommandLineTest, EndsWithTheExpectedCode) {
     std::string output;
     EXPECT_EQ(Run(c.arguments, output), c.code) << output;
     EXPECT_NE(output.find(c.output), std::string::npos) << output;
-    if (!c.named.empty()) EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    if (!c.named.empty()) {
+        EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    }
     // A value that looks like an option is never taken for a folder name.
     EXPECT_FALSE(fs::exists(_dir + "/--autoplay"));
 }

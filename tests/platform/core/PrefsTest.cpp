@@ -257,7 +257,9 @@ TEST_F(PrefsTest, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
         const int stored = doc["int"]["round"].get<int>();
         ASSERT_TRUE(stored == acknowledged || stored == acknowledged + 1)
             << "trial " << t << ": round " << stored << " after " << acknowledged << " acknowledged";
-        if (stored > 0) EXPECT_EQ(doc["string"]["payload"], filler + std::to_string(stored)) << "trial " << t;
+        if (stored > 0) {
+            EXPECT_EQ(doc["string"]["payload"], filler + std::to_string(stored)) << "trial " << t;
+        }
 
         // The next start reads that file and clears what the kill left.
         Prefs::Reload();
