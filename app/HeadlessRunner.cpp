@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "app/OptionCommands.h"
@@ -11,8 +12,10 @@
 #include "app/SessionRecorder.h"
 #include "game/GameManager.h"
 #include "game/autoplay/AutoplayRunner.h"
+#include "platform/assets/ProjectSettings.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/video/VideoPlayer.h"
 
@@ -51,12 +54,16 @@ int HeadlessRunner::Run(GameSession& session) {
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
     std::int64_t frames = 0;
     int exitCode = 0;
+    platform::SceneManager& scenes = engine.Scenes();
     if (_options.autoplay) {
         AutoplaySettings settings;
         settings.levels = _options.levels;
         AutoplayRunner runner(engine, settings, _options.reportPath);
-        exitCode = runner.Run(_options.frameTime, _options.frames, std::cout,
-                              [] { return platform::Application::QuitRequested() || stopRequested; });
+        // A scene that loaded empty never brings the game the bot waits for.
+        exitCode = runner.Run(_options.frameTime, _options.frames, std::cout, [&scenes] {
+            return platform::Application::QuitRequested() || stopRequested ||
+                   !scenes.UnreadableScenes().empty();
+        });
         frames = runner.Frames();
     }
     while (!_options.autoplay && (_options.frames == 0 || frames < _options.frames)) {
@@ -68,6 +75,14 @@ int HeadlessRunner::Run(GameSession& session) {
     // The recording ends with the last frame's state, before the quit steps run.
     if (_beforeQuit) _recordOk = _beforeQuit();
     // A run of a game that has nothing to play did not do what was asked.
+    const std::vector<std::string>& files = platform::ProjectSettings::Current().scenes;
+    for (const int index : scenes.UnreadableScenes()) {
+        const std::string file = index < static_cast<int>(files.size())
+                                     ? files[static_cast<std::size_t>(index)]
+                                     : "of build index " + std::to_string(index);
+        platform::Log::Error("The scene " + file + " could not be read; nothing playable was loaded from it");
+        exitCode = 1;
+    }
     if (exitCode == 0 && GameManager::Instance != nullptr && GameManager::Instance->NoPlayableLevel()) {
         platform::Log::Error("No playable level was loaded; see the errors above");
         exitCode = 1;

@@ -6,7 +6,10 @@
 // With --record it writes a replay of the run (exit code 1 when that fails); with --replay
 // it plays one back instead (ReplayPlayback).
 //
-// Returns the process exit code: 0 after a normal run, or the session's start code.
+// Returns the process exit code: 0 after a normal run, or the session's start code; 1 when
+// the run had nothing to play: a scene it loaded could not be read ("The scene <file> could
+// not be read; nothing playable was loaded from it", which also ends an autoplay run at once)
+// or the game found no playable level ("No playable level was loaded; see the errors above").
 #include <functional>
 
 #include "app/AppOptions.h"

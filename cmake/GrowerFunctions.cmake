@@ -16,7 +16,8 @@ endfunction()
 #   grower_add_test(<name> SOURCES <file>... LIBS <target>... [WINDOW | SDL] [SERIAL] [TIMEOUT <seconds>])
 # LIBS names every library the test sources use; GoogleTest and its main are added here.
 # WINDOW labels the tests "window" (they open a hidden window and skip without a display)
-# and gives them the leak suppressions of the system libraries behind SDL.
+# and gives them GROWER_WINDOW_TEST_PROPERTIES (tests/CMakeLists.txt: Mesa's driver loaded at
+# start in sanitizer builds).
 # SDL says that the tests link SDL without opening a window (the desktop device classes).
 # Every other test is headless: tests/cmake checks that its executable links no SDL, GL,
 # libepoxy or ImGui (the names are kept in the global properties GROWER_HEADLESS_TESTS and
@@ -54,8 +55,7 @@ function(grower_add_test name)
   endif()
   if(T_WINDOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window RUN_SERIAL ${serial}
-                 ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/render/lsan.supp")
+      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window RUN_SERIAL ${serial} ${GROWER_WINDOW_TEST_PROPERTIES})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial})

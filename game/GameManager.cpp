@@ -16,6 +16,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/nav/NavMeshSurface.h"
 
 GROWER_REGISTER_TYPE(GameManager)
 
@@ -39,7 +40,10 @@ void GameManager::OnCreate() {
     platform::Application::SetTargetFrameRate(TARGET_FRAME_RATE);
     if (Instance == nullptr) Instance = this;
     if (platform::SceneObject* level = platform::SceneObject::FindWithTag("LevelContext"))
-        if (auto* context = level->GetComponent<LevelContext>()) _currentLevel = context;
+        if (auto* context = level->GetComponent<LevelContext>()) {
+            _currentLevel = context;
+            _levelFile = level->Scene() != nullptr ? level->Scene()->path : std::string();
+        }
     if (platform::SceneObject* player = platform::SceneObject::FindWithTag("Player"))
         if (auto* p = player->GetComponent<Player>()) currentPlayer = p;
 }
@@ -69,11 +73,29 @@ void GameManager::ChooseLevel() {
     platform::SceneObject* root = platform::Templates::Instantiate(
         NextLevelTemplate(), platform::Vector3(0.0f), platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (root != nullptr)
-        if (auto* context = root->GetComponent<LevelContext>()) _currentLevel = context;
+        if (auto* context = root->GetComponent<LevelContext>()) {
+            _currentLevel = context;
+            _levelFile = NextLevelTemplate().path;
+        }
+}
+
+void GameManager::CheckLevelNavMesh() {
+    LevelContext* level = _currentLevel.Get();
+    if (level == nullptr) return;
+    // The surface built (or failed to) when the level became live, before this frame.
+    const auto* surface = level->SceneObject().GetComponentInChildren<platform::NavMeshSurface>();
+    if (surface == nullptr || surface->HasNavMesh()) return;
+    // Enemies that cannot walk would make the level a shooting gallery, or a win at once.
+    _levelUnplayable = true;
+    _noPlayableLevel = true;
+    const std::string file = _levelFile.empty() ? "'" + level->SceneObject().name + "'" : _levelFile;
+    platform::Log::Error("The level " + file + " cannot be played: its navmesh was not built (" +
+                         surface->BuildError() + ")");
 }
 
 void GameManager::OnFirstFrame() {
     ChooseLevel();
+    CheckLevelNavMesh();
     platform::Ref<GameManager> self(this);
 
     if (LevelContext* level = _currentLevel.Get()) {
@@ -122,14 +144,14 @@ void GameManager::EnableGameMap() {
 }
 
 void GameManager::OnScreenTouch(const platform::InputAction::CallbackContext&) {
-    if (_currentState != GameState::Start) return;
+    if (_currentState != GameState::Start || _levelUnplayable) return;
     _currentState = GameState::Active;
     OnLevelStartAction.Raise();
     GameStartEvent();
 }
 
 void GameManager::OnAllTargetsDead() {
-    if (MatchEnded()) return;
+    if (MatchEnded() || _levelUnplayable) return;
     _currentState = GameState::PlayerWon;
     EnableGameMap();
     OnLevelWinAction.Raise();

@@ -8,7 +8,13 @@
 // The level played is the one already in the scene (tagged "LevelContext"), or else the
 // template of `_levelList` at index (levels won) mod (number of templates). A match that
 // has ended stays ended: later wins, deaths and touches change nothing until the reload.
+//
+// A level whose navmesh surface could not build its navmesh cannot be played: the first
+// frame logs "The level <file> cannot be played: its navmesh was not built (<reason>)", the
+// touch does not start it and nothing can win it (no saved progress, no win event);
+// NoPlayableLevel() is true, as without any level.
 #include <memory>
+#include <string>
 
 #include "game/GameState.h"
 #include "game/LevelList.h"
@@ -63,7 +69,8 @@ public:
 
     GameState CurrentState() const { return _currentState; }
     LevelContext* CurrentLevel() const { return _currentLevel.Get(); }
-    // True once the first frame found no level to play (broken or missing level content).
+    // True once the first frame found no level to play (broken or missing level content, or
+    // a level without its navmesh).
     bool NoPlayableLevel() const { return _noPlayableLevel; }
     void SetAnalyticsManager(std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> manager) {
         _analyticsManager = std::move(manager);
@@ -74,6 +81,8 @@ private:
     void OnFirstFrame() override;
     void OnDestroy() override;
     void ChooseLevel();
+    // Marks the level in play unplayable (and logs why) when its navmesh was not built.
+    void CheckLevelNavMesh();
     bool MatchEnded() const {
         return _currentState == GameState::PlayerWon || _currentState == GameState::PlayerFail;
     }
@@ -84,6 +93,9 @@ private:
 
     platform::Ref<LevelContext> _currentLevel;
     bool _noPlayableLevel = false;
+    bool _levelUnplayable = false;
+    // The level's file, for messages: its template, or the scene that holds it.
+    std::string _levelFile;
     platform::AssetRef<LevelList> _levelList;
     std::shared_ptr<Ombrevale::Analytics::AnalyticsManager> _analyticsManager;
     GameState _currentState = GameState::Start;

@@ -111,6 +111,13 @@ void AutoplayBot::AfterFrame() {
         _regrip = false;
     }
     if (manager == nullptr) return;
+    if (manager->NoPlayableLevel()) {
+        // Taps would start nothing (or a match nothing can end): waiting is for ever.
+        platform::Log::Error("Autoplay: the game has no playable level; stopping");
+        _failed = true;
+        Release();
+        return;
+    }
 
     switch (_phase) {
         case Phase::WaitForLevel:

@@ -12,7 +12,8 @@
 // the template index in the level list, won or lost, the seconds of game time from the first
 // touch to the end, the shots the gun fired and the hits enemies took. After `levels` results
 // it stops pressing and Done() becomes true; a level that runs longer than `levelTimeout`
-// seconds of game time ends the run with an error in the log.
+// seconds of game time ends the run with an error in the log, and so does a game whose first
+// frame found no playable level ("Autoplay: the game has no playable level; stopping").
 //
 //   AutoplayBot bot(engine, settings);        // joins the engine's frame hooks
 //   while (!bot.Done()) engine.Tick(1 / 60.f);

@@ -86,6 +86,8 @@ bool SceneManager::Read(AsyncOperation& op) {
     op.progress = 0.9f;
     if (_reader && !_reader(op._buildIndex, *op._pending)) {
         Log::Error("Scene " + std::to_string(op._buildIndex) + " could not be read; it loads empty");
+        const auto at = std::lower_bound(_unreadable.begin(), _unreadable.end(), op._buildIndex);
+        if (at == _unreadable.end() || *at != op._buildIndex) _unreadable.insert(at, op._buildIndex);
     }
     return true;
 }

@@ -53,6 +53,9 @@ public:
 
     void SetSceneReader(SceneReader reader, int sceneCount);
     int SceneCountInBuildSettings() const { return _sceneCount; }
+    // Build indexes whose scene the reader could not read (each loaded empty), ascending and
+    // each once, since the manager was made: a run that needed one had nothing to play.
+    const std::vector<int>& UnreadableScenes() const { return _unreadable; }
 
     Scene* GetActiveScene() const;
     bool SetActiveScene(Scene* scene);
@@ -88,6 +91,7 @@ private:
 
     SceneReader _reader;
     int _sceneCount = 0;
+    std::vector<int> _unreadable;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _persistent;
     Scene* _active = nullptr;

@@ -45,15 +45,20 @@ bool NavMeshSurface::BuildNavMesh() {
     if (!mesh) {
         Log::Error("NavMeshSurface '" + SceneObject().name + "': navmesh not built (" + error + ")");
         world.ClearNavMesh(this);
+        _hasNavMesh = false;
+        _buildError = error.empty() ? "no reason given" : error;
         return false;
     }
     world.SetNavMesh(std::move(mesh), builder.BoundsMin(), builder.BoundsMax(), this);
+    _hasNavMesh = true;
+    _buildError.clear();
     return true;
 }
 
 void NavMeshSurface::OnEnable() { BuildNavMesh(); }
 
 void NavMeshSurface::OnDisable() {
+    _hasNavMesh = false;
     if (auto* world = Engine::Current().FindService<NavWorld>()) world->ClearNavMesh(this);
 }
 

@@ -6,7 +6,11 @@
 // the level's hierarchy, and hands it to the engine's NavWorld; agents on it start moving.
 // When it stops being live its navmesh is dropped. `BuildNavMesh()` rebuilds on demand
 // (after moving obstacles, say). One surface is in use at a time: a newer one replaces
-// the navmesh of an older one. Build failures are logged and leave no navmesh.
+// the navmesh of an older one. Build failures are logged ("NavMeshSurface '<name>': navmesh
+// not built (<reason>)") and leave no navmesh; HasNavMesh() and BuildError() tell the owner of
+// the level, which cannot be played without one.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/nav/NavMeshBuilder.h"
 
@@ -22,6 +26,10 @@ public:
 
     // Returns true when a navmesh was built and is now in use.
     bool BuildNavMesh();
+    // True from a successful build until the surface stops being live or a build fails.
+    bool HasNavMesh() const { return _hasNavMesh; }
+    // Why the last build failed; empty after a successful one (or before any).
+    const std::string& BuildError() const { return _buildError; }
 
     static void Reflect(Fields<NavMeshSurface>& f);
 
@@ -30,6 +38,8 @@ private:
     void OnDisable() override;
 
     NavMeshBuildSettings _settings;
+    bool _hasNavMesh = false;
+    std::string _buildError;
 };
 
 }  // namespace platform

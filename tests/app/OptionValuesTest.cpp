@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -17,11 +18,20 @@ namespace {
 
 struct CommandCase {
     const char* name;
-    std::string arguments;  // after the executable; "DATA" is the test's data folder
-    std::string setup;      // shell commands run in the data folder first
-    int code;               // the expected exit code
-    std::string output;     // text the run's stdout and stderr must contain
+    std::string arguments;   // after the executable; "DATA" is the test's data folder
+    std::string setup;       // shell commands run in the data folder first
+    int code;                // the expected exit code
+    std::string output;      // text the run's stdout and stderr must contain
+    std::string named = {};  // and this too, when given (the message that names a broken file)
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name << ": grower " << c.arguments; }
+
+// Shell commands that copy the shipped content beside the data folder (to ../assets, which
+// "--assets assets" reads) and then run `change` in that copy.
+std::string ChangedContent(const std::string& change) {
+    return std::string("cp -r ") + GROWER_ASSETS_DIR + " ../assets && cd ../assets && " + change;
+}
 
 class CommandLineTest : public ::testing::TestWithParam<CommandCase> {
 protected:
@@ -57,6 +67,9 @@ TEST_P(CommandLineTest, EndsWithTheExpectedCode) {
     std::string output;
     EXPECT_EQ(Run(c.arguments, output), c.code) << output;
     EXPECT_NE(output.find(c.output), std::string::npos) << output;
+    if (!c.named.empty()) {
+        EXPECT_NE(output.find(c.named), std::string::npos) << output;
+    }
     // A value that looks like an option is never taken for a folder name.
     EXPECT_FALSE(fs::exists(_dir + "/--autoplay"));
 }
@@ -84,7 +97,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
                     std::string("cp -r ") + GROWER_ASSETS_DIR +
                         " ../assets && echo '{' > ../assets/levels/Level1.json",
-                    1, "No playable level was loaded"},
+                    1, "No playable level was loaded", "levels/Level1.json: not valid JSON"},
+        CommandCase{"MainSceneCutShort", "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
+                    ChangedContent("head -c 4000 scenes/Main.json > cut && mv cut scenes/Main.json"), 1,
+                    "The scene scenes/Main.json could not be read", "scenes/Main.json: not valid JSON"},
+        CommandCase{"MainSceneNotJson", "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
+                    ChangedContent("echo 'not json' > scenes/Main.json"), 1,
+                    "The scene scenes/Main.json could not be read", "scenes/Main.json: not valid JSON"},
+        CommandCase{"MainSceneNotJsonUnderAutoplay",
+                    "--headless --autoplay --levels 1 --seed 1 --assets assets --data-dir DATA",
+                    ChangedContent("echo 'not json' > scenes/Main.json"), 1,
+                    "The scene scenes/Main.json could not be read", "Autoplay: played 0 of 1 level(s)"},
+        CommandCase{"BrokenLevelList", "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
+                    ChangedContent("echo '[' > levels/LevelList.json"), 1, "No playable level was loaded",
+                    "levels/LevelList.json: not valid JSON"},
+        CommandCase{"LevelWhoseNavmeshCannotBeBuilt",
+                    "--headless --frames 900 --seed 1 --assets assets --data-dir DATA",
+                    ChangedContent("sed -i 's/\"cellSize\": 0.3,/\"cellSize\": 0.001,/' levels/Level1.json"),
+                    1, "No playable level was loaded",
+                    "The level levels/Level1.json cannot be played: its navmesh was not built"},
+        CommandCase{"LevelWhoseNavmeshCannotBeBuiltUnderAutoplay",
+                    "--headless --autoplay --levels 1 --seed 1 --assets assets --data-dir DATA",
+                    ChangedContent("sed -i 's/\"cellSize\": 0.3,/\"cellSize\": 0.001,/' levels/Level1.json"),
+                    1, "Autoplay: the game has no playable level",
+                    "The level levels/Level1.json cannot be played: its navmesh was not built"},
         CommandCase{"TinyFrameTimeBootEnds", "--list-options --frame-time 1e-30 --data-dir DATA", "", 1,
                     "did not become active within 100000 frames"},
         CommandCase{"RemoveAllSavedDataThatCannotBeWritten",

@@ -229,6 +229,10 @@ TEST_F(WindowControlsTest, F11AndAltEnterSwitchDesktopFullscreenAndTheChoiceIsKe
 
 TEST_F(WindowControlsTest, ThePointerIsCapturedExactlyWhileALevelIsPlayed) {
     Open(false);
+    // SDL's offscreen driver (no display: EGL without X) has no pointer to capture.
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0)
+        GTEST_SKIP() << "the video driver cannot capture the pointer: " << SDL_GetError();
+    SDL_SetRelativeMouseMode(SDL_FALSE);
     ToStartView();
     EXPECT_FALSE(runner->Window()->RelativeMouse()) << "captured on the start view";
     PushClick(270, 600);

@@ -238,6 +238,45 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"LevelWithoutLevelContext", true, true, "levels/SceneryList.json", {"No level list!"}}),
     testsupport::CaseName());
 
+struct UnbuiltNavMeshCase {
+    const char* name;
+    const char* level;  // the template the list holds, under levels/
+    const char* reason;
+};
+
+class UnbuiltNavMeshTest : public ::testing::TestWithParam<UnbuiltNavMeshCase> {};
+
+// Enemies could not walk in it: the level is never started, never won and never saved as won.
+TEST_P(UnbuiltNavMeshTest, LeavesTheLevelUnplayableAndUnwon) {
+    const std::string file = std::string("levels/") + GetParam().level + ".json";
+    MatchWorld w;
+    w.options.levelListPath = std::string("levels/") + GetParam().level + "List.json";
+    platform::LogCapture log;
+    w.Load();
+    ASSERT_EQ(w.LevelName(), GetParam().level);
+    EXPECT_TRUE(w.Manager().NoPlayableLevel());
+    EXPECT_TRUE(log.Contains(
+        "The level " + file + " cannot be played: its navmesh was not built (" + GetParam().reason + ")",
+        platform::LogLevel::Error))
+        << file;
+
+    w.Tap();
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Start) << "the touch started it";
+    w.DisableTargets({"Target A"});
+    w.Tick(3);
+    EXPECT_EQ(w.Manager().CurrentState(), GameState::Start) << "its last target won it";
+    EXPECT_TRUE(w.Events().empty());
+    EXPECT_FALSE(platform::Prefs::HasKey("LVL"));
+    EXPECT_FALSE(std::filesystem::exists(platform::Prefs::FilePath())) << "progress was saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, UnbuiltNavMeshTest,
+    ::testing::Values(UnbuiltNavMeshCase{"NoGround", "NavmeshWithoutGround", "no ground"},
+                      UnbuiltNavMeshCase{"TooWide", "NavmeshTooWide",
+                                         "the boxes span 1000 x 10 m, more than 4096 cells a side"}),
+    testsupport::CaseName());
+
 // Without templates to choose from nothing comes next.
 TEST(MatchFlowTest, WithoutALevelListNoTemplateComesNext) {
     for (const char* list : {"", "levels/EmptyList.json"}) {

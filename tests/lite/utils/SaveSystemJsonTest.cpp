@@ -1,9 +1,5 @@
 // The save store: first start, loading damaged files, the hash file, the cooldown, the
 // write counter, key rules, callbacks and crash safety of the writes.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <regex>
@@ -15,6 +11,7 @@
 #include "lite/utils/SaveSystemJson.h"
 #include "lite/utils/ValueJson.h"  // lists of ints are stored in the general form
 #include "tests/support/CaseName.h"
+#include "tests/support/KillTrial.h"
 
 using Ombrevale::Lite::Utils::Base64;
 using Ombrevale::Lite::Utils::HmacMd5;
@@ -482,27 +479,18 @@ TEST_F(SaveSystemJsonTest, KillingAWriterInTheMiddleOfALargeWriteLeavesAComplete
             store->SetValue("key" + std::to_string(k), filler + std::to_string(k), SaveMode::Skip);
         store->SetValue("round", 0);
     }
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        auto store = Open();
-        for (int round = 1;; ++round) {
-            store->SetValue("round", round);
-            const char done = 1;
-            if (::write(pipeFds[1], &done, 1) != 1) ::_exit(1);
-        }
-    }
-    ::close(pipeFds[1]);
-    char done;
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(::read(pipeFds[0], &done, 1), 1);
-    ::kill(child, SIGKILL);  // lands somewhere inside the following writes
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    // After three writes the kill lands somewhere inside the following ones.
+    const auto trial = testsupport::KillTrial::Run(
+        [&](const testsupport::KillTrial::Ack& ack) {
+            auto store = Open();
+            for (int round = 1;; ++round) {
+                store->SetValue("round", round);
+                ack();
+            }
+        },
+        3);
+    ASSERT_GE(trial.acknowledged, 3);
+    ASSERT_TRUE(trial.killed);
 
     auto store = Open();
     EXPECT_EQ(log.Count("OMBREVALE LITE: Save data valid: True") +

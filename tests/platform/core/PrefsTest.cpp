@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/KillTrial.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -217,6 +219,56 @@ TEST_F(DataFolderTest, StaleTemporariesOfTheStoreAloneAreRemovedAtItsFirstUse) {
     EXPECT_TRUE(fs::is_symlink(dir / ".prefs.json.tmp-linked"));
     EXPECT_TRUE(log.Contains("Removed 2 temporary file(s) of " + (dir / "prefs.json").string() +
                              " left by an interrupted write"));
+}
+
+// A writer killed at random moments never leaves a torn preference file: it is whole and
+// holds the last acknowledged value or the one being written, and the next start removes the
+// temporary file a kill left.
+TEST_F(PrefsTest, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
+    constexpr int kTrials = 150;
+    // Small: the time of a save is then mostly the file's own steps, where the kills land.
+    const std::string filler(4096, 'x');
+    const std::string path = Prefs::FilePath();
+    Prefs::SetInt("round", 0);
+    ASSERT_TRUE(Prefs::Save());
+    std::mt19937 random(11);
+    int round = 0;
+    int interrupted = 0;
+    for (int t = 0; t < kTrials; ++t) {
+        const int before = round;
+        const auto trial = testsupport::KillTrial::Run(
+            [&](const testsupport::KillTrial::Ack& ack) {
+                for (int r = before + 1;; ++r) {
+                    Prefs::SetInt("round", r);
+                    Prefs::SetString("payload", filler + std::to_string(r));
+                    if (!Prefs::Save()) ::_exit(1);
+                    ack();
+                }
+            },
+            std::uniform_int_distribution<int>(0, 2)(random),
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
+        ASSERT_TRUE(trial.killed) << "trial " << t << ": the writer ended before the kill";
+        const int acknowledged = before + trial.acknowledged;
+        if (StrayFiles("prefs.json") > 0) ++interrupted;
+
+        const std::string text = ReadAll(path);
+        ASSERT_TRUE(nlohmann::json::accept(text)) << "trial " << t << ": a torn file";
+        const auto doc = nlohmann::json::parse(text);
+        const int stored = doc["int"]["round"].get<int>();
+        ASSERT_TRUE(stored == acknowledged || stored == acknowledged + 1)
+            << "trial " << t << ": round " << stored << " after " << acknowledged << " acknowledged";
+        if (stored > 0) {
+            EXPECT_EQ(doc["string"]["payload"], filler + std::to_string(stored)) << "trial " << t;
+        }
+
+        // The next start reads that file and clears what the kill left.
+        Prefs::Reload();
+        EXPECT_EQ(Prefs::GetInt("round", -1), stored) << "trial " << t;
+        ASSERT_EQ(StrayFiles("prefs.json"), 0) << "trial " << t << ": temporary files pile up";
+        round = stored;
+    }
+    EXPECT_GT(interrupted, 0) << "no kill fell inside a write";
+    EXPECT_GT(round, kTrials / 2) << "the writes hardly ran";
 }
 
 }  // namespace

@@ -193,6 +193,9 @@ struct FarTargetCase {
     const char* warning;  // nullptr: none
 };
 
+// gtest would print the case's raw bytes, padding included (read uninitialised, says valgrind).
+void PrintTo(const FarTargetCase& c, std::ostream* os) { *os << c.name; }
+
 class FarTargetTest : public NavTest, public ::testing::WithParamInterface<FarTargetCase> {};
 
 // However far the request, the query searches no more than the mesh and its margin, so it ends

@@ -1,9 +1,7 @@
 // The outbox database: rows in order, upload bookkeeping, persistence and failures.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 
 #include "SdkFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/KillTrial.h"
 
 using platform::sdk::Outbox;
 using platform::sdk::OutboxEvent;
@@ -242,32 +241,21 @@ TEST_F(OutboxTest, ALockedOutboxNeverHoldsTheFrameAndIsNotTakenForDamage) {
 TEST_F(OutboxTest, KillingAWriterLosesAtMostTheUnacknowledgedLastBatch) {
     constexpr int kBatch = 5;
     const std::string path = Outbox::DefaultPath();
-    int acks[2];
-    ASSERT_EQ(::pipe(acks), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(acks[0]);
-        Outbox outbox(path);
-        for (int n = 0;; ++n) {
-            std::vector<OutboxEvent> batch;
-            for (int i = 0; i < kBatch; ++i)
-                batch.push_back(Event(std::to_string(n) + ":" + std::to_string(i)));
-            if (!outbox.Append(batch)) ::_exit(1);
-            const char done = 1;
-            if (::write(acks[1], &done, 1) != 1) ::_exit(1);
-        }
-    }
-    ::close(acks[1]);
-    char done;
-    int acknowledged = 0;
-    for (; acknowledged < 20; ++acknowledged) ASSERT_EQ(::read(acks[0], &done, 1), 1);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    while (::read(acks[0], &done, 1) == 1) ++acknowledged;
-    ::close(acks[0]);
+    const auto trial = testsupport::KillTrial::Run(
+        [&](const testsupport::KillTrial::Ack& ack) {
+            Outbox outbox(path);
+            for (int n = 0;; ++n) {
+                std::vector<OutboxEvent> batch;
+                for (int i = 0; i < kBatch; ++i)
+                    batch.push_back(Event(std::to_string(n) + ":" + std::to_string(i)));
+                if (!outbox.Append(batch)) ::_exit(1);
+                ack();
+            }
+        },
+        20);
+    ASSERT_GE(trial.acknowledged, 20);
+    ASSERT_TRUE(trial.killed);
+    const int acknowledged = trial.acknowledged;
 
     EXPECT_EQ(IntegrityCheck(path), "ok");
     const auto rows = Outbox(path).ReadAll();
