@@ -33,6 +33,7 @@ class Camera;
 class WorldCanvas;
 class VideoOverlay;
 class ShadowMap;
+class MeshInstances;
 
 class GlRenderer {
 public:
@@ -53,6 +54,18 @@ public:
     // shadows in the content do not depend on it.
     bool shadows = true;
 
+    // Draws every repeated mesh with one instanced draw call per batch (see MeshInstances);
+    // off, each object is its own draw call (the same picture, for comparison).
+    bool instancing = true;
+
+    // What the last Render() issued: GL draw calls (both mesh passes, lines and UI) and the
+    // mesh instances it drew (renderers and particles).
+    struct FrameStats {
+        int drawCalls = 0;
+        int instances = 0;
+    };
+    const FrameStats& Stats() const { return _stats; }
+
     // Times a splash picture has been sent to the GPU (once per new video frame).
     std::int64_t VideoUploads() const;
 
@@ -66,8 +79,6 @@ private:
     bool Init();
     void EnsureTarget(int width, int height);
     void DrawMeshes(const Camera& camera);
-    void DrawShadowCasters(const Vector3& lightDir, const Camera& camera);
-    void DrawParticles();
     void DrawDebugLines(const glm::mat4& viewProjection);
     void DrawWorldUi(const Camera* camera);
     void DrawScreenUi();
@@ -78,11 +89,12 @@ private:
     unsigned _meshProgram = 0, _lineProgram = 0;
     unsigned _lineVao = 0, _lineVbo = 0;
     struct MeshUniforms {
-        int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient,
-            fogColor, fogDensity, cameraPos, shadowMatrix, shadowMap, shadowOn;
+        int viewProjection, lightDir, lightColor, ambient, fogColor, fogDensity, cameraPos, shadowMatrix,
+            shadowMap, shadowOn;
     } _u{};
     int _lineViewProjection = -1;
     std::unique_ptr<PrimitiveMeshes> _meshes;
+    std::unique_ptr<MeshInstances> _instances;
     std::unique_ptr<ShadowMap> _shadow;
     std::unique_ptr<UiPainter> _ui;
     std::unique_ptr<VideoOverlay> _video;
@@ -96,6 +108,7 @@ private:
     // This frame's view shake (see ViewEffects) in pixels and as a shift after projection.
     Vector2 _shakePixels{0.0f, 0.0f};
     glm::mat4 _shake{1.0f};
+    FrameStats _stats;
 };
 
 }  // namespace platform

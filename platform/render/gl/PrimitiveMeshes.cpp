@@ -162,11 +162,11 @@ void PrimitiveMeshes::Upload() {
     glBindVertexArray(0);
 }
 
-void PrimitiveMeshes::Draw(PrimitiveMesh mesh) const {
+int PrimitiveMeshes::Bind(PrimitiveMesh mesh) const {
     const int i = static_cast<int>(mesh);
-    if (i < 0 || i >= count || _gpu[i].vao == 0) return;
+    if (i < 0 || i >= count || _gpu[i].vao == 0) return 0;
     glBindVertexArray(_gpu[i].vao);
-    glDrawElements(GL_TRIANGLES, _gpu[i].indexCount, GL_UNSIGNED_INT, nullptr);
+    return _gpu[i].indexCount;
 }
 
 }  // namespace platform

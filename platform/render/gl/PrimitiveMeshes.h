@@ -33,7 +33,9 @@ public:
     PrimitiveMeshes(const PrimitiveMeshes&) = delete;
     PrimitiveMeshes& operator=(const PrimitiveMeshes&) = delete;
     void Upload();
-    void Draw(PrimitiveMesh mesh) const;
+    // Binds the mesh's vertex array (vertex attributes 0..2 and its triangles) and gives its
+    // index count; 0 when the mesh was not uploaded.
+    int Bind(PrimitiveMesh mesh) const;
 
 private:
     struct Gpu {
