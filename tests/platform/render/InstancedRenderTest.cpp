@@ -1,0 +1,222 @@
+// Instanced drawing on real frames: a crowd of repeated meshes drawn with one draw call per
+// mesh gives the same picture as one draw call per object, and translucent meshes blend back to
+// front whatever order they were made in. Without a display every test here skips.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/gl/OffscreenView.h"
+#include "tests/support/CaseName.h"
+
+namespace {
+
+using namespace platform;
+using Pixel = std::array<std::uint8_t, 4>;
+
+bool IsGreen(Pixel p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; }
+bool IsRed(Pixel p) { return p[0] > p[1] + 60 && p[0] > p[2] + 60; }
+int Brightness(Pixel p) { return p[0] + p[1] + p[2]; }
+
+int Count(const FrameImage& f, const std::function<bool(Pixel)>& test) {
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) n += test(f.Pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Pixels of two frames of one size whose channels differ by more than `tolerance`.
+int Differing(const FrameImage& a, const FrameImage& b, int tolerance) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+class InstancedRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleEnabled(false);
+        view = OffscreenView::Open(480, 360);
+        if (!view) GTEST_SKIP() << "no display to open a GL window on";
+        view->Renderer().showCrosshair = false;
+        auto& cam = SceneObject::Create("Camera");
+        cam.tag = "MainCamera";
+        camera = &cam.AddComponent<Camera>();
+        auto& sun = SceneObject::Create("Sun");
+        sun.Transform().SetEulerAngles({60, 150, 0});
+        light = &sun.AddComponent<Light>();
+    }
+
+    void TearDown() override {
+        const char* shots = std::getenv("GROWER_TEST_SHOTS");
+        if (view && shots != nullptr && *shots != '\0')
+            view->SavePng(std::string(shots) + "/" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+    }
+
+    // The same moment (no tick in between) drawn instanced and then one object at a time.
+    struct Pair {
+        FrameImage instanced, perObject;
+        GlRenderer::FrameStats instancedStats, perObjectStats;
+    };
+    Pair DrawBothWays() {
+        Pair p;
+        view->Renderer().instancing = true;
+        view->Render();
+        p.instanced = view->Capture();
+        p.instancedStats = view->Renderer().Stats();
+        view->Renderer().instancing = false;
+        view->Render();
+        p.perObject = view->Capture();
+        p.perObjectStats = view->Renderer().Stats();
+        view->Renderer().instancing = true;
+        return p;
+    }
+
+    Engine engine;
+    std::unique_ptr<OffscreenView> view;
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+};
+
+// A grower as the content builds one: a walking model with a swelling body, a crate beside it
+// and a translucent blob shadow under it.
+void AddGrower(int i) {
+    auto& root = SceneObject::Create("Grower");
+    root.Transform().SetPosition(
+        {-9.0f + 1.1f * static_cast<float>(i % 17), 0, -3.0f + 1.1f * static_cast<float>(i / 17)});
+    auto& model = SceneObject::Create("Model");
+    model.Transform().SetParent(&root.Transform(), false);
+    auto& walk = model.AddComponent<Animator>();
+    walk.animation = "Walk";
+    walk.amplitude = 0.08f;
+    walk.period = 0.6f;
+    walk.SetFloat("Offset", static_cast<float>(i % 7) / 7.0f);
+    auto& body = SceneObject::Create("Body");
+    body.Transform().SetParent(&model.Transform(), false);
+    auto& skin = body.AddComponent<SkinnedMeshRenderer>();
+    skin.mesh = PrimitiveMesh::Capsule;
+    skin.color = {0.3f, 0.85f, 0.3f, 1};
+    skin.size = {0.5f, 0.45f, 0.5f};
+    skin.offset = {0, 0.45f, 0};
+    skin.SetBlendShapeWeight(0, static_cast<float>(i % 5) * 25.0f);
+    skin.SetBlendShapeWeight(1, static_cast<float>(i % 3) * 50.0f);
+    auto& crate = SceneObject::Create("Crate");
+    crate.Transform().SetParent(&root.Transform(), false);
+    crate.Transform().SetLocalPosition({0.3f, 0.15f, -0.4f});
+    auto& box = crate.AddComponent<MeshRenderer>();
+    box.color = {0.9f, 0.1f, 0.1f, 1};
+    box.size = {0.3f, 0.3f, 0.3f};
+    auto& blob = SceneObject::Create("Shadow");
+    blob.Transform().SetParent(&root.Transform(), false);
+    auto& disc = blob.AddComponent<MeshRenderer>();
+    disc.mesh = PrimitiveMesh::Cylinder;
+    disc.color = {0, 0, 0, 0.45f};
+    disc.size = {0.8f, 0.005f, 0.8f};
+    disc.offset = {0, 0.03f, 0};
+}
+
+// The crowd grows in steps, so the instance buffer grows twice on the way.
+TEST_F(InstancedRender, ACrowdLooksAsDrawnPerObjectWithADrawCallPerMeshAndPass) {
+    camera->Transform().SetPosition({0, 12, -14});
+    camera->Transform().SetEulerAngles({40, 0, 0});
+    auto& floor = SceneObject::Create("Floor");
+    floor.Transform().SetLocalScale({3, 1, 3});
+    floor.AddComponent<MeshRenderer>().mesh = PrimitiveMesh::Plane;
+    auto& sparks = SceneObject::Create("Sparks");
+    sparks.Transform().SetPosition({0, 1.5f, 0});
+    auto& burst = sparks.AddComponent<ParticleBurst>();
+    burst.duration = 100.0f;
+    burst.particleSize = 0.3f;
+
+    int growers = 0;
+    for (const int crowd : {1, 40, 300}) {
+        SCOPED_TRACE(std::to_string(crowd) + " growers");
+        while (growers < crowd) AddGrower(growers++);
+        engine.Tick(0.02f);
+        const Pair p = DrawBothWays();
+        EXPECT_EQ(Differing(p.instanced, p.perObject, 2), 0);
+        // Floor, bodies and crates in the shadow map and lit; blob shadows; particles.
+        EXPECT_EQ(p.instancedStats.drawCalls, 3 + 3 + 1 + 1);
+        EXPECT_EQ(p.perObjectStats.drawCalls, 2 * (1 + 2 * crowd) + crowd + burst.count);
+        EXPECT_EQ(p.instancedStats.instances, 1 + 3 * crowd + burst.count);
+        EXPECT_GT(Count(p.instanced, IsGreen), 15 * crowd) << "bodies";
+        EXPECT_GT(Count(p.instanced, IsRed), 4 * crowd) << "crates";
+    }
+
+    // The instanced shadow pass darkens the floor under the whole crowd.
+    const FrameImage lit = view->Capture();
+    view->Renderer().shadows = false;
+    view->Render();
+    const FrameImage& unshadowed = view->Capture();
+    int darker = 0;
+    for (int y = 0; y < lit.height; ++y)
+        for (int x = 0; x < lit.width; ++x)
+            darker += Brightness(lit.Pixel(x, y)) + 60 < Brightness(unshadowed.Pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(darker, 20 * growers);
+}
+
+struct BlendOrder {
+    std::string name;
+    bool nearMadeFirst;
+};
+void PrintTo(const BlendOrder& o, std::ostream* os) { *os << o.name; }
+
+class TranslucentOrder : public InstancedRender, public ::testing::WithParamInterface<BlendOrder> {};
+
+// A near blue box over a far red sphere, both half transparent: drawn far first the blue
+// stays on top, in whichever order they were made, instanced or not.
+TEST_P(TranslucentOrder, FarOnesAreBlendedFirst) {
+    camera->Transform().SetPosition({0, 0, -6});
+    light->background = {0, 0, 0, 1};
+    const auto glass = [](const char* name, PrimitiveMesh mesh, float z, Color c) {
+        auto& o = SceneObject::Create(name);
+        o.Transform().SetPosition({0, 0, z});
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.color = c;
+        r.emission = 1.0f;
+    };
+    const auto nearBox = [&] { glass("Near", PrimitiveMesh::Box, -2.0f, {0.05f, 0.05f, 0.9f, 0.5f}); };
+    const auto farSphere = [&] { glass("Far", PrimitiveMesh::Sphere, 2.0f, {0.9f, 0.05f, 0.05f, 0.5f}); };
+    if (GetParam().nearMadeFirst) {
+        nearBox();
+        farSphere();
+    } else {
+        farSphere();
+        nearBox();
+    }
+    engine.Tick(0.02f);
+    const Pair p = DrawBothWays();
+    EXPECT_EQ(Differing(p.instanced, p.perObject, 2), 0);
+    EXPECT_EQ(p.instancedStats.drawCalls, 2) << "two meshes: two runs";
+    const Vector3 centre = camera->WorldToScreenPoint({0, 0, 0});
+    const Pixel overlap = p.instanced.Pixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_GT(overlap[2], overlap[0] + 40) << "blue over red: " << int(overlap[0]) << ", " << int(overlap[2]);
+    EXPECT_GT(overlap[0], 40) << "the red shows through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, TranslucentOrder,
+                         ::testing::Values(BlendOrder{"NearMadeFirst", true},
+                                           BlendOrder{"FarMadeFirst", false}),
+                         testsupport::CaseName());
+
+}  // namespace
