@@ -50,6 +50,32 @@ glm::mat4 ModelOf(const MeshRenderer& r) {
     return glm::scale(glm::translate(model, r.offset), r.size);
 }
 
+// What the level of detail of a round mesh depends on: where the camera looks from, and how
+// many pixels one world unit covers at one unit in front of it.
+struct View {
+    Vector3 eye;
+    float nearClip, pixelsPerUnit;
+};
+
+bool IsRound(PrimitiveMesh m) {
+    return m == PrimitiveMesh::Sphere || m == PrimitiveMesh::Capsule || m == PrimitiveMesh::Cylinder;
+}
+
+int DetailOf(PrimitiveMesh mesh, const MeshInstances::Instance& record, const View& view) {
+    if (!IsRound(mesh)) return 0;
+    const glm::mat4& model = record.model;
+    // The distance, not the depth: translucent meshes are sorted by it, so a row of equal ones
+    // changes level once, not back and forth, and stays few runs.
+    const float distance = glm::length(Vector3(model[3]) - view.eye);
+    if (distance <= view.nearClip) return 0;
+    // The widest axis: a capsule's roundness shows along its length too.
+    const float extent = std::max(
+        {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+    const int detail = PrimitiveMeshes::DetailFor(extent * view.pixelsPerUnit / distance);
+    // Lumps are shaped vertex by vertex: a lumpy body keeps one level more of them.
+    return record.extra.z > 0.0f ? std::max(0, detail - 1) : detail;
+}
+
 MeshInstances::Instance RecordOf(const MeshRenderer& r) {
     Vector2 blend{0.0f, 0.0f};
     if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r))
@@ -81,28 +107,42 @@ MeshInstances::~MeshInstances() {
     if (_buffer != 0) glDeleteBuffers(1, &_buffer);
 }
 
-void MeshInstances::Gather(const Camera& camera) {
+void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
     _records.clear();
     _opaque.clear();
     _translucent.clear();
     _particles.clear();
     const auto& all = MeshRenderer::All();
 
-    // Opaque: counted per mesh first, so each record is made once and lands in its batch.
-    std::array<int, PrimitiveMeshes::count> perMesh{};
+    const View view{
+        camera.Transform().Position(), camera.nearClipPlane,
+        static_cast<float>(viewportHeight) / (2.0f * std::tan(camera.fieldOfView * 0.5f * math::degToRad))};
+
+    // Opaque: made once each, then counted per mesh and level, so each lands in its batch.
+    _opaqueRecords.clear();
+    _opaqueKeys.clear();
+    std::array<int, PrimitiveMeshes::count * PrimitiveMeshes::detailLevels> perKey{};
     for (const MeshRenderer* r : all)
-        if (IsOpaque(r)) ++perMesh[static_cast<std::size_t>(r->mesh)];
-    std::array<int, PrimitiveMeshes::count> next{};
+        if (IsOpaque(r)) {
+            _opaqueRecords.push_back(RecordOf(*r));
+            const int key = static_cast<int>(r->mesh) * PrimitiveMeshes::detailLevels +
+                            DetailOf(r->mesh, _opaqueRecords.back(), view);
+            _opaqueKeys.push_back(key);
+            ++perKey[static_cast<std::size_t>(key)];
+        }
+    std::array<int, perKey.size()> next{};
     int total = 0;
-    for (std::size_t m = 0; m < perMesh.size(); ++m) {
-        next[m] = total;
-        if (perMesh[m] > 0) _opaque.push_back({static_cast<PrimitiveMesh>(m), total, perMesh[m]});
-        total += perMesh[m];
+    for (std::size_t k = 0; k < perKey.size(); ++k) {
+        next[k] = total;
+        if (perKey[k] > 0)
+            _opaque.push_back({static_cast<PrimitiveMesh>(k / PrimitiveMeshes::detailLevels),
+                               static_cast<int>(k % PrimitiveMeshes::detailLevels), total, perKey[k]});
+        total += perKey[k];
     }
     _records.resize(static_cast<std::size_t>(total));
-    for (const MeshRenderer* r : all)
-        if (IsOpaque(r))
-            _records[static_cast<std::size_t>(next[static_cast<std::size_t>(r->mesh)]++)] = RecordOf(*r);
+    for (std::size_t i = 0; i < _opaqueRecords.size(); ++i)
+        _records[static_cast<std::size_t>(next[static_cast<std::size_t>(_opaqueKeys[i])]++)] =
+            _opaqueRecords[i];
 
     // Translucent: blending depends on order, so far ones first and only neighbours merge.
     _sorted.clear();
@@ -116,10 +156,13 @@ void MeshInstances::Gather(const Camera& camera) {
         return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
     });
     for (const Sorted& s : _sorted) {
-        if (_translucent.empty() || _translucent.back().mesh != s.renderer->mesh)
-            _translucent.push_back({s.renderer->mesh, static_cast<int>(_records.size()), 0});
+        const Instance record = RecordOf(*s.renderer);
+        const int detail = DetailOf(s.renderer->mesh, record, view);
+        if (_translucent.empty() || _translucent.back().mesh != s.renderer->mesh ||
+            _translucent.back().detail != detail)
+            _translucent.push_back({s.renderer->mesh, detail, static_cast<int>(_records.size()), 0});
         ++_translucent.back().count;
-        _records.push_back(RecordOf(*s.renderer));
+        _records.push_back(record);
     }
 
     // Particles come from the time since their burst started: nothing is stored per particle.
@@ -145,7 +188,7 @@ void MeshInstances::Gather(const Camera& camera) {
     }
     if (static_cast<int>(_records.size()) > firstParticle)
         _particles.push_back(
-            {PrimitiveMesh::Box, firstParticle, static_cast<int>(_records.size()) - firstParticle});
+            {PrimitiveMesh::Box, 0, firstParticle, static_cast<int>(_records.size()) - firstParticle});
     Upload();
 }
 
@@ -164,7 +207,7 @@ void MeshInstances::Upload() {
 }
 
 int MeshInstances::Draw(const Batch& batch) const {
-    const int indexCount = _meshes.Bind(batch.mesh);
+    const int indexCount = _meshes.Bind(batch.mesh, batch.detail);
     if (indexCount == 0 || batch.count <= 0) return 0;
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     for (GLuint location = 3; location <= 11; ++location) {

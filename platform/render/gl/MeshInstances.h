@@ -10,10 +10,14 @@
 //   for (const auto& b : instances.Particles()) instances.Draw(b);
 //
 // Batches:
-// - Opaque(): renderers of colour alpha >= 1 (the shadow casters too), one batch per mesh.
+// - Opaque(): renderers of colour alpha >= 1 (the shadow casters too), one batch per mesh and
+//   level of detail.
 // - Translucent(): renderers of alpha in (0, 1), sorted back to front by their distance to the
-//   camera (ties in live-list order); a run of neighbours on the same mesh is one batch, so the
-//   blending order is exactly that of one draw per object. Alpha <= 0 is not drawn.
+//   camera (ties in live-list order); a run of neighbours on the same mesh and level is one
+//   batch, so the blending order is exactly that of one draw per object. Alpha <= 0 is not drawn.
+// A round mesh is drawn at the level of detail its on-screen size asks for
+// (PrimitiveMeshes::DetailFor of its widest axis at its distance from the camera); a lumpy body
+// (blend shape 1 above 0) one level finer, as its lumps are shaped vertex by vertex.
 // - Particles(): one Box batch of every live burst's particles (not shadow casters).
 //
 // The vertex layout a program drawing these must declare is `instanceAttributes`. With
@@ -51,6 +55,7 @@ public:
     };
     struct Batch {
         PrimitiveMesh mesh;
+        int detail;  // level of detail (see PrimitiveMeshes)
         int first;
         int count;
     };
@@ -60,8 +65,9 @@ public:
     MeshInstances(const MeshInstances&) = delete;
     MeshInstances& operator=(const MeshInstances&) = delete;
 
-    // Records this frame's renderers and particles and sends them to the GPU.
-    void Gather(const Camera& camera);
+    // Records this frame's renderers and particles and sends them to the GPU; the frame's
+    // height in pixels sets the levels of detail.
+    void Gather(const Camera& camera, int viewportHeight);
 
     const std::vector<Batch>& Opaque() const { return _opaque; }
     const std::vector<Batch>& Translucent() const { return _translucent; }
@@ -84,7 +90,8 @@ private:
     const PrimitiveMeshes& _meshes;
     unsigned _buffer = 0;
     std::size_t _bufferBytes = 0;
-    std::vector<Instance> _records;
+    std::vector<Instance> _records, _opaqueRecords;
+    std::vector<int> _opaqueKeys;
     std::vector<Sorted> _sorted;
     std::vector<Batch> _opaque, _translucent, _particles;
 };

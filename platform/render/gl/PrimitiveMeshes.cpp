@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <glm/geometric.hpp>
@@ -40,9 +41,8 @@ MeshData Box() {
 
 // Latitude rings from the top; a capsule splits the sphere at the equator and moves the
 // halves up and down by half a unit.
-MeshData RoundBody(bool capsule) {
+MeshData RoundBody(bool capsule, int slices, int stacks) {
     MeshData m;
-    const int slices = 32, stacks = 20;
     std::vector<std::pair<float, float>> rings;  // (theta, y offset)
     for (int i = 0; i <= stacks; ++i) {
         const float theta = math::pi * static_cast<float>(i) / static_cast<float>(stacks);
@@ -69,9 +69,8 @@ MeshData RoundBody(bool capsule) {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int slices) {
     MeshData m;
-    const int slices = 32;
     for (int j = 0; j <= slices; ++j) {
         const float phi = 2.0f * math::pi * static_cast<float>(j) / static_cast<float>(slices);
         const Vector3 n{std::cos(phi), 0, std::sin(phi)};
@@ -108,16 +107,20 @@ MeshData Plane() {
 
 }  // namespace
 
-MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh) {
+MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) {
+    // Slices around and latitude rings (even, for the capsule's split) of each level.
+    static constexpr int slices[detailLevels] = {32, 16, 8};
+    static constexpr int stacks[detailLevels] = {20, 10, 6};
+    const int d = std::clamp(detail, 0, detailLevels - 1);
     switch (mesh) {
         case PrimitiveMesh::Box:
             return Box();
         case PrimitiveMesh::Sphere:
-            return RoundBody(false);
+            return RoundBody(false, slices[d], stacks[d]);
         case PrimitiveMesh::Capsule:
-            return RoundBody(true);
+            return RoundBody(true, slices[d], stacks[d]);
         case PrimitiveMesh::Cylinder:
-            return Cylinder();
+            return Cylinder(slices[d]);
         case PrimitiveMesh::Plane:
             return Plane();
     }
@@ -132,9 +135,16 @@ PrimitiveMeshes::~PrimitiveMeshes() {
     }
 }
 
+int PrimitiveMeshes::DetailFor(float pixels) {
+    // Up to these sizes a level's outline stays within about half a pixel of the round shape.
+    if (pixels <= 12.0f) return 2;
+    if (pixels <= 48.0f) return 1;
+    return 0;
+}
+
 void PrimitiveMeshes::Upload() {
-    for (int i = 0; i < count; ++i) {
-        const MeshData data = Build(static_cast<PrimitiveMesh>(i));
+    for (int i = 0; i < count * detailLevels; ++i) {
+        const MeshData data = Build(static_cast<PrimitiveMesh>(i / detailLevels), i % detailLevels);
         Gpu& g = _gpu[i];
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -162,9 +172,11 @@ void PrimitiveMeshes::Upload() {
     glBindVertexArray(0);
 }
 
-int PrimitiveMeshes::Bind(PrimitiveMesh mesh) const {
-    const int i = static_cast<int>(mesh);
-    if (i < 0 || i >= count || _gpu[i].vao == 0) return 0;
+int PrimitiveMeshes::Bind(PrimitiveMesh mesh, int detail) const {
+    const int m = static_cast<int>(mesh);
+    if (m < 0 || m >= count || detail < 0 || detail >= detailLevels) return 0;
+    const int i = m * detailLevels + detail;
+    if (_gpu[i].vao == 0) return 0;
     glBindVertexArray(_gpu[i].vao);
     return _gpu[i].indexCount;
 }

@@ -3,6 +3,11 @@
 // the CPU and uploaded once. Each vertex also carries the direction in which the blend
 // shapes push it out (away from the mesh's centre line), so a swelling mesh never cracks at
 // its hard edges.
+//
+// The round meshes (sphere, capsule, cylinder) come in `detailLevels` levels of detail: level 0
+// with 32 slices around, 1 with 16, 2 with 8. DetailFor(pixels) picks the coarsest level whose
+// outline stays within about half a pixel of the round shape at that on-screen diameter (level
+// 0 from 49 pixels up). The box and the plane look the same at every level.
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +30,9 @@ struct MeshData {
 class PrimitiveMeshes {
 public:
     static constexpr int count = 5;
-    static MeshData Build(PrimitiveMesh mesh);
+    static constexpr int detailLevels = 3;
+    static MeshData Build(PrimitiveMesh mesh, int detail = 0);
+    static int DetailFor(float pixels);
 
     // GPU side (needs a current GL context).
     PrimitiveMeshes() = default;
@@ -33,16 +40,16 @@ public:
     PrimitiveMeshes(const PrimitiveMeshes&) = delete;
     PrimitiveMeshes& operator=(const PrimitiveMeshes&) = delete;
     void Upload();
-    // Binds the mesh's vertex array (vertex attributes 0..2 and its triangles) and gives its
-    // index count; 0 when the mesh was not uploaded.
-    int Bind(PrimitiveMesh mesh) const;
+    // Binds the vertex array of the mesh at that level of detail (vertex attributes 0..2 and its
+    // triangles) and gives its index count; 0 when it was not uploaded.
+    int Bind(PrimitiveMesh mesh, int detail) const;
 
 private:
     struct Gpu {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
-    Gpu _gpu[count];
+    Gpu _gpu[count * detailLevels];
 };
 
 }  // namespace platform

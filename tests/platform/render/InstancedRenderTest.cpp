@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/gl/OffscreenView.h"
+#include "platform/render/gl/PrimitiveMeshes.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -154,8 +156,9 @@ TEST_F(InstancedRender, ACrowdLooksAsDrawnPerObjectWithADrawCallPerMeshAndPass) 
         engine.Tick(0.02f);
         const Pair p = DrawBothWays();
         EXPECT_EQ(Differing(p.instanced, p.perObject, 2), 0);
-        // Floor, bodies and crates in the shadow map and lit; blob shadows; particles.
-        EXPECT_EQ(p.instancedStats.drawCalls, 3 + 3 + 1 + 1);
+        // Floor, bodies (up to three levels of detail) and crates in the shadow map and lit, blob
+        // shadows (a run per level), particles: as many at 300 growers as at one.
+        EXPECT_LE(p.instancedStats.drawCalls, 2 * (1 + 3 + 1) + 3 + 1);
         EXPECT_EQ(p.perObjectStats.drawCalls, 2 * (1 + 2 * crowd) + crowd + burst.count);
         EXPECT_EQ(p.instancedStats.instances, 1 + 3 * crowd + burst.count);
         EXPECT_GT(Count(p.instanced, IsGreen), 15 * crowd) << "bodies";
@@ -217,6 +220,68 @@ TEST_P(TranslucentOrder, FarOnesAreBlendedFirst) {
 INSTANTIATE_TEST_SUITE_P(Render, TranslucentOrder,
                          ::testing::Values(BlendOrder{"NearMadeFirst", true},
                                            BlendOrder{"FarMadeFirst", false}),
+                         testsupport::CaseName());
+
+// Wherever a coarser level of detail is chosen, each outline edge of the round mesh stays within
+// about half a pixel of the true curve, and each coarser level has under 60 % of the vertices.
+struct RoundMesh {
+    std::string name;
+    PrimitiveMesh mesh;
+};
+void PrintTo(const RoundMesh& m, std::ostream* os) { *os << m.name; }
+
+// How deep the edges around (rings) and along (meridians) the round surface dip below it, in
+// mesh units (radius 0.5); straight edges (a capsule's or a cylinder's side, the caps) and the
+// diagonals of the quads are left out.
+float DeepestDip(PrimitiveMesh mesh, const MeshData& m) {
+    float deepest = 0.0f;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        for (std::size_t e = 0; e < 3; ++e) {
+            const MeshVertex& a = m.vertices[m.indices[t + e]];
+            const MeshVertex& b = m.vertices[m.indices[t + (e + 1) % 3]];
+            const bool ring = std::fabs(a.position.y - b.position.y) < 1e-5f;
+            const bool meridian =
+                std::fabs(a.position.x * b.position.z - a.position.z * b.position.x) < 1e-6f &&
+                a.position.x * b.position.x + a.position.z * b.position.z >= 0.0f;
+            if (!ring && !meridian) continue;
+            Vector3 centre{0, 0, 0};
+            if (mesh == PrimitiveMesh::Capsule) {
+                if ((a.position.y > 0.0f) != (b.position.y > 0.0f)) continue;  // the straight side
+                centre.y = a.position.y > 0.0f ? 0.5f : -0.5f;
+            } else if (mesh == PrimitiveMesh::Cylinder) {
+                if (!ring || std::fabs(a.normal.y) > 0.5f) continue;  // the sides and the caps are flat
+                centre.y = a.position.y;
+            }
+            deepest = std::max(deepest, 0.5f - glm::length((a.position + b.position) * 0.5f - centre));
+        }
+    return deepest;
+}
+
+class LevelsOfDetail : public ::testing::TestWithParam<RoundMesh> {};
+
+TEST_P(LevelsOfDetail, KeepTheOutlineWithinHalfAPixelAndSaveVertices) {
+    const PrimitiveMesh mesh = GetParam().mesh;
+    std::array<MeshData, PrimitiveMeshes::detailLevels> levels;
+    for (int d = 0; d < PrimitiveMeshes::detailLevels; ++d) levels[d] = PrimitiveMeshes::Build(mesh, d);
+    for (int d = 1; d < PrimitiveMeshes::detailLevels; ++d)
+        EXPECT_LT(levels[d].vertices.size() * 5, levels[d - 1].vertices.size() * 3) << "level " << d;
+    int coarser = 0;
+    for (float pixels = 1.0f; pixels <= 400.0f; pixels *= 1.05f) {
+        const int d = PrimitiveMeshes::DetailFor(pixels);
+        ASSERT_GE(d, 0);
+        ASSERT_LT(d, PrimitiveMeshes::detailLevels);
+        if (d == 0) continue;  // the full mesh, as it always was
+        ++coarser;
+        // A mesh of diameter 1 drawn `pixels` wide: one mesh unit is that many pixels.
+        EXPECT_LE(DeepestDip(mesh, levels[d]) * pixels, 0.5f) << pixels << " pixels wide, level " << d;
+    }
+    EXPECT_GT(coarser, 0) << "no size gets a coarser level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, LevelsOfDetail,
+                         ::testing::Values(RoundMesh{"Sphere", PrimitiveMesh::Sphere},
+                                           RoundMesh{"Capsule", PrimitiveMesh::Capsule},
+                                           RoundMesh{"Cylinder", PrimitiveMesh::Cylinder}),
                          testsupport::CaseName());
 
 }  // namespace
