@@ -264,6 +264,7 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     glUseProgram(_meshProgram);
     const glm::mat4 viewProjection = _shake * camera.ProjectionMatrix() * camera.ViewMatrix();
     glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    MeshInstances::SetFrontFace(viewProjection);
     glUniform3f(_u.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(_u.lightColor, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
     glUniform3f(_u.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
@@ -288,6 +289,7 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
         glDepthMask(GL_TRUE);
     }
     for (const MeshInstances::Batch& b : _instances->Particles()) _stats.drawCalls += _instances->Draw(b);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 

@@ -121,12 +121,17 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
     // Opaque: made once each, then counted per mesh and level, so each lands in its batch.
     _opaqueRecords.clear();
     _opaqueKeys.clear();
-    std::array<int, PrimitiveMeshes::count * PrimitiveMeshes::detailLevels> perKey{};
+    // Key: mesh, level, then whether both sides are drawn.
+    constexpr int levels = PrimitiveMeshes::detailLevels;
+    std::array<int, PrimitiveMeshes::count * levels * 2> perKey{};
     for (const MeshRenderer* r : all)
         if (IsOpaque(r)) {
             _opaqueRecords.push_back(RecordOf(*r));
-            const int key = static_cast<int>(r->mesh) * PrimitiveMeshes::detailLevels +
-                            DetailOf(r->mesh, _opaqueRecords.back(), view);
+            const Instance& record = _opaqueRecords.back();
+            const bool twoSided =
+                r->mesh == PrimitiveMesh::Plane || glm::determinant(glm::mat3(record.model)) < 0.0f;
+            const int key = (static_cast<int>(r->mesh) * levels + DetailOf(r->mesh, record, view)) * 2 +
+                            (twoSided ? 1 : 0);
             _opaqueKeys.push_back(key);
             ++perKey[static_cast<std::size_t>(key)];
         }
@@ -135,8 +140,8 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
     for (std::size_t k = 0; k < perKey.size(); ++k) {
         next[k] = total;
         if (perKey[k] > 0)
-            _opaque.push_back({static_cast<PrimitiveMesh>(k / PrimitiveMeshes::detailLevels),
-                               static_cast<int>(k % PrimitiveMeshes::detailLevels), total, perKey[k]});
+            _opaque.push_back({static_cast<PrimitiveMesh>(k / 2 / levels), static_cast<int>(k / 2 % levels),
+                               total, perKey[k], k % 2 == 0});
         total += perKey[k];
     }
     _records.resize(static_cast<std::size_t>(total));
@@ -160,7 +165,7 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
         const int detail = DetailOf(s.renderer->mesh, record, view);
         if (_translucent.empty() || _translucent.back().mesh != s.renderer->mesh ||
             _translucent.back().detail != detail)
-            _translucent.push_back({s.renderer->mesh, detail, static_cast<int>(_records.size()), 0});
+            _translucent.push_back({s.renderer->mesh, detail, static_cast<int>(_records.size()), 0, false});
         ++_translucent.back().count;
         _records.push_back(record);
     }
@@ -188,7 +193,7 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
     }
     if (static_cast<int>(_records.size()) > firstParticle)
         _particles.push_back(
-            {PrimitiveMesh::Box, 0, firstParticle, static_cast<int>(_records.size()) - firstParticle});
+            {PrimitiveMesh::Box, 0, firstParticle, static_cast<int>(_records.size()) - firstParticle, true});
     Upload();
 }
 
@@ -206,9 +211,21 @@ void MeshInstances::Upload() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void MeshInstances::SetFrontFace(const glm::mat4& viewProjection) {
+    // A projective map's orientation is the sign of its determinant where w > 0. Normalised
+    // device coordinates look along +z: a face whose (b - a) x (c - a) points away from the eye
+    // (into the mesh, for an outside face) runs counter-clockwise on the screen.
+    glFrontFace(glm::determinant(viewProjection) > 0.0f ? GL_CCW : GL_CW);
+    glCullFace(GL_BACK);
+}
+
 int MeshInstances::Draw(const Batch& batch) const {
     const int indexCount = _meshes.Bind(batch.mesh, batch.detail);
     if (indexCount == 0 || batch.count <= 0) return 0;
+    if (batch.cullBackFaces)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     for (GLuint location = 3; location <= 11; ++location) {
         glEnableVertexAttribArray(location);

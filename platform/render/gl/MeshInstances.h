@@ -18,6 +18,10 @@
 // A round mesh is drawn at the level of detail its on-screen size asks for
 // (PrimitiveMeshes::DetailFor of its widest axis at its distance from the camera); a lumpy body
 // (blend shape 1 above 0) one level finer, as its lumps are shaped vertex by vertex.
+// Opaque closed meshes (everything but the plane) are drawn without their back faces, which
+// the front faces hide anyway; a mirrored one (negative scale) and the plane are drawn with
+// both sides in batches of their own. Translucent meshes keep both sides: their back faces
+// show through.
 // - Particles(): one Box batch of every live burst's particles (not shadow casters).
 //
 // The vertex layout a program drawing these must declare is `instanceAttributes`. With
@@ -58,6 +62,7 @@ public:
         int detail;  // level of detail (see PrimitiveMeshes)
         int first;
         int count;
+        bool cullBackFaces;
     };
 
     explicit MeshInstances(const PrimitiveMeshes& meshes);
@@ -76,6 +81,9 @@ public:
 
     // Draws a batch with the program in use; gives the number of draw calls made.
     int Draw(const Batch& batch) const;
+    // Which winding faces the camera under this transform (the meshes' winding is fixed, see
+    // PrimitiveMeshes; a transform may mirror it).
+    static void SetFrontFace(const glm::mat4& viewProjection);
 
     bool instanced = true;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/geometric.hpp>
+#include <utility>
 
 #include "platform/core/MathUtil.h"
 
@@ -105,10 +106,21 @@ MeshData Plane() {
     return m;
 }
 
-}  // namespace
+// Turns every triangle to the one winding (see the header), so that back faces can be culled.
+MeshData Wound(MeshData m) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                         &c = m.vertices[m.indices[t + 2]];
+        const Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + c.normal) > 0.0f)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+    return m;
+}
 
-MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) {
+MeshData BuildLevel(PrimitiveMesh mesh, int detail) {
     // Slices around and latitude rings (even, for the capsule's split) of each level.
+    constexpr int detailLevels = PrimitiveMeshes::detailLevels;
     static constexpr int slices[detailLevels] = {32, 16, 8};
     static constexpr int stacks[detailLevels] = {20, 10, 6};
     const int d = std::clamp(detail, 0, detailLevels - 1);
@@ -126,6 +138,10 @@ MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) {
     }
     return Box();
 }
+
+}  // namespace
+
+MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) { return Wound(BuildLevel(mesh, detail)); }
 
 PrimitiveMeshes::~PrimitiveMeshes() {
     for (Gpu& g : _gpu) {

@@ -8,6 +8,10 @@
 // with 32 slices around, 1 with 16, 2 with 8. DetailFor(pixels) picks the coarsest level whose
 // outline stays within about half a pixel of the round shape at that on-screen diameter (level
 // 0 from 49 pixels up). The box and the plane look the same at every level.
+//
+// Winding: in every triangle (a, b, c) the cross product (b - a) x (c - a) points into the mesh
+// (against its normals), so a transform that keeps orientation shows the outside of a closed
+// mesh counter-clockwise on the screen (see MeshInstances::SetFrontFace).
 #include <cstdint>
 #include <vector>
 

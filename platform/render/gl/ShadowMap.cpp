@@ -113,12 +113,14 @@ void ShadowMap::Begin(const Vector3& lightDirection, const Camera& camera) {
     // Pushes the stored depths back a little, so lit surfaces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
+    MeshInstances::SetFrontFace(_lightViewProjection);
     glUseProgram(_program);
     glUniformMatrix4fv(_uLightViewProjection, 1, GL_FALSE, glm::value_ptr(_lightViewProjection));
 }
 
 void ShadowMap::End() {
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFbo));
     glViewport(_previousViewport[0], _previousViewport[1], _previousViewport[2], _previousViewport[3]);

@@ -284,4 +284,24 @@ INSTANTIATE_TEST_SUITE_P(Render, LevelsOfDetail,
                                            RoundMesh{"Cylinder", PrimitiveMesh::Cylinder}),
                          testsupport::CaseName());
 
+// Back faces are culled on one winding for every mesh and level: each triangle's (b - a) x (c - a)
+// points into the mesh, against its normals.
+TEST(PrimitiveMeshWinding, EveryTriangleFacesOutwardTheSameWay) {
+    for (int m = 0; m < PrimitiveMeshes::count; ++m)
+        for (int d = 0; d < PrimitiveMeshes::detailLevels; ++d) {
+            SCOPED_TRACE("mesh " + std::to_string(m) + ", level " + std::to_string(d));
+            const MeshData data = PrimitiveMeshes::Build(static_cast<PrimitiveMesh>(m), d);
+            int outward = 0, inward = 0;
+            for (std::size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+                const MeshVertex &a = data.vertices[data.indices[t]], &b = data.vertices[data.indices[t + 1]],
+                                 &c = data.vertices[data.indices[t + 2]];
+                const Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
+                if (glm::dot(face, face) < 1e-12f) continue;  // the poles' slivers
+                (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f ? inward : outward) += 1;
+            }
+            EXPECT_EQ(outward, 0);
+            EXPECT_GT(inward, 0);
+        }
+}
+
 }  // namespace
