@@ -121,8 +121,8 @@ MeshData Wound(MeshData m) {
 MeshData BuildLevel(PrimitiveMesh mesh, int detail) {
     // Slices around and latitude rings (even, for the capsule's split) of each level.
     constexpr int detailLevels = PrimitiveMeshes::detailLevels;
-    static constexpr int slices[detailLevels] = {32, 16, 8};
-    static constexpr int stacks[detailLevels] = {20, 10, 6};
+    static constexpr int slices[detailLevels] = {32, 16, 8, 6};
+    static constexpr int stacks[detailLevels] = {20, 10, 6, 4};
     const int d = std::clamp(detail, 0, detailLevels - 1);
     switch (mesh) {
         case PrimitiveMesh::Box:
@@ -153,6 +153,7 @@ PrimitiveMeshes::~PrimitiveMeshes() {
 
 int PrimitiveMeshes::DetailFor(float pixels) {
     // Up to these sizes a level's outline stays within about half a pixel of the round shape.
+    if (pixels <= 7.0f) return 3;
     if (pixels <= 12.0f) return 2;
     if (pixels <= 48.0f) return 1;
     return 0;

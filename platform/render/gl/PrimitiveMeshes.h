@@ -5,7 +5,7 @@
 // its hard edges.
 //
 // The round meshes (sphere, capsule, cylinder) come in `detailLevels` levels of detail: level 0
-// with 32 slices around, 1 with 16, 2 with 8. DetailFor(pixels) picks the coarsest level whose
+// with 32 slices around, 1 with 16, 2 with 8, 3 with 6. DetailFor(pixels) picks the coarsest level whose
 // outline stays within about half a pixel of the round shape at that on-screen diameter (level
 // 0 from 49 pixels up). The box and the plane look the same at every level.
 //
@@ -34,7 +34,7 @@ struct MeshData {
 class PrimitiveMeshes {
 public:
     static constexpr int count = 5;
-    static constexpr int detailLevels = 3;
+    static constexpr int detailLevels = 4;
     static MeshData Build(PrimitiveMesh mesh, int detail = 0);
     static int DetailFor(float pixels);
 

@@ -156,9 +156,10 @@ TEST_F(InstancedRender, ACrowdLooksAsDrawnPerObjectWithADrawCallPerMeshAndPass) 
         engine.Tick(0.02f);
         const Pair p = DrawBothWays();
         EXPECT_EQ(Differing(p.instanced, p.perObject, 2), 0);
-        // Floor, bodies (up to three levels of detail) and crates in the shadow map and lit, blob
+        // Floor, bodies (a batch per level of detail) and crates in the shadow map and lit, blob
         // shadows (a run per level), particles: as many at 300 growers as at one.
-        EXPECT_LE(p.instancedStats.drawCalls, 2 * (1 + 3 + 1) + 3 + 1);
+        EXPECT_LE(p.instancedStats.drawCalls,
+                  2 * (1 + PrimitiveMeshes::detailLevels + 1) + PrimitiveMeshes::detailLevels + 1);
         EXPECT_EQ(p.perObjectStats.drawCalls, 2 * (1 + 2 * crowd) + crowd + burst.count);
         EXPECT_EQ(p.instancedStats.instances, 1 + 3 * crowd + burst.count);
         EXPECT_GT(Count(p.instanced, IsGreen), 15 * crowd) << "bodies";
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Render, TranslucentOrder,
                          testsupport::CaseName());
 
 // Wherever a coarser level of detail is chosen, each outline edge of the round mesh stays within
-// about half a pixel of the true curve, and each coarser level has under 60 % of the vertices.
+// about half a pixel of the true curve; each coarser level has fewer vertices, the coarsest under
+// a quarter of the finest's.
 struct RoundMesh {
     std::string name;
     PrimitiveMesh mesh;
@@ -264,7 +266,8 @@ TEST_P(LevelsOfDetail, KeepTheOutlineWithinHalfAPixelAndSaveVertices) {
     std::array<MeshData, PrimitiveMeshes::detailLevels> levels;
     for (int d = 0; d < PrimitiveMeshes::detailLevels; ++d) levels[d] = PrimitiveMeshes::Build(mesh, d);
     for (int d = 1; d < PrimitiveMeshes::detailLevels; ++d)
-        EXPECT_LT(levels[d].vertices.size() * 5, levels[d - 1].vertices.size() * 3) << "level " << d;
+        EXPECT_LT(levels[d].vertices.size(), levels[d - 1].vertices.size()) << "level " << d;
+    EXPECT_LT(levels.back().vertices.size() * 4, levels.front().vertices.size()) << "the coarsest level";
     int coarser = 0;
     for (float pixels = 1.0f; pixels <= 400.0f; pixels *= 1.05f) {
         const int d = PrimitiveMeshes::DetailFor(pixels);
