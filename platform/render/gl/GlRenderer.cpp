@@ -39,7 +39,7 @@ namespace {
 const std::string MeshVertexSource = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aSwell;
+layout(location = 2) in vec4 aSwell;  // direction, then the lump there (see PrimitiveMeshes)
 )") + MeshInstances::instanceAttributes +
                                      R"(
 uniform mat4 uViewProjection;
@@ -48,11 +48,8 @@ out vec3 vWorld;
 flat out vec4 vColor;
 flat out float vEmission;
 void main() {
-    // Lumps: a fixed pattern over the swell direction, so that seams move together.
-    float lump = sin(aSwell.x * 7.0 + 1.3) * sin(aSwell.y * 6.0 + 0.7) * sin(aSwell.z * 7.0 + 2.1);
-    lump = clamp(0.35 + lump * 1.3, 0.0, 1.0);
-    vec3 p = aPos + aSwell * (iExtra.y + iExtra.z * lump);
-    vec3 n = normalize(aNormal + aSwell * iExtra.z * (lump - 0.5));
+    vec3 p = aPos + aSwell.xyz * (iExtra.y + iExtra.z * aSwell.w);
+    vec3 n = normalize(aNormal + aSwell.xyz * iExtra.z * (aSwell.w - 0.5));
     vec4 world = iModel * vec4(p, 1.0);
     vWorld = world.xyz;
     vNormal = iNormalMatrix * n;

@@ -106,8 +106,15 @@ MeshData Plane() {
     return m;
 }
 
-// Turns every triangle to the one winding (see the header), so that back faces can be culled.
-MeshData Wound(MeshData m) {
+// Turns every triangle to the one winding (see the header), so that back faces can be culled,
+// and gives each vertex its lump (computed here once rather than for every vertex drawn).
+MeshData Finished(MeshData m) {
+    for (MeshVertex& v : m.vertices) {
+        const Vector3& s = v.swell;
+        const float lump =
+            std::sin(s.x * 7.0f + 1.3f) * std::sin(s.y * 6.0f + 0.7f) * std::sin(s.z * 7.0f + 2.1f);
+        v.lump = std::clamp(0.35f + lump * 1.3f, 0.0f, 1.0f);
+    }
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
                          &c = m.vertices[m.indices[t + 2]];
@@ -141,7 +148,7 @@ MeshData BuildLevel(PrimitiveMesh mesh, int detail) {
 
 }  // namespace
 
-MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) { return Wound(BuildLevel(mesh, detail)); }
+MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) { return Finished(BuildLevel(mesh, detail)); }
 
 PrimitiveMeshes::~PrimitiveMeshes() {
     for (Gpu& g : _gpu) {
@@ -182,7 +189,9 @@ void PrimitiveMeshes::Upload() {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+        // Swell direction and lump side by side: one vec4.
+        static_assert(offsetof(MeshVertex, lump) == offsetof(MeshVertex, swell) + sizeof(Vector3));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
         g.indexCount = static_cast<int>(data.indices.size());
     }

@@ -2,7 +2,8 @@
 // The procedural meshes the renderer draws (see MeshRenderer for their sizes), built once on
 // the CPU and uploaded once. Each vertex also carries the direction in which the blend
 // shapes push it out (away from the mesh's centre line), so a swelling mesh never cracks at
-// its hard edges.
+// its hard edges, and how far blend shape 1 pushes it there (the lumps: a fixed pattern over
+// the swell direction, 0..1, so that vertices on a seam move together).
 //
 // The round meshes (sphere, capsule, cylinder) come in `detailLevels` levels of detail: level 0
 // with 32 slices around, 1 with 16, 2 with 8, 3 with 6. DetailFor(pixels) picks the coarsest level whose
@@ -24,6 +25,7 @@ struct MeshVertex {
     Vector3 position;
     Vector3 normal;
     Vector3 swell;
+    float lump = 0.0f;
 };
 
 struct MeshData {

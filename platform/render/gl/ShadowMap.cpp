@@ -19,14 +19,12 @@ namespace {
 // The same surface as the mesh shader's (blend shapes included), so shadows swell too.
 const std::string DepthVertex = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec3 aSwell;
+layout(location = 2) in vec4 aSwell;
 )") + MeshInstances::instanceAttributes +
                                 R"(
 uniform mat4 uLightViewProjection;
 void main() {
-    float lump = sin(aSwell.x * 7.0 + 1.3) * sin(aSwell.y * 6.0 + 0.7) * sin(aSwell.z * 7.0 + 2.1);
-    lump = clamp(0.35 + lump * 1.3, 0.0, 1.0);
-    vec3 p = aPos + aSwell * (iExtra.y + iExtra.z * lump);
+    vec3 p = aPos + aSwell.xyz * (iExtra.y + iExtra.z * aSwell.w);
     gl_Position = uLightViewProjection * iModel * vec4(p, 1.0);
 }
 )";
