@@ -3,12 +3,13 @@
 // spread over the far half of the arena, each hit once (swollen, its health bar shown), and P
 // projectiles standing in the air between the gun and the crowd.
 //
-//  - CrowdFrame/N/P/I: one iteration is one frame drawn, presented and swapped, and waited for
-//    (glFinish), in wall-clock time (the software rasteriser works on threads of its own). The
-//    world stands still while frames are timed: the game's own frame cost is bench_game's
-//    StressFrame. I = 1 draws instanced, I = 0 one draw call per object (the path before
-//    instancing). Counters: frames per second and the median frame in milliseconds, the GL
-//    draw calls and mesh instances of a frame.
+//  - CrowdFrame/N/P/I/R: one iteration is one frame drawn, presented and swapped, and waited
+//    for (glFinish), in wall-clock time (the software rasteriser works on threads of its own).
+//    The world stands still while frames are timed: the game's own frame cost is bench_game's
+//    StressFrame. I = 1 draws instanced, I = 0 one draw call per object; R = 1 reduces the
+//    geometry (levels of detail, no back faces), R = 0 draws the full meshes with both sides.
+//    I = 0, R = 0 is the renderer as it was before both. Counters: frames per second and the
+//    median frame in milliseconds, the GL draw calls and mesh instances of a frame.
 //
 // Needs a display: under none it says so and exits 0 without running anything. Run it under
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 bench_render
@@ -135,6 +136,7 @@ void CrowdFrame(benchmark::State& state) {
             projectiles->Spawn(projectileTemplate, at, facePlayer);
         }
         renderer->instancing = state.range(2) != 0;
+        renderer->reduceGeometry = state.range(3) != 0;
         platform::Screen::SetSize(width, height);
         std::vector<double> frames;
         for (auto _ : state) {
@@ -157,20 +159,17 @@ void CrowdFrame(benchmark::State& state) {
             renderer->ReadFrame(frame);
             frame.WritePng(std::string(folder) + "/crowd-" + std::to_string(growers) + "-" +
                            std::to_string(shots) + (renderer->instancing ? "-instanced" : "-per-object") +
-                           ".png");
+                           (renderer->reduceGeometry ? "-reduced" : "-full") + ".png");
         }
         renderer.reset();
         engine.Quit();
     }
     std::filesystem::remove_all(dir);
 }
-// Growers, projectiles, instanced (1) or one draw per object (0).
+// Growers, projectiles; instanced (1) or one draw per object (0); reduced geometry (1) or full (0).
 BENCHMARK(CrowdFrame)
-    ->Args({1000, 0, 0})
-    ->Args({1000, 0, 1})
-    ->Args({1000, 5000, 0})
-    ->Args({1000, 5000, 1})
-    ->Iterations(30)
+    ->ArgsProduct({{1000}, {0, 5000}, {0, 1}, {0, 1}})
+    ->Iterations(12)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

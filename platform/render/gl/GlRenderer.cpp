@@ -248,6 +248,7 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     const Vector3 lightDir = light != nullptr ? glm::normalize(light->Transform().Forward())
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
     _instances->instanced = instancing;
+    _instances->reduceGeometry = reduceGeometry;
     _instances->Gather(camera, _height);
     _stats.instances = _instances->InstanceCount();
     const bool castShadows = shadows && _shadow != nullptr;

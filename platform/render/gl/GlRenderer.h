@@ -11,7 +11,8 @@
 // UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
 // player has a frame (VideoPlayer::FullScreen()), that frame covers the whole screen,
 // letterboxed in black; otherwise the crosshair at the screen centre while a Crosshair
-// component is live and showCrosshair is set. The ViewEffects' shake shifts the drawn world
+// component is live and showCrosshair is set. Both mesh passes draw the frame's meshes as
+// instances from one per-instance buffer, one draw call per batch (see MeshInstances). The ViewEffects' shake shifts the drawn world
 // and its floating UI, not the screen UI. Without a camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
@@ -57,6 +58,9 @@ public:
     // Draws every repeated mesh with one instanced draw call per batch (see MeshInstances);
     // off, each object is its own draw call (the same picture, for comparison).
     bool instancing = true;
+    // Levels of detail for round meshes by their size on screen and no back faces for opaque
+    // closed meshes (see MeshInstances); off, the full meshes with both sides, for comparison.
+    bool reduceGeometry = true;
 
     // What the last Render() issued: GL draw calls (both mesh passes, lines and UI) and the
     // mesh instances it drew (renderers and particles).

@@ -55,6 +55,7 @@ glm::mat4 ModelOf(const MeshRenderer& r) {
 struct View {
     Vector3 eye;
     float nearClip, pixelsPerUnit;
+    bool reduce;
 };
 
 bool IsRound(PrimitiveMesh m) {
@@ -62,7 +63,7 @@ bool IsRound(PrimitiveMesh m) {
 }
 
 int DetailOf(PrimitiveMesh mesh, const MeshInstances::Instance& record, const View& view) {
-    if (!IsRound(mesh)) return 0;
+    if (!view.reduce || !IsRound(mesh)) return 0;
     const glm::mat4& model = record.model;
     // The distance, not the depth: translucent meshes are sorted by it, so a row of equal ones
     // changes level once, not back and forth, and stays few runs.
@@ -116,7 +117,8 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
 
     const View view{
         camera.Transform().Position(), camera.nearClipPlane,
-        static_cast<float>(viewportHeight) / (2.0f * std::tan(camera.fieldOfView * 0.5f * math::degToRad))};
+        static_cast<float>(viewportHeight) / (2.0f * std::tan(camera.fieldOfView * 0.5f * math::degToRad)),
+        reduceGeometry};
 
     // Opaque: made once each, then counted per mesh and level, so each lands in its batch.
     _opaqueRecords.clear();
@@ -128,8 +130,8 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
         if (IsOpaque(r)) {
             _opaqueRecords.push_back(RecordOf(*r));
             const Instance& record = _opaqueRecords.back();
-            const bool twoSided =
-                r->mesh == PrimitiveMesh::Plane || glm::determinant(glm::mat3(record.model)) < 0.0f;
+            const bool twoSided = !reduceGeometry || r->mesh == PrimitiveMesh::Plane ||
+                                  glm::determinant(glm::mat3(record.model)) < 0.0f;
             const int key = (static_cast<int>(r->mesh) * levels + DetailOf(r->mesh, record, view)) * 2 +
                             (twoSided ? 1 : 0);
             _opaqueKeys.push_back(key);
@@ -192,8 +194,8 @@ void MeshInstances::Gather(const Camera& camera, int viewportHeight) {
         }
     }
     if (static_cast<int>(_records.size()) > firstParticle)
-        _particles.push_back(
-            {PrimitiveMesh::Box, 0, firstParticle, static_cast<int>(_records.size()) - firstParticle, true});
+        _particles.push_back({PrimitiveMesh::Box, 0, firstParticle,
+                              static_cast<int>(_records.size()) - firstParticle, reduceGeometry});
     Upload();
 }
 

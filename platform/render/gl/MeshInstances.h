@@ -86,6 +86,9 @@ public:
     static void SetFrontFace(const glm::mat4& viewProjection);
 
     bool instanced = true;
+    // Off: every round mesh at full detail and every mesh with both sides (the geometry as it
+    // was before levels of detail and culling), for comparison and benchmarks.
+    bool reduceGeometry = true;
 
 private:
     struct Sorted {

@@ -3,6 +3,7 @@
 // front whatever order they were made in. Without a display every test here skips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +50,26 @@ int Differing(const FrameImage& a, const FrameImage& b, int tolerance) {
                 ++n;
                 break;
             }
+    return n;
+}
+
+// Pixels of `a` that differ by more than `tolerance` in some channel from every pixel of `b`
+// within one pixel of theirs: what a shift of an outline by a pixel does not explain.
+int UnlikeTheirNeighbourhood(const FrameImage& a, const FrameImage& b, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const Pixel p = a.Pixel(x, y);
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int u = std::clamp(x + dx, 0, b.width - 1), v = std::clamp(y + dy, 0, b.height - 1);
+                    const Pixel q = b.Pixel(u, v);
+                    near = std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
+                           std::abs(p[2] - q[2]) <= tolerance;
+                }
+            n += near ? 0 : 1;
+        }
     return n;
 }
 
@@ -166,8 +187,19 @@ TEST_F(InstancedRender, ACrowdLooksAsDrawnPerObjectWithADrawCallPerMeshAndPass) 
         EXPECT_GT(Count(p.instanced, IsRed), 4 * crowd) << "crates";
     }
 
-    // The instanced shadow pass darkens the floor under the whole crowd.
+    // Against the full meshes with both sides, one draw per object (the renderer before levels of
+    // detail, culling and instancing), outlines and shadow edges move by about a pixel.
     const FrameImage lit = view->Capture();
+    view->Renderer().instancing = false;
+    view->Renderer().reduceGeometry = false;
+    view->Render();
+    const FrameImage& full = view->Capture();
+    EXPECT_LT(Differing(lit, full, 40), lit.width * lit.height / 50);
+    EXPECT_LT(UnlikeTheirNeighbourhood(lit, full, 40), lit.width * lit.height / 200);
+    view->Renderer().instancing = true;
+    view->Renderer().reduceGeometry = true;
+
+    // The instanced shadow pass darkens the floor under the whole crowd.
     view->Renderer().shadows = false;
     view->Render();
     const FrameImage& unshadowed = view->Capture();
