@@ -210,6 +210,25 @@ TEST_F(InstancedRender, ACrowdLooksAsDrawnPerObjectWithADrawCallPerMeshAndPass) 
     EXPECT_GT(darker, 20 * growers);
 }
 
+// Back faces are culled by the winding the view gives: a mirrored object (negative scale) turns
+// it around and is drawn with both sides, so it shows like its unmirrored twin.
+TEST_F(InstancedRender, AMirroredMeshShowsLikeItsTwin) {
+    camera->Transform().SetPosition({0, 0, -6});
+    light->Transform().SetEulerAngles({35, 25, 0});  // from behind the camera: the front faces lit
+    auto& box = SceneObject::Create("Box");
+    box.AddComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
+    box.Transform().SetEulerAngles({20, 30, 0});
+    engine.Tick(0.02f);
+    view->Render();
+    const FrameImage twin = view->Capture();
+    // Mirrored across its own x axis a box is the same box: the same faces, lit the same.
+    box.Transform().SetLocalScale({-1, 1, 1});
+    view->Render();
+    const int red = Count(twin, IsRed);
+    EXPECT_GT(red, 2000);
+    EXPECT_LT(Differing(view->Capture(), twin, 8), red / 50);
+}
+
 struct BlendOrder {
     std::string name;
     bool nearMadeFirst;
