@@ -12,8 +12,8 @@
 // player has a frame (VideoPlayer::FullScreen()), that frame covers the whole screen,
 // letterboxed in black; otherwise the crosshair at the screen centre while a Crosshair
 // component is live and showCrosshair is set. Both mesh passes draw the frame's meshes as
-// instances from one per-instance buffer, one draw call per batch (see MeshInstances). The ViewEffects' shake shifts the drawn world
-// and its floating UI, not the screen UI. Without a camera the world is skipped.
+// instances from one per-instance buffer, one draw call per batch (see MeshInstances). The ViewEffects' shake
+// shifts the drawn world and its floating UI, not the screen UI. Without a camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
 // nullptr (after logging) when the shaders cannot be built.
