@@ -3,17 +3,18 @@
 // asked size, which Present() copies to the window and ReadFrame() reads back.
 //
 // A frame, in order: the shadow map of the main light (opaque meshes seen from the light, see
-// ShadowMap; `shadows` turns it off); clear to the main Light's background; every live MeshRenderer seen by
-// Camera::main() (base colour, the light's lambert term plus a sky-tinted ambient, emission,
-// optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
-// on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
-// are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases from
-// UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
+// ShadowMap; `shadows` turns it off); clear to the main Light's background; every live
+// MeshRenderer seen by Camera::main() (base colour, the light's lambert term plus a sky-tinted
+// ambient, emission, optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the
+// GPU; an Animator on the object or above it poses it); the live ParticleBursts; the DebugDraw
+// lines, which are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases
+// from UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
 // player has a frame (VideoPlayer::FullScreen()), that frame covers the whole screen,
 // letterboxed in black; otherwise the crosshair at the screen centre while a Crosshair
 // component is live and showCrosshair is set. Both mesh passes draw the frame's meshes as
-// instances from one per-instance buffer, one draw call per batch (see MeshInstances). The ViewEffects' shake
-// shifts the drawn world and its floating UI, not the screen UI. Without a camera the world is skipped.
+// instances from one per-instance buffer, one draw call per batch (see MeshInstances). The
+// ViewEffects' shake shifts the drawn world and its floating UI, not the screen UI. Without a
+// camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
 // nullptr (after logging) when the shaders cannot be built.
