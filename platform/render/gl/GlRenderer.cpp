@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -13,15 +14,14 @@
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
-#include "platform/render/Animator.h"
 #include "platform/render/Crosshair.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleBurst.h"
 #include "platform/render/ViewEffects.h"
 #include "platform/render/WorldCanvas.h"
 #include "platform/render/gl/GlShader.h"
+#include "platform/render/gl/MeshInstances.h"
 #include "platform/render/gl/PrimitiveMeshes.h"
 #include "platform/render/gl/ShadowMap.h"
 #include "platform/render/gl/UiPainter.h"
@@ -34,25 +34,27 @@
 namespace platform {
 namespace {
 
-const char* MeshVertexSource = R"(#version 330 core
+// Each object's matrices, colour, emission and blend-shape push are instance attributes (see
+// MeshInstances), so one draw call covers every object on a mesh.
+const std::string MeshVertexSource = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aSwell;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in vec4 aSwell;  // direction, then the lump there (see PrimitiveMeshes)
+)") + MeshInstances::instanceAttributes +
+                                     R"(
 uniform mat4 uViewProjection;
-uniform vec2 uBlend;  // push of shape 0 and shape 1 in mesh units
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vEmission;
 void main() {
-    // Lumps: a fixed pattern over the swell direction, so that seams move together.
-    float lump = sin(aSwell.x * 7.0 + 1.3) * sin(aSwell.y * 6.0 + 0.7) * sin(aSwell.z * 7.0 + 2.1);
-    lump = clamp(0.35 + lump * 1.3, 0.0, 1.0);
-    vec3 p = aPos + aSwell * (uBlend.x + uBlend.y * lump);
-    vec3 n = normalize(aNormal + aSwell * uBlend.y * (lump - 0.5));
-    vec4 world = uModel * vec4(p, 1.0);
+    vec3 p = aPos + aSwell.xyz * (iExtra.y + iExtra.z * aSwell.w);
+    vec3 n = normalize(aNormal + aSwell.xyz * iExtra.z * (aSwell.w - 0.5));
+    vec4 world = iModel * vec4(p, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * n;
+    vNormal = iNormalMatrix * n;
+    vColor = iColor;
+    vEmission = iExtra.x;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -60,8 +62,8 @@ void main() {
 const char* MeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform float uEmission;
+flat in vec4 vColor;
+flat in float vEmission;
 uniform vec3 uLightDir;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -89,12 +91,12 @@ void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0) * Lit();
     float sky = 0.7 + 0.3 * n.y;  // surfaces facing up get more of the sky
-    vec3 c = uColor.rgb * (uAmbient * sky + uLightColor * diffuse + vec3(uEmission));
+    vec3 c = vColor.rgb * (uAmbient * sky + uLightColor * diffuse + vec3(vEmission));
     if (uFogDensity > 0.0) {
         float d = length(vWorld - uCameraPos) * uFogDensity;
         c = mix(uFogColor, c, exp(-d * d));
     }
-    outColor = vec4(c, uColor.a);
+    outColor = vec4(c, vColor.a);
 }
 )";
 
@@ -115,35 +117,6 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-float Fract(float x) { return x - std::floor(x); }
-
-// The pose offset an animator gives, in its object's local axes.
-Vector3 PoseOffset(const Animator& a) {
-    const float period = a.period > 1e-4f ? a.period : 1e-4f;
-    if (a.animation == "Recoil") {
-        const float phase = Fract(a.PlayTime() / period);
-        // A quick kick back over the first fifth, then an eased return.
-        const float kick = phase < 0.2f ? phase / 0.2f : 1.0f - (phase - 0.2f) / 0.8f;
-        return {0.0f, 0.0f, -a.amplitude * kick * kick * (3.0f - 2.0f * kick)};
-    }
-    if (a.animation == "Walk") {
-        const float phase = a.PlayTime() / period + a.GetFloat("Offset");
-        const float s = std::sin(math::pi * phase);
-        return {0.5f * a.amplitude * s, a.amplitude * std::fabs(s), 0.0f};
-    }
-    return {0.0f, 0.0f, 0.0f};
-}
-
-unsigned Hash(unsigned x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-float Unit(unsigned h) { return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF); }
-
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
@@ -153,19 +126,19 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 }
 
 bool GlRenderer::Init() {
-    _meshProgram = GlShader::Build("mesh", MeshVertexSource, MeshFragment);
+    _meshProgram = GlShader::Build("mesh", MeshVertexSource.c_str(), MeshFragment);
     _lineProgram = GlShader::Build("line", LineVertex, LineFragment);
     _ui = std::make_unique<UiPainter>();
     _video = std::make_unique<VideoOverlay>();
     if (_meshProgram == 0 || _lineProgram == 0 || !_ui->Ready()) return false;
     auto u = [this](const char* name) { return glGetUniformLocation(_meshProgram, name); };
-    _u = {u("uModel"),      u("uNormalMatrix"), u("uViewProjection"), u("uColor"),     u("uEmission"),
-          u("uBlend"),      u("uLightDir"),     u("uLightColor"),     u("uAmbient"),   u("uFogColor"),
-          u("uFogDensity"), u("uCameraPos"),    u("uShadowMatrix"),   u("uShadowMap"), u("uShadowOn")};
+    _u = {u("uViewProjection"), u("uLightDir"),  u("uLightColor"),   u("uAmbient"),   u("uFogColor"),
+          u("uFogDensity"),     u("uCameraPos"), u("uShadowMatrix"), u("uShadowMap"), u("uShadowOn")};
     _lineViewProjection = glGetUniformLocation(_lineProgram, "uViewProjection");
     _meshes = std::make_unique<PrimitiveMeshes>();
     _meshes->Upload();
-    _shadow = std::make_unique<ShadowMap>(*_meshes);
+    _instances = std::make_unique<MeshInstances>(*_meshes);
+    _shadow = std::make_unique<ShadowMap>();
     if (!_shadow->Ready()) _shadow.reset();
 
     glGenVertexArrays(1, &_lineVao);
@@ -183,6 +156,7 @@ bool GlRenderer::Init() {
 
 GlRenderer::~GlRenderer() {
     _shadow.reset();
+    _instances.reset();
     _meshes.reset();
     _ui.reset();
     _video.reset();
@@ -219,6 +193,7 @@ void GlRenderer::EnsureTarget(int width, int height) {
 }
 
 void GlRenderer::Render(int width, int height) {
+    _stats = {};
     width = std::max(width, 1);
     height = std::max(height, 1);
     EnsureTarget(width, height);
@@ -246,7 +221,6 @@ void GlRenderer::Render(int width, int height) {
         glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
         DrawMeshes(*camera);
-        DrawParticles();
         DrawDebugLines(viewProjection);
     }
     DebugDraw::Clear();
@@ -263,37 +237,8 @@ void GlRenderer::Render(int width, int height) {
                        std::max(2.0f, unit * 0.006f));
     }
     _ui->End();
+    _stats.drawCalls += _ui->DrawCalls();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-namespace {
-
-// Where a renderer's mesh is drawn: its transform, the pose of an animator on it or above
-// it, then its own offset and size.
-glm::mat4 ModelOf(const MeshRenderer& r) {
-    glm::mat4 model = r.Transform().LocalToWorldMatrix();
-    if (const Animator* a = r.SceneObject().GetComponentInParent<Animator>()) {
-        const Vector3 offset = a->Transform().Rotation() * PoseOffset(*a);
-        model = glm::translate(glm::mat4(1.0f), offset) * model;
-    }
-    return glm::scale(glm::translate(model, r.offset), r.size);
-}
-
-Vector2 BlendOf(const MeshRenderer& r) {
-    if (const auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r))
-        return {std::max(0.0f, s->GetBlendShapeWeight(0)) / 100.0f * GlRenderer::swellDistance,
-                std::max(0.0f, s->GetBlendShapeWeight(1)) / 100.0f * GlRenderer::lumpDistance};
-    return {0.0f, 0.0f};
-}
-
-}  // namespace
-
-void GlRenderer::DrawShadowCasters(const Vector3& lightDir, const Camera& camera) {
-    _shadow->Begin(lightDir, camera);
-    // Only opaque meshes cast: blob shadows and glass do not.
-    for (const MeshRenderer* r : MeshRenderer::All())
-        if (r != nullptr && r->color.a >= 1.0f) _shadow->DrawCaster(ModelOf(*r), BlendOf(*r), r->mesh);
-    _shadow->End();
 }
 
 void GlRenderer::DrawMeshes(const Camera& camera) {
@@ -302,12 +247,22 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     const Light& l = light != nullptr ? *light : fallback;
     const Vector3 lightDir = light != nullptr ? glm::normalize(light->Transform().Forward())
                                               : glm::normalize(Vector3{-0.35f, -0.8f, 0.45f});
+    _instances->instanced = instancing;
+    _instances->reduceGeometry = reduceGeometry;
+    _instances->Gather(camera, _height);
+    _stats.instances = _instances->InstanceCount();
     const bool castShadows = shadows && _shadow != nullptr;
-    if (castShadows) DrawShadowCasters(lightDir, camera);
+    if (castShadows) {
+        // Only opaque meshes cast: blob shadows, glass and particles do not.
+        _shadow->Begin(lightDir, camera);
+        for (const MeshInstances::Batch& b : _instances->Opaque()) _stats.drawCalls += _instances->Draw(b);
+        _shadow->End();
+    }
 
     glUseProgram(_meshProgram);
     const glm::mat4 viewProjection = _shake * camera.ProjectionMatrix() * camera.ViewMatrix();
     glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    MeshInstances::SetFrontFace(viewProjection);
     glUniform3f(_u.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(_u.lightColor, l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity);
     glUniform3f(_u.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
@@ -319,60 +274,20 @@ void GlRenderer::DrawMeshes(const Camera& camera) {
     glUniform1f(_u.shadowOn, castShadows ? 1.0f : 0.0f);
     if (castShadows) glUniformMatrix4fv(_u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(_shadow->Matrix()));
 
-    // Opaque meshes first, then the translucent ones (blob shadows, glass) over them, so that
-    // these blend with what lies behind whatever order the live list has.
-    for (int pass = 0; pass < 2; ++pass)
-        for (const MeshRenderer* r : MeshRenderer::All()) {
-            if (r == nullptr || r->color.a <= 0.0f || (r->color.a < 1.0f) != (pass == 1)) continue;
-            const glm::mat4 model = ModelOf(*r);
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-            glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            glUniform4f(_u.color, r->color.r, r->color.g, r->color.b, r->color.a);
-            glUniform1f(_u.emission, r->emission);
-            const Vector2 blend = BlendOf(*r);
-            glUniform2f(_u.blend, blend.x, blend.y);
-            const bool translucent = pass == 1;
-            if (translucent) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);  // overlapping shadows blend instead of cutting each other
-            }
-            _meshes->Draw(r->mesh);
-            if (translucent) {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-        }
-    glBindVertexArray(0);
-}
-
-void GlRenderer::DrawParticles() {
-    if (ParticleBurst::All().empty()) return;
-    glUseProgram(_meshProgram);
-    glUniform2f(_u.blend, 0.0f, 0.0f);
-    const glm::mat3 identity(1.0f);
-    glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1f(_u.emission, 0.6f);
-    for (const ParticleBurst* b : ParticleBurst::All()) {
-        if (b == nullptr || b->Finished() || b->duration <= 0.0f) continue;
-        const float age = b->Age(), life = age / b->duration;
-        const float size = b->particleSize * b->scale * (1.0f - life * 0.7f);
-        const Vector3 origin = b->Transform().Position();
-        glUniform4f(_u.color, b->color.r, b->color.g, b->color.b, 1.0f);
-        for (int i = 0; i < b->count; ++i) {
-            const unsigned h = Hash(b->Seed() ^ (static_cast<unsigned>(i) * 0x9e3779b9u));
-            // A direction on the upper part of the sphere, and a speed of 60..100 %.
-            const float yaw = Unit(h) * 6.2831853f, up = 0.15f + 0.85f * Unit(Hash(h + 1));
-            const float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
-            const Vector3 dir{flat * std::cos(yaw), up, flat * std::sin(yaw)};
-            const float speed = b->speed * b->scale * (0.6f + 0.4f * Unit(Hash(h + 2)));
-            const Vector3 p = origin + dir * speed * age - Vector3{0.0f, 0.5f * b->gravity * age * age, 0.0f};
-            const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), p), Vector3(size));
-            glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(model));
-            _meshes->Draw(PrimitiveMesh::Box);
-        }
+    // Opaque meshes first, then the translucent ones (blob shadows, glass) over them, back to
+    // front; then the particles.
+    for (const MeshInstances::Batch& b : _instances->Opaque()) _stats.drawCalls += _instances->Draw(b);
+    if (!_instances->Translucent().empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);  // overlapping shadows blend instead of cutting each other
+        for (const MeshInstances::Batch& b : _instances->Translucent())
+            _stats.drawCalls += _instances->Draw(b);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
     }
+    for (const MeshInstances::Batch& b : _instances->Particles()) _stats.drawCalls += _instances->Draw(b);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 
@@ -391,6 +306,7 @@ void GlRenderer::DrawDebugLines(const glm::mat4& viewProjection) {
                  GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);  // development lines show through walls
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(_lineData.size() / 7));
+    ++_stats.drawCalls;
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }

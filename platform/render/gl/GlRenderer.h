@@ -3,16 +3,18 @@
 // asked size, which Present() copies to the window and ReadFrame() reads back.
 //
 // A frame, in order: the shadow map of the main light (opaque meshes seen from the light, see
-// ShadowMap; `shadows` turns it off); clear to the main Light's background; every live MeshRenderer seen by
-// Camera::main() (base colour, the light's lambert term plus a sky-tinted ambient, emission,
-// optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the GPU; an Animator
-// on the object or above it poses it); the live ParticleBursts; the DebugDraw lines, which
-// are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases from
-// UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
+// ShadowMap; `shadows` turns it off); clear to the main Light's background; every live
+// MeshRenderer seen by Camera::main() (base colour, the light's lambert term plus a sky-tinted
+// ambient, emission, optional fog; a SkinnedMeshRenderer's blend shapes swell its mesh on the
+// GPU; an Animator on the object or above it poses it); the live ParticleBursts; the DebugDraw
+// lines, which are then cleared; WorldCanvas UI (health bars over enemies); the screen canvases
+// from UiSystem; the vignette of the camera's ViewEffects; the splash: while a full-screen video
 // player has a frame (VideoPlayer::FullScreen()), that frame covers the whole screen,
 // letterboxed in black; otherwise the crosshair at the screen centre while a Crosshair
-// component is live and showCrosshair is set. The ViewEffects' shake shifts the drawn world
-// and its floating UI, not the screen UI. Without a camera the world is skipped.
+// component is live and showCrosshair is set. Both mesh passes draw the frame's meshes as
+// instances from one per-instance buffer, one draw call per batch (see MeshInstances). The
+// ViewEffects' shake shifts the drawn world and its floating UI, not the screen UI. Without a
+// camera the world is skipped.
 //
 // Needs the GL context current on the calling thread for its whole life. Create() gives
 // nullptr (after logging) when the shaders cannot be built.
@@ -33,6 +35,7 @@ class Camera;
 class WorldCanvas;
 class VideoOverlay;
 class ShadowMap;
+class MeshInstances;
 
 class GlRenderer {
 public:
@@ -53,6 +56,21 @@ public:
     // shadows in the content do not depend on it.
     bool shadows = true;
 
+    // Draws every repeated mesh with one instanced draw call per batch (see MeshInstances);
+    // off, each object is its own draw call (the same picture, for comparison).
+    bool instancing = true;
+    // Levels of detail for round meshes by their size on screen and no back faces for opaque
+    // closed meshes (see MeshInstances); off, the full meshes with both sides, for comparison.
+    bool reduceGeometry = true;
+
+    // What the last Render() issued: GL draw calls (both mesh passes, lines and UI) and the
+    // mesh instances it drew (renderers and particles).
+    struct FrameStats {
+        int drawCalls = 0;
+        int instances = 0;
+    };
+    const FrameStats& Stats() const { return _stats; }
+
     // Times a splash picture has been sent to the GPU (once per new video frame).
     std::int64_t VideoUploads() const;
 
@@ -66,8 +84,6 @@ private:
     bool Init();
     void EnsureTarget(int width, int height);
     void DrawMeshes(const Camera& camera);
-    void DrawShadowCasters(const Vector3& lightDir, const Camera& camera);
-    void DrawParticles();
     void DrawDebugLines(const glm::mat4& viewProjection);
     void DrawWorldUi(const Camera* camera);
     void DrawScreenUi();
@@ -78,11 +94,12 @@ private:
     unsigned _meshProgram = 0, _lineProgram = 0;
     unsigned _lineVao = 0, _lineVbo = 0;
     struct MeshUniforms {
-        int model, normalMatrix, viewProjection, color, emission, blend, lightDir, lightColor, ambient,
-            fogColor, fogDensity, cameraPos, shadowMatrix, shadowMap, shadowOn;
+        int viewProjection, lightDir, lightColor, ambient, fogColor, fogDensity, cameraPos, shadowMatrix,
+            shadowMap, shadowOn;
     } _u{};
     int _lineViewProjection = -1;
     std::unique_ptr<PrimitiveMeshes> _meshes;
+    std::unique_ptr<MeshInstances> _instances;
     std::unique_ptr<ShadowMap> _shadow;
     std::unique_ptr<UiPainter> _ui;
     std::unique_ptr<VideoOverlay> _video;
@@ -96,6 +113,7 @@ private:
     // This frame's view shake (see ViewEffects) in pixels and as a shift after projection.
     Vector2 _shakePixels{0.0f, 0.0f};
     glm::mat4 _shake{1.0f};
+    FrameStats _stats;
 };
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <glm/geometric.hpp>
+#include <utility>
 
 #include "platform/core/MathUtil.h"
 
@@ -40,9 +42,8 @@ MeshData Box() {
 
 // Latitude rings from the top; a capsule splits the sphere at the equator and moves the
 // halves up and down by half a unit.
-MeshData RoundBody(bool capsule) {
+MeshData RoundBody(bool capsule, int slices, int stacks) {
     MeshData m;
-    const int slices = 32, stacks = 20;
     std::vector<std::pair<float, float>> rings;  // (theta, y offset)
     for (int i = 0; i <= stacks; ++i) {
         const float theta = math::pi * static_cast<float>(i) / static_cast<float>(stacks);
@@ -69,9 +70,8 @@ MeshData RoundBody(bool capsule) {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int slices) {
     MeshData m;
-    const int slices = 32;
     for (int j = 0; j <= slices; ++j) {
         const float phi = 2.0f * math::pi * static_cast<float>(j) / static_cast<float>(slices);
         const Vector3 n{std::cos(phi), 0, std::sin(phi)};
@@ -106,23 +106,49 @@ MeshData Plane() {
     return m;
 }
 
-}  // namespace
+// Turns every triangle to the one winding (see the header), so that back faces can be culled,
+// and gives each vertex its lump (computed here once rather than for every vertex drawn).
+MeshData Finished(MeshData m) {
+    for (MeshVertex& v : m.vertices) {
+        const Vector3& s = v.swell;
+        const float lump =
+            std::sin(s.x * 7.0f + 1.3f) * std::sin(s.y * 6.0f + 0.7f) * std::sin(s.z * 7.0f + 2.1f);
+        v.lump = std::clamp(0.35f + lump * 1.3f, 0.0f, 1.0f);
+    }
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                         &c = m.vertices[m.indices[t + 2]];
+        const Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + c.normal) > 0.0f)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
+    }
+    return m;
+}
 
-MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh) {
+MeshData BuildLevel(PrimitiveMesh mesh, int detail) {
+    // Slices around and latitude rings (even, for the capsule's split) of each level.
+    constexpr int detailLevels = PrimitiveMeshes::detailLevels;
+    static constexpr int slices[detailLevels] = {32, 16, 8, 6};
+    static constexpr int stacks[detailLevels] = {20, 10, 6, 4};
+    const int d = std::clamp(detail, 0, detailLevels - 1);
     switch (mesh) {
         case PrimitiveMesh::Box:
             return Box();
         case PrimitiveMesh::Sphere:
-            return RoundBody(false);
+            return RoundBody(false, slices[d], stacks[d]);
         case PrimitiveMesh::Capsule:
-            return RoundBody(true);
+            return RoundBody(true, slices[d], stacks[d]);
         case PrimitiveMesh::Cylinder:
-            return Cylinder();
+            return Cylinder(slices[d]);
         case PrimitiveMesh::Plane:
             return Plane();
     }
     return Box();
 }
+
+}  // namespace
+
+MeshData PrimitiveMeshes::Build(PrimitiveMesh mesh, int detail) { return Finished(BuildLevel(mesh, detail)); }
 
 PrimitiveMeshes::~PrimitiveMeshes() {
     for (Gpu& g : _gpu) {
@@ -132,9 +158,17 @@ PrimitiveMeshes::~PrimitiveMeshes() {
     }
 }
 
+int PrimitiveMeshes::DetailFor(float pixels) {
+    // Up to these sizes a level's outline stays within about half a pixel of the round shape.
+    if (pixels <= 7.0f) return 3;
+    if (pixels <= 12.0f) return 2;
+    if (pixels <= 48.0f) return 1;
+    return 0;
+}
+
 void PrimitiveMeshes::Upload() {
-    for (int i = 0; i < count; ++i) {
-        const MeshData data = Build(static_cast<PrimitiveMesh>(i));
+    for (int i = 0; i < count * detailLevels; ++i) {
+        const MeshData data = Build(static_cast<PrimitiveMesh>(i / detailLevels), i % detailLevels);
         Gpu& g = _gpu[i];
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -155,18 +189,22 @@ void PrimitiveMeshes::Upload() {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+        // Swell direction and lump side by side: one vec4.
+        static_assert(offsetof(MeshVertex, lump) == offsetof(MeshVertex, swell) + sizeof(Vector3));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, swell)));
         g.indexCount = static_cast<int>(data.indices.size());
     }
     glBindVertexArray(0);
 }
 
-void PrimitiveMeshes::Draw(PrimitiveMesh mesh) const {
-    const int i = static_cast<int>(mesh);
-    if (i < 0 || i >= count || _gpu[i].vao == 0) return;
+int PrimitiveMeshes::Bind(PrimitiveMesh mesh, int detail) const {
+    const int m = static_cast<int>(mesh);
+    if (m < 0 || m >= count || detail < 0 || detail >= detailLevels) return 0;
+    const int i = m * detailLevels + detail;
+    if (_gpu[i].vao == 0) return 0;
     glBindVertexArray(_gpu[i].vao);
-    glDrawElements(GL_TRIANGLES, _gpu[i].indexCount, GL_UNSIGNED_INT, nullptr);
+    return _gpu[i].indexCount;
 }
 
 }  // namespace platform

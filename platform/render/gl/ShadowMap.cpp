@@ -2,30 +2,30 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/gl/GlShader.h"
-#include "platform/render/gl/PrimitiveMeshes.h"
+#include "platform/render/gl/MeshInstances.h"
 
 namespace platform {
 namespace {
 
 // The same surface as the mesh shader's (blend shapes included), so shadows swell too.
-const char* DepthVertex = R"(#version 330 core
+const std::string DepthVertex = std::string(R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec3 aSwell;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aSwell;
+)") + MeshInstances::instanceAttributes +
+                                R"(
 uniform mat4 uLightViewProjection;
-uniform vec2 uBlend;
 void main() {
-    float lump = sin(aSwell.x * 7.0 + 1.3) * sin(aSwell.y * 6.0 + 0.7) * sin(aSwell.z * 7.0 + 2.1);
-    lump = clamp(0.35 + lump * 1.3, 0.0, 1.0);
-    vec3 p = aPos + aSwell * (uBlend.x + uBlend.y * lump);
-    gl_Position = uLightViewProjection * uModel * vec4(p, 1.0);
+    vec3 p = aPos + aSwell.xyz * (iExtra.y + iExtra.z * aSwell.w);
+    gl_Position = uLightViewProjection * iModel * vec4(p, 1.0);
 }
 )";
 
@@ -35,12 +35,10 @@ void main() {}
 
 }  // namespace
 
-ShadowMap::ShadowMap(const PrimitiveMeshes& meshes) : _meshes(meshes) {
-    _program = GlShader::Build("shadow", DepthVertex, DepthFragment);
+ShadowMap::ShadowMap() {
+    _program = GlShader::Build("shadow", DepthVertex.c_str(), DepthFragment);
     if (_program == 0) return;
-    _uModel = glGetUniformLocation(_program, "uModel");
     _uLightViewProjection = glGetUniformLocation(_program, "uLightViewProjection");
-    _uBlend = glGetUniformLocation(_program, "uBlend");
 
     glGenTextures(1, &_depth);
     glBindTexture(GL_TEXTURE_2D, _depth);
@@ -113,18 +111,14 @@ void ShadowMap::Begin(const Vector3& lightDirection, const Camera& camera) {
     // Pushes the stored depths back a little, so lit surfaces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
+    MeshInstances::SetFrontFace(_lightViewProjection);
     glUseProgram(_program);
     glUniformMatrix4fv(_uLightViewProjection, 1, GL_FALSE, glm::value_ptr(_lightViewProjection));
 }
 
-void ShadowMap::DrawCaster(const glm::mat4& model, Vector2 blend, PrimitiveMesh mesh) {
-    glUniformMatrix4fv(_uModel, 1, GL_FALSE, glm::value_ptr(model));
-    glUniform2f(_uBlend, blend.x, blend.y);
-    _meshes.Draw(mesh);
-}
-
 void ShadowMap::End() {
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(_previousFbo));
     glViewport(_previousViewport[0], _previousViewport[1], _previousViewport[2], _previousViewport[3]);

@@ -73,6 +73,7 @@ void UiPainter::Begin(int width, int height) {
     _height = std::max(height, 1);
     _vertices.clear();
     _texture = _white;
+    _drawCalls = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -194,6 +195,7 @@ void UiPainter::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
                  _vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    ++_drawCalls;
     glBindVertexArray(0);
     _vertices.clear();
 }

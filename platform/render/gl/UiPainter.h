@@ -34,6 +34,8 @@ public:
     // A frame of colour c at the screen's edges fading to nothing over `depth` pixels inward.
     void Vignette(const Color& c, float depth);
     void End();
+    // Draw calls made since Begin().
+    int DrawCalls() const { return _drawCalls; }
 
 private:
     struct Vertex {
@@ -49,6 +51,7 @@ private:
     int _screenLoc = -1;
     unsigned _texture = 0;
     int _width = 1, _height = 1;
+    int _drawCalls = 0;
     std::vector<Vertex> _vertices;
     FontAtlas _font;
 };
