@@ -55,10 +55,10 @@ private:
         std::string label;
         std::function<void(GameSettings&, int direction)> change;
         std::function<std::string(const GameSettings&)> shown;
-        platform::Ref<platform::SceneObject> background;
-        platform::Ref<platform::Text> value;
-        menus::MenuButton less;
-        menus::MenuButton more;
+        platform::Ref<platform::SceneObject> background{};
+        platform::Ref<platform::Text> value{};
+        menus::MenuButton less{};
+        menus::MenuButton more{};
     };
     void Change(int row, int direction);
     void Select(int index);
