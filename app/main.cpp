@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "app/ContentLocator.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/ReplayPlayback.h"
 #include "app/SaveCommands.h"
 #include "app/SessionRecorder.h"
+#include "app/VideoModule.h"
 #include "app/WindowControls.h"
 #include "app/WindowRunner.h"
 #include "game/autoplay/AutoplayRunner.h"
@@ -39,6 +41,7 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     AppOptions options;
     if (auto code = AppOptions::Parse(argc, argv, options)) return *code;
+    VideoModule::Install(ContentLocator::ExecutablePath());
     // Named before the window opens, so that the window carries the game's name.
     platform::Application::SetApplicationName(GameSession::applicationName);
     if (!options.saveCommand.empty()) return RunSaveCommand(options, std::cout, std::cerr);

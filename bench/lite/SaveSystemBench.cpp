@@ -1,12 +1,20 @@
 // The cost of one hashed SetValue (save file + hash file, both atomic) for stores of
-// different sizes, beside the bare cost of the two atomic writes of the same bytes.
-// Files go to a fresh folder under the working directory (run it on the disk you care
-// about: fsync dominates).
+// different sizes, beside the bare cost of the two atomic writes of the same bytes, and
+// both side by side in one benchmark with their ratio (HashedOverBare: medians of the CPU
+// time of the calling thread, alternating the two so that both see the same machine).
+// Files go to a fresh folder on tmpfs (/dev/shm), where fsync costs nothing: what is left is
+// the work of the store itself against the system calls of the bare writes. The run stops
+// with an error when /dev/shm is not a tmpfs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lite/utils/SaveSystemJson.h"
 #include "platform/core/Application.h"
@@ -20,9 +28,14 @@ namespace {
 
 std::string DataFolder() {
     static const std::string folder = [] {
-        char dir[] = "./bench-lite-XXXXXX";
-        if (::mkdtemp(dir) == nullptr) return std::string(".");
-        return std::filesystem::absolute(dir).string();
+        constexpr long tmpfsMagic = 0x01021994;
+        struct statfs fs {};
+        char dir[] = "/dev/shm/bench-lite-XXXXXX";
+        if (::statfs("/dev/shm", &fs) != 0 || fs.f_type != tmpfsMagic || ::mkdtemp(dir) == nullptr) {
+            std::fprintf(stderr, "bench_lite: needs a tmpfs at /dev/shm to write its files to\n");
+            std::exit(1);
+        }
+        return std::string(dir);
     }();
     return folder;
 }
@@ -66,8 +79,52 @@ void BM_BareAtomicWrites(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(save.size());
 }
 
+double ThreadMicroseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// One iteration is one hashed SetValue and then the bare writes of the bytes it wrote.
+void BM_HashedOverBare(benchmark::State& state) {
+    platform::Log::SetConsoleEnabled(false);
+    platform::Application::SetPersistentDataPath(DataFolder());
+    const std::string name = "Side" + std::to_string(state.range(0));
+    const std::string bareName = DataFolder() + "/Bare" + name;
+    SaveSystemJson store(name, true);
+    store.HashInit();
+    Fill(store, static_cast<int>(state.range(0)));
+    std::vector<double> hashed, bare;
+    std::string save, hash;
+    int i = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadMicroseconds();
+        store.SetValue("score", ++i);
+        const double t1 = ThreadMicroseconds();
+        state.PauseTiming();
+        platform::AtomicFile::Read(store.Path(), save);
+        platform::AtomicFile::Read(store.Path() + "_hash", hash);
+        state.ResumeTiming();
+        const double t2 = ThreadMicroseconds();
+        platform::AtomicFile::Write(bareName, save);
+        platform::AtomicFile::Write(bareName + "_hash", hash);
+        const double t3 = ThreadMicroseconds();
+        hashed.push_back(t1 - t0);
+        bare.push_back(t3 - t2);
+    }
+    state.counters["hashed_us"] = Median(hashed);
+    state.counters["bare_us"] = Median(bare);
+    state.counters["ratio"] = Median(hashed) / Median(bare);
+}
+
 BENCHMARK(BM_SetValueHashed)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareAtomicWrites)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HashedOverBare)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

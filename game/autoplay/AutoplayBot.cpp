@@ -324,27 +324,22 @@ Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     const bool keep = Alive(current) && Visible(camera, *current);
     const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
 
+    // The nearest visible enemy, else the nearest hidden one (the first in pool order among
+    // equals). Sight costs a ray, so candidates are tried nearest first and the search stops
+    // at the first one seen, or where none could take over from the current enemy.
     PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
-    Enemy* best = nullptr;
-    float bestDistance = 0.0f;
-    Enemy* hidden = nullptr;
-    float hiddenDistance = 0.0f;
-    for (Enemy* g : _scratch) {
-        if (!Alive(g)) continue;
-        const float distance = glm::length(AimPoint(*g) - eye);
-        if (Visible(camera, *g)) {
-            if (best == nullptr || distance < bestDistance) {
-                best = g;
-                bestDistance = distance;
-            }
-        } else if (hidden == nullptr || distance < hiddenDistance) {
-            hidden = g;
-            hiddenDistance = distance;
-        }
+    _byDistance.clear();
+    for (Enemy* g : _scratch)
+        if (Alive(g)) _byDistance.emplace_back(glm::length(AimPoint(*g) - eye), g);
+    std::stable_sort(_byDistance.begin(), _byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, g] : _byDistance) {
+        // Stay on the current enemy unless another one comes clearly closer.
+        if (keep && distance > currentDistance * 0.6f) return current;
+        if (Visible(camera, *g)) return g;
     }
-    // Stay on the current enemy unless another one comes clearly closer.
-    if (keep && (best == nullptr || bestDistance > currentDistance * 0.6f)) return current;
-    return best != nullptr ? best : hidden;
+    if (keep) return current;
+    return _byDistance.empty() ? nullptr : _byDistance.front().second;
 }
 
 int AutoplayBot::TemplateIndexFor(GameManager& manager) const {

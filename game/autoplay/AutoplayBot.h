@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -138,4 +139,5 @@ private:
     // Keyed by the enemies of the level in play; cleared when a level starts.
     std::unordered_map<const Enemy*, Seen> _enemies;
     std::vector<Enemy*> _scratch;
+    std::vector<std::pair<float, Enemy*>> _byDistance;  // the target search's candidates
 };

@@ -1,5 +1,6 @@
 #include "lite/utils/SaveSystemJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <ctime>
@@ -42,40 +43,31 @@ std::string LocalTimestamp() {
 
 // JSON string literals with the standard escapes (as nlohmann's dump writes them: UTF-8
 // kept as is, control characters escaped). Saves are written whole on every change, so the
-// text is sized first and then filled in place, without growing a string piece by piece.
-// Bytes each input byte takes in a JSON string literal.
-struct EscapedSizes {
-    std::uint8_t of[256];
-    constexpr EscapedSizes() : of{} {
-        for (int c = 0; c < 256; ++c)
-            of[c] = c >= 0x20 ? (c == '"' || c == '\\' ? 2 : 1)
-                              : (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t' ? 2 : 6);
+// map is walked once, writing straight into a buffer whose storage is kept from one write to
+// the next; it grows only when a member could not fit even fully escaped.
+struct PlainBytes {
+    bool of[256];
+    constexpr PlainBytes() : of{} {
+        for (int c = 0; c < 256; ++c) of[c] = c >= 0x20 && c != '"' && c != '\\';
     }
 };
-constexpr EscapedSizes escapedSizes;
-
-std::size_t JsonStringSize(const std::string& text) {
-    std::size_t n = 2;
-    for (const char ch : text) n += escapedSizes.of[static_cast<unsigned char>(ch)];
-    return n;
-}
+constexpr PlainBytes plainBytes;
+constexpr std::size_t maxEscapedBytes = 6;  // \u00XX
 
 char* PutJsonString(char* out, const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
     *out++ = '"';
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (escapedSizes.of[c] == 1) {
+        if (plainBytes.of[c]) {
             *out++ = ch;
             continue;
         }
         *out++ = '\\';
         switch (c) {
             case '"':
-                *out++ = '"';
-                break;
             case '\\':
-                *out++ = '\\';
+                *out++ = ch;
                 break;
             case '\b':
                 *out++ = 'b';
@@ -106,20 +98,25 @@ char* PutJsonString(char* out, const std::string& text) {
 
 // The whole map as one compact JSON object of strings, members in key order.
 void WriteFileText(const std::map<std::string, std::string>& data, std::string& out) {
-    std::size_t size = 2 + (data.empty() ? 0 : data.size() - 1);  // braces and commas
-    for (const auto& [key, value] : data) size += JsonStringSize(key) + 1 + JsonStringSize(value);
-    out.resize(size);
-    char* p = out.data();
-    *p++ = '{';
-    bool first = true;
+    std::size_t used = 0;
+    const auto room = [&](std::size_t bytes) {
+        if (used + bytes > out.size()) out.resize(std::max(out.size() * 2, used + bytes));
+        return out.data() + used;
+    };
+    *room(1) = '{';
+    ++used;
     for (const auto& [key, value] : data) {
-        if (!first) *p++ = ',';
-        first = false;
+        // A comma or the closing brace, two quoted strings and the colon.
+        char* const start = room(maxEscapedBytes * (key.size() + value.size()) + 6);
+        char* p = start;
+        if (used > 1) *p++ = ',';
         p = PutJsonString(p, key);
         *p++ = ':';
         p = PutJsonString(p, value);
+        used += static_cast<std::size_t>(p - start);
     }
-    *p++ = '}';
+    *room(1) = '}';
+    out.resize(used + 1);
 }
 
 // Keys become member names of the file: text that is not UTF-8 would make it unreadable.

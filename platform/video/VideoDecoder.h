@@ -1,6 +1,5 @@
 #pragma once
-// Reads the frames of one video file with FFmpeg (libavformat, libavcodec, libswscale) and
-// turns them into RGBA pixels.
+// Reads the frames of one video file and turns them into RGBA pixels.
 //
 // Open() picks the file's best video stream; DecodeNext() decodes the next frame in
 // presentation order (with its time in seconds from the stream's start); KeepDecoded() and
@@ -10,26 +9,21 @@
 //
 // Without pictures (SetPictures(false), for runs that show nothing), no frame is decoded:
 // the frames' times come from the file's packets, in presentation order, by the same rules
-// as decoded frames' times, and ConvertKept() gives the picture size with no pixels.
-#include <cstdint>
+// as decoded frames' times, and ConvertKept() gives the picture size with no pixels. MP4
+// clips are then timed from their sample tables (Mp4FrameTimes), without the decoder library.
+//
+// Pictures, and the times of files the tables cannot give, come from the decoder library's
+// source (FfmpegVideoSource), made by the process's source factory: linking
+// platform_video_ffmpeg installs one; the game installs one that loads its video module
+// when first needed (app/VideoModule.h). Without a factory, or when it makes no source,
+// Open() fails with "no video decoder is available" and the factory's reason.
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/video/VideoSource.h"
 
 namespace platform {
-
-// One decoded picture, RGBA with 8 bits per channel, top row first.
-struct VideoFrame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-    // Presentation time in seconds, and how long the picture stays on screen.
-    double time = 0.0;
-    double duration = 0.0;
-    // Counts the frames decoded since the player started (-1 before the first): a viewer
-    // uploads the pixels again only when it changes.
-    std::int64_t index = -1;
-};
 
 class VideoDecoder {
 public:
@@ -37,6 +31,11 @@ public:
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Makes the decoder library's sources; returns nullptr with a reason when it cannot.
+    using SourceFactory = std::function<std::unique_ptr<VideoSource>(std::string& reason)>;
+    // Sets the process's factory (main thread, before videos open); returns the previous one.
+    static SourceFactory SetSourceFactory(SourceFactory factory);
 
     // Opens the file; false (with error()) when it is missing, not a video or has no
     // decodable video stream. Closes a file opened before.
@@ -69,16 +68,10 @@ public:
     // Back to the first frame; false (with error()) when the file cannot seek.
     bool Rewind();
 
-    const std::string& Error() const { return _error; }
+    const std::string& Error() const { return _source && _error.empty() ? _source->Error() : _error; }
 
 private:
-    struct State;
-    bool Fail(const std::string& what, int code);
-    bool ReceiveFrame(double& time, double& duration, bool& got);
-    bool ReadPacketTimes();
-    void TimeFrame(std::int64_t pts, std::int64_t ticks, double& time, double& duration);
-
-    std::unique_ptr<State> _state;
+    std::unique_ptr<VideoSource> _source;
     std::string _error;
     bool _pictures = true;
 };

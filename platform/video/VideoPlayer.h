@@ -1,5 +1,5 @@
 #pragma once
-// Plays a video file on a scene object: decodes it with FFmpeg (VideoDecoder), keeps the
+// Plays a video file on a scene object: decodes it (VideoDecoder), keeps the
 // frame that is due as RGBA pixels for the window to show full-screen, and reports the end.
 //
 // The clock is game time: Play() notes the moment, and every frame (OnFrame) the player

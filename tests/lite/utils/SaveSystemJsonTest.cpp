@@ -17,6 +17,7 @@ using Ombrevale::Lite::Utils::Base64;
 using Ombrevale::Lite::Utils::HmacMd5;
 using Ombrevale::Lite::Utils::SaveMode;
 using Ombrevale::Lite::Utils::SaveSystemJson;
+using Ombrevale::Lite::Utils::ValueJson;
 
 namespace {
 
@@ -182,6 +183,46 @@ INSTANTIATE_TEST_SUITE_P(
                                      "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}"},
                       // The parser's message would carry the whole string.
                       UnreadableCase{"HugeString", "{\"a\":\"" + std::string(100000, 'x') + "\x01\"}"}),
+    testsupport::CaseName());
+
+// Texts that need escapes are written byte for byte as the JSON library writes them compactly
+// (what files written before hold), hashed over those bytes, and read back unchanged.
+struct EscapedTextCase {
+    const char* name;
+    std::string key;
+    std::string text;
+};
+
+class EscapedText : public SaveSystemJsonTest, public ::testing::WithParamInterface<EscapedTextCase> {};
+
+TEST_P(EscapedText, IsWrittenAsTheJsonLibraryWritesItAndReadsBack) {
+    const auto& c = GetParam();
+    {
+        auto store = Open();
+        store->SetValue("before", 1, SaveMode::Skip);
+        store->SetValue(c.key, c.text);
+    }
+    const std::string bytes = Read("SaveData");
+    EXPECT_EQ(bytes, ReadJson("SaveData").dump());
+    EXPECT_EQ(ReadJson("SaveData")[c.key], ValueJson::Write(c.text));
+    EXPECT_EQ(ReadJson("SaveData_hash")["hash"], DigestText(bytes));
+    auto reloaded = Open();
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(reloaded->GetValue<std::string>(c.key), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EscapedText,
+    ::testing::Values(EscapedTextCase{"Plain", "name", "plain text"},
+                      EscapedTextCase{"QuotesAndBackslashes", "say \"hi\"", "a \"quoted\" \\path\\"},
+                      EscapedTextCase{"ShortEscapes", "tabs\tand\nlines", "\b\f\n\r\t"},
+                      EscapedTextCase{"OtherControlCharacters", "k\x01", std::string("\x01\x1f\x00end", 6)},
+                      EscapedTextCase{"Utf8AndDelete",
+                                      "gr\xC3\xBC\xC3\x9F"
+                                      "e",
+                                      "\xE2\x82\xAC \x7F \xF0\x9F\x8C\xB1"},
+                      // Every byte grows sixfold, far past the buffer kept from the write before.
+                      EscapedTextCase{"LongAndFullyEscaped", "long", std::string(200000, '\x02')}),
     testsupport::CaseName());
 
 TEST_F(SaveSystemJsonTest, ADeeplyNestedHashFileIsNamedAndTheDataIsNotVouchedFor) {

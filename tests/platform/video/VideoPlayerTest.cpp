@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +14,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/video/Mp4FrameTimes.h"
+#include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPlayer.h"
+#include "platform/video/ffmpeg/FfmpegVideoSource.h"
 #include "tests/support/CaseName.h"
 
 using platform::Engine;
@@ -287,6 +293,25 @@ TEST_P(VideoTimingTest, WithoutPicturesTheClipIsTimedExactlyAsWhenDecoded) {
     EXPECT_TRUE(players[1]->Frame().rgba.empty()) << "nothing decoded, nothing converted";
 }
 
+// The project's clips are timed from their tables alone, with no decoder library to fall
+// back on, exactly as the library times them; the stream's declared length and picture
+// size agree as well.
+TEST_P(VideoTimingTest, TheTablesTimeTheClipWithoutTheDecoderLibrary) {
+    platform::FfmpegVideoSource library;
+    ASSERT_TRUE(library.Open(GetParam().clip, false)) << library.Error();
+    const auto decoded = FrameTimes(GetParam().clip, true);
+    const auto saved = platform::VideoDecoder::SetSourceFactory({});
+    const auto timed = FrameTimes(GetParam().clip, false);
+    platform::Mp4FrameTimes tables;
+    const bool read = tables.Read(GetParam().clip);
+    platform::VideoDecoder::SetSourceFactory(saved);
+    ASSERT_TRUE(read) << tables.Error();
+    EXPECT_EQ(timed, decoded);
+    EXPECT_EQ(tables.DeclaredLength(), library.DeclaredLength());
+    EXPECT_EQ(tables.Width(), library.Width());
+    EXPECT_EQ(tables.Height(), library.Height());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Clips, VideoTimingTest,
     ::testing::Values(
@@ -295,6 +320,94 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"RedOverBlue", std::string(GROWER_FIXTURES_DIR) + "/platform/render/RedOverBlue.mp4",
                    1.0f / 60.0f},
         TimingCase{"Splash", std::string(GROWER_ASSETS_DIR) + "/video/Splash.mp4", 1.0f / 60.0f}),
+    testsupport::CaseName());
+
+}  // namespace
+
+namespace {
+
+// Files the tables do not describe are refused (with a reason, never a crash), and are then
+// timed by the decoder library, or fail naming why when there is none.
+struct RefusedFile {
+    const char* name;
+    std::function<std::string()> bytes;  // the file's content
+};
+
+std::string SplashBytes() {
+    std::ifstream in(std::string(GROWER_ASSETS_DIR) + "/video/Splash.mp4", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The splash with a 32-bit field replaced, `offset` bytes after the type of the box `box`
+// (-4: its size; 4: the entry count of a table).
+std::string PatchedSplash(const char* box, int offset, std::uint32_t value) {
+    std::string bytes = SplashBytes();
+    const auto at = bytes.find(box);
+    EXPECT_NE(at, std::string::npos) << box;
+    if (at == std::string::npos) return bytes;
+    for (int i = 0; i < 4; ++i) bytes[at + offset + i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+}
+
+class RefusedByTheTables : public ::testing::TestWithParam<RefusedFile> {
+protected:
+    void SetUp() override {
+        platform::Log::SetConsoleEnabled(false);
+        path = (std::filesystem::temp_directory_path() / ("refused-" + std::string(GetParam().name) + ".mp4"))
+                   .string();
+        std::ofstream(path, std::ios::binary) << GetParam().bytes();
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+    std::string path;
+};
+
+TEST_P(RefusedByTheTables, IsLeftToTheDecoderLibrary) {
+    platform::Mp4FrameTimes tables;
+    EXPECT_FALSE(tables.Read(path));
+    EXPECT_FALSE(tables.Error().empty());
+
+    // With the library the decoder times the file as the library alone does.
+    platform::FfmpegVideoSource library;
+    const bool libraryOpens = library.Open(path, false);
+    platform::VideoDecoder decoder;
+    decoder.SetPictures(false);
+    ASSERT_EQ(decoder.Open(path), libraryOpens) << decoder.Error();
+    if (libraryOpens) {
+        double t = 0, d = 0, lt = 0, ld = 0;
+        for (;;) {
+            const bool more = decoder.DecodeNext(t, d);
+            ASSERT_EQ(library.DecodeNext(lt, ld), more);
+            if (!more) break;
+            ASSERT_EQ(t, lt);
+            ASSERT_EQ(d, ld);
+        }
+    } else {
+        EXPECT_EQ(decoder.Error(), library.Error());
+    }
+
+    const auto saved = platform::VideoDecoder::SetSourceFactory({});
+    const bool opened = decoder.Open(path);
+    const std::string error = decoder.Error();
+    platform::VideoDecoder::SetSourceFactory(saved);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, "no video decoder is available (no source factory is installed)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedByTheTables,
+    ::testing::Values(RefusedFile{"Empty", [] { return std::string(); }},
+                      RefusedFile{"NotAVideo", [] { return std::string("this is not a video\n"); }},
+                      RefusedFile{"CutInHalf",
+                                  [] {
+                                      const std::string b = SplashBytes();
+                                      return b.substr(0, b.size() / 2);
+                                  }},
+                      // Tables claiming more entries than they hold.
+                      RefusedFile{"HugeDurationTable", [] { return PatchedSplash("stts", 8, 0xFFFFFFF0u); }},
+                      RefusedFile{"HugeOffsetTable", [] { return PatchedSplash("ctts", 8, 0xFFFFFFF0u); }},
+                      RefusedFile{"TwoEdits", [] { return PatchedSplash("elst", 8, 2u); }},
+                      // A box whose size runs past its parent.
+                      RefusedFile{"OversizedMedia", [] { return PatchedSplash("mdia", -4, 0x7FFFFFFFu); }}),
     testsupport::CaseName());
 
 }  // namespace
