@@ -74,6 +74,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _world->setGravity(ToBt(_gravity));
     // Moved colliders update their own bounds; nothing else needs a per-step refresh.
     _world->setForceUpdateAllAabbs(false);
+    // A moving collider's broadphase bounds are stretched ahead of it by half its size, so
+    // that a walker is re-inserted (and its overlaps searched) every few steps, not on every
+    // step: in a dense crowd that search is most of the cost of moving. Queries and pairs
+    // still test the exact shapes.
+    _broadphase->setVelocityPrediction(1.0f);
     _filter = std::make_unique<PairFilter>();
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     _hookToken = engine.FrameHooks().physicsStep.Join([this] { Step(Time::fixedDeltaTime); });
@@ -474,7 +479,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             const Vector3 from = c->center == Vector3(0) ? t.Position() : t.TransformPoint(c->center);
             const Vector3 s = AbsScale(t);
             const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
-            _sweeps.push_back({c, from, from + delta, r});
+            _sweeps.push_back({c, from, from + delta, r, !c->_touching.empty()});
         }
         if (delta != Vector3(0)) {
             Transform& t = rb->Transform();
@@ -546,6 +551,8 @@ void PhysicsWorld::RunSweeps() {
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
         _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
+        // Most shots meet nothing: those leave their collider (and its object) untouched.
+        if (_candidates.empty() && !s.touching) continue;
         const int layer = self.SceneObject().layer;
         std::size_t hits = 0;
         for (Candidate& cand : _candidates) {

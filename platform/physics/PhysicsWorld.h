@@ -69,6 +69,7 @@ private:
         Vector3 from;
         Vector3 to;
         float radius;
+        bool touching;  // it touched something at the end of the last step
     };
     struct Contact {
         Collider* a;
