@@ -39,6 +39,11 @@ void EraseValue(std::vector<T*>& v, T* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
+// Set in the broadphase filter group of a collider that belonged to no body when it entered
+// the world. Two such colliders never make a pair, and the pair filter can tell from the
+// broadphase entries alone (a collider that joins a body is rebuilt, and so re-entered).
+constexpr int withoutBody = 1 << 6;  // above Bullet's own groups
+
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
     return (static_cast<std::uint64_t>(a) << 32) | b;
@@ -46,12 +51,18 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
+int PhysicsWorld::FilterGroup(const Collider& c) {
+    return btBroadphaseProxy::DefaultFilter | (c._attached == nullptr ? withoutBody : 0);
+}
+
 // Decides which broadphase pairs the narrowphase looks at: the layer matrix allows them, at
 // least one side has a rigid body, the two sides are not parts of the same body, and the
 // pair can produce something (a trigger contact or a simulated body's contact response).
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Most candidates in a crowd are two walkers: rejected without touching either.
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & withoutBody) != 0) return false;
         const Collider* a = ColliderOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         const Collider* b = ColliderOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (a == nullptr || b == nullptr) return false;
@@ -355,8 +366,7 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING
                                                                        : DISABLE_DEACTIVATION);
         SyncCollider(c);
-        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter,
-                                   btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
     } else if (mode == Collider::Mode::Body) {
         if (rb->_body == nullptr) RebuildBody(*rb);
     }
@@ -415,8 +425,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         _world->removeCollisionObject(c._object.get());
         c._object->setCollisionShape(c._shape.get());
         c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter,
-                                   btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
         return;
     }
     c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));

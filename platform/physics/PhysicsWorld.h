@@ -83,6 +83,8 @@ private:
     };
     class PairFilter;
 
+    // The broadphase filter group a collider's own object enters the world with.
+    static int FilterGroup(const Collider& c);
     void MarkDirty(Collider& c);
     void MarkDirty(Rigidbody& rb);
     void Refresh();
