@@ -274,15 +274,22 @@ void PhysicsWorld::Refresh() {
             rb->_bodyCollider = shape;
         }
         for (Collider* c : rb->_colliders) _modeDirty.push_back(c);
+        _bodiesToBuild.push_back(rb);
     }
     _dirtyBodies.clear();
-    // 3. rebuild colliders (and the bodies they shape)
+    // 3. rebuild colliders (and the bodies they shape); only the bodies looked at above or
+    // shaped by a rebuilt collider can have lost their Bullet body, so only those are checked
+    // (not every body of the world, on every step that respawned something)
     for (Collider* c : _modeDirty)
-        if (c->_world == this) RebuildCollider(*c);
+        if (c->_world == this) {
+            RebuildCollider(*c);
+            if (c->_attached != nullptr) _bodiesToBuild.push_back(c->_attached);
+        }
     _modeDirty.clear();
-    for (Rigidbody* rb : _bodies)
+    for (Rigidbody* rb : _bodiesToBuild)
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
             RebuildBody(*rb);
+    _bodiesToBuild.clear();
 }
 
 void PhysicsWorld::RemoveObject(Collider& c) {

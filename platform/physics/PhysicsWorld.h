@@ -120,6 +120,7 @@ private:
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;
+    std::vector<Rigidbody*> _bodiesToBuild;
     std::vector<Collider*> _movedColliders;
     std::vector<Rigidbody*> _movedBodies;
 
