@@ -11,9 +11,10 @@
 //    projectiles are fired again, all between frames with the clock paused); one iteration
 //    is one full frame of 0.02 s (one physics step, the frame and the late work). Counters:
 //    the median frame in milliseconds of the thread's CPU time and the cost per grower in
-//    microseconds. Goal:
-//    per grower at 3,000 within 1.5x of that at 100; 3,000 growers under 8 ms. F = 1 turns on
-//    the crowd's cost control around the player.
+//    microseconds, and that cost over the cost at 100 growers in the same run and setting
+//    (vs_100). Goal: per grower at 3,000 within 1.5x of that at 100; 3,000 growers under 8 ms.
+//    F = 1 is the game's setting (the crowd's cost control around the player, room reserved
+//    for the wave) and runs first; F = 0, without them, follows for comparison.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -295,8 +296,13 @@ void StressFrame(benchmark::State& state) {
         for (platform::Transform* t : enemies->SceneObject().Transform().Children())
             active += t->SceneObject().ActiveInHierarchy() ? 1 : 0;
         const double median = Median(frames);
+        const double perGrower = median * 1000.0 / std::max(growers, 1);
+        static double perGrowerAt100[2] = {0.0, 0.0};
+        double& base = perGrowerAt100[state.range(1) != 0 ? 1 : 0];
+        if (growers == 100) base = perGrower;
         state.counters["median_ms"] = median;
-        state.counters["us_per_grower"] = median * 1000.0 / std::max(growers, 1);
+        state.counters["us_per_grower"] = perGrower;
+        if (base > 0.0) state.counters["vs_100"] = perGrower / base;
         state.counters["growers"] = active;
         state.counters["projectiles"] = static_cast<double>(flying.size());
         state.counters["hits_per_frame"] = frames.empty() ? 0.0 : static_cast<double>(hits) / frames.size();
@@ -307,11 +313,12 @@ void StressFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 // Second argument: 1 with crowd cost control (a focus on the player), 0 without.
+BENCHMARK(StressFrame)->Args({100, 1})->Args({300, 1})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({1000, 1})->Args({3000, 1})->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(StressFrame)->Args({10000, 1})->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(StressFrame)->Args({100, 0})->Args({300, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(StressFrame)->Args({1000, 0})->Args({3000, 0})->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(StressFrame)->Args({10000, 0})->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(StressFrame)->Args({1000, 1})->Args({3000, 1})->Iterations(150)->Unit(benchmark::kMillisecond);
-BENCHMARK(StressFrame)->Args({10000, 1})->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

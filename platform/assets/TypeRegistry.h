@@ -37,7 +37,9 @@ public:
         if constexpr (std::is_base_of_v<Component, T>) {
             info->category = TypeInfo::Category::Component;
             if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-                info->createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+                info->createComponent = [] {
+                    return std::unique_ptr<Component>(Component::Made(std::make_unique<T>()));
+                };
             info->fromComponent = [](Component& c) -> void* { return dynamic_cast<T*>(&c); };
         } else if constexpr (std::is_base_of_v<DataAsset, T>) {
             info->category = TypeInfo::Category::DataAsset;

@@ -11,7 +11,15 @@
 //  - OnPhysicsStep (each fixed step), OnTriggerContact, OnFrame, OnLateFrame: while live;
 //  - OnDestroy: when the object or component is destroyed, if OnCreate ran;
 //  - OnApplicationQuit: when the application quits; OnSpawned: from an object pool.
+//
+// The engine calls the per-step hooks (OnPhysicsStep, OnFrame, OnLateFrame) only on
+// components whose type overrides them, when the type is known where the component is made
+// (SceneObject::AddComponent<T>, the type registry's factories); a component made any other
+// way gets every hook called, as an overriding one would.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -57,6 +65,29 @@ public:
     virtual void OnApplicationQuit() {}
     virtual void OnSpawned(Pool& pool) {}
 
+    // Which per-step hooks a type overrides (bits below). An override that cannot be seen
+    // from here (private, protected) counts as one.
+    enum : std::uint8_t { PhysicsStepHook = 1, FrameHook = 2, LateFrameHook = 4, AllHooks = 7 };
+    template <class T>
+    static constexpr std::uint8_t HooksOf() {
+        std::uint8_t hooks = AllHooks;
+        if constexpr (requires {
+                          requires std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+                      })
+            hooks &= ~PhysicsStepHook;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>; })
+            hooks &= ~FrameHook;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>; })
+            hooks &= ~LateFrameHook;
+        return hooks;
+    }
+    // Made by code that knows the dynamic type T (before the component is attached).
+    template <class T>
+    static std::unique_ptr<T> Made(std::unique_ptr<T> c) {
+        c->_hooks = HooksOf<T>();
+        return c;
+    }
+
 private:
     friend class platform::SceneObject;
     friend class Engine;
@@ -69,6 +100,7 @@ private:
     bool _firstFrameDone = false;
     bool _firstFrameQueued = false;
     bool _destroyed = false;
+    std::uint8_t _hooks = AllHooks;
     int _liveIndex = -1;
     int _typeId = -1;
     int _routineCount = 0;  // entries of the engine's routine list owned by this component  // ComponentTypes

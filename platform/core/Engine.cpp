@@ -12,6 +12,11 @@
 
 namespace platform {
 
+namespace {
+// Set in the hook byte of every live component (whatever it overrides): "call them all".
+constexpr std::uint8_t anyLive = 0x80;
+}  // namespace
+
 Engine::Engine() : _previous(_current) {
     _current = this;
     Time::_time = 0.0;
@@ -52,12 +57,14 @@ void Engine::AddLive(Component& c) {
     if (c._liveIndex >= 0) return;
     c._liveIndex = static_cast<int>(_live.size());
     _live.push_back(&c);
+    _liveHooks.push_back(static_cast<std::uint8_t>(c._hooks | anyLive));
     ++_liveCount;
 }
 
 void Engine::RemoveLive(Component& c) {
     if (c._liveIndex < 0) return;
     _live[c._liveIndex] = nullptr;
+    _liveHooks[c._liveIndex] = 0;
     c._liveIndex = -1;
     _liveHoles = true;
     --_liveCount;
@@ -94,20 +101,27 @@ void Engine::StopRoutines(Component& owner) {
 int Component::RunningRoutineCount() const { return Engine::HasCurrent() ? _routineCount : 0; }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
+void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
+    // The hook bytes are scanned instead of the components, most of which have nothing to do
+    // in a given step: only the ones called are touched.
     const std::size_t n = _live.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if ((_liveHooks[i] & hooks) == 0) continue;
         Component* c = _live[i];
         if (c != nullptr && c->_firstFrameDone) f(*c);
     }
-    if (_liveHoles) {
+    // Holes are squeezed out once they are a quarter of the list, not after every step that
+    // left one: squeezing touches every component after the first hole.
+    if (_liveHoles && _live.size() - static_cast<std::size_t>(_liveCount) > _live.size() / 4) {
         std::size_t w = 0;
         for (std::size_t i = 0; i < _live.size(); ++i)
             if (Component* c = _live[i]) {
                 c->_liveIndex = static_cast<int>(w);
+                _liveHooks[w] = _liveHooks[i];
                 _live[w++] = c;
             }
         _live.resize(w);
+        _liveHooks.resize(w);
         _liveHoles = false;
     }
 }
@@ -210,16 +224,16 @@ void Engine::Tick(float frameTime) {
         _physicsAccumulator -= Time::fixedDeltaTime;
         ++_physicsSteps;
         Time::_inPhysicsStep = true;
-        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+        ForEachLive(Component::PhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
         _hooks.physicsStep.Raise();
         Time::_inPhysicsStep = false;
     }
     // 4. frame work, routines, timers
-    ForEachLive([](Component& c) { c.OnFrame(); });
+    ForEachLive(Component::FrameHook, [](Component& c) { c.OnFrame(); });
     RunRoutines();
     _hooks.afterFrame.Raise();
     // 5. late frame
-    ForEachLive([](Component& c) { c.OnLateFrame(); });
+    ForEachLive(Component::LateFrameHook, [](Component& c) { c.OnLateFrame(); });
     // 6. destruction and scene loading
     RunDestruction();
     _scenes.Update();
@@ -229,7 +243,7 @@ void Engine::Tick(float frameTime) {
 }
 
 void Engine::Quit() {
-    ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+    ForEachLive(anyLive, [](Component& c) { c.OnApplicationQuit(); });
     Application::Quit();
 }
 

@@ -99,8 +99,9 @@ public:
     void StopRoutines(Component& owner);
 
 private:
+    // Calls f on every live component past its first frame whose hooks include one of `hooks`.
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(std::uint8_t hooks, F&& f);
     void RunFirstFrames();
     void RunRoutines();
     void RunDestruction();
@@ -110,6 +111,7 @@ private:
     SceneManager _scenes;
     Hooks _hooks;
     std::vector<Component*> _live;
+    std::vector<std::uint8_t> _liveHooks;  // beside _live: the hooks of each (0 for a hole)
     bool _liveHoles = false;
     int _liveCount = 0;
     std::vector<Ref<Component>> _firstFrame;

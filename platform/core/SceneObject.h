@@ -48,7 +48,7 @@ public:
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = Component::Made(std::make_unique<T>(std::forward<Args>(args)...));
         T& ref = *c;
         Attach(std::move(c));
         return ref;

@@ -112,6 +112,7 @@ void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vecto
     dtFreeCrowd(_crowd);
     _crowd = nullptr;
     for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
+    _inCrowd = 0;
     dtFreeNavMeshQuery(_query);
     _query = nullptr;
     _mesh = std::move(mesh);
@@ -141,6 +142,7 @@ void NavWorld::ClearNavMesh(const void* owner) {
     _mesh.reset();
     _owner = nullptr;
     _capacity = 0;
+    _inCrowd = 0;
     for (NavMeshAgent* a : _agents) {
         a->_crowdIndex = -1;
         a->_moveRequested = false;
@@ -160,6 +162,7 @@ void NavWorld::RebuildCrowd(int capacity) {
     _capacity = capacity;
     ConfigureCrowd(*_crowd);
     for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
+    _inCrowd = 0;
     for (NavMeshAgent* a : _agents) AddToCrowd(*a);
 }
 
@@ -265,9 +268,7 @@ void NavWorld::Unregister(NavMeshAgent& agent) {
 
 bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
     if (_crowd == nullptr || agent._crowdIndex >= 0) return false;
-    int inCrowd = 0;
-    for (NavMeshAgent* a : _agents) inCrowd += a->_crowdIndex >= 0 ? 1 : 0;
-    if (inCrowd >= _capacity) {
+    if (_inCrowd >= _capacity) {
         RebuildCrowd(_capacity * 2);  // re-adds every agent, this one included
         return agent._crowdIndex >= 0;
     }
@@ -291,6 +292,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
         return false;
     }
     agent._crowdIndex = idx;
+    ++_inCrowd;
     agent._costTier = 0;  // full quality, as just added
     agent._syncedVersion = agent.Transform().Version();
     if (_crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID)
@@ -300,7 +302,10 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
 }
 
 void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
-    if (_crowd != nullptr && agent._crowdIndex >= 0) _crowd->removeAgent(agent._crowdIndex);
+    if (_crowd != nullptr && agent._crowdIndex >= 0) {
+        _crowd->removeAgent(agent._crowdIndex);
+        --_inCrowd;
+    }
     agent._crowdIndex = -1;
 }
 

@@ -92,6 +92,7 @@ private:
     dtNavMeshQuery* _query = nullptr;
     dtCrowd* _crowd = nullptr;
     int _capacity = 0;
+    int _inCrowd = 0;  // agents with a crowd slot
     std::vector<NavMeshAgent*> _agents;
     bool _hasFocus = false;
     Vector3 _focus{0, 0, 0};

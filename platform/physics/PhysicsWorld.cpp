@@ -39,6 +39,11 @@ void EraseValue(std::vector<T*>& v, T* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
+// Set in the broadphase filter group of a collider that belonged to no body when it entered
+// the world. Two such colliders never make a pair, and the pair filter can tell from the
+// broadphase entries alone (a collider that joins a body is rebuilt, and so re-entered).
+constexpr int withoutBody = 1 << 6;  // above Bullet's own groups
+
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
     return (static_cast<std::uint64_t>(a) << 32) | b;
@@ -46,12 +51,18 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
+int PhysicsWorld::FilterGroup(const Collider& c) {
+    return btBroadphaseProxy::DefaultFilter | (c._attached == nullptr ? withoutBody : 0);
+}
+
 // Decides which broadphase pairs the narrowphase looks at: the layer matrix allows them, at
 // least one side has a rigid body, the two sides are not parts of the same body, and the
 // pair can produce something (a trigger contact or a simulated body's contact response).
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Most candidates in a crowd are two walkers: rejected without touching either.
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & withoutBody) != 0) return false;
         const Collider* a = ColliderOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         const Collider* b = ColliderOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (a == nullptr || b == nullptr) return false;
@@ -74,6 +85,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _world->setGravity(ToBt(_gravity));
     // Moved colliders update their own bounds; nothing else needs a per-step refresh.
     _world->setForceUpdateAllAabbs(false);
+    // A moving collider's broadphase bounds are stretched ahead of it by half its size, so
+    // that a walker is re-inserted (and its overlaps searched) every few steps, not on every
+    // step: in a dense crowd that search is most of the cost of moving. Queries and pairs
+    // still test the exact shapes.
+    _broadphase->setVelocityPrediction(1.0f);
     _filter = std::make_unique<PairFilter>();
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     _hookToken = engine.FrameHooks().physicsStep.Join([this] { Step(Time::fixedDeltaTime); });
@@ -258,15 +274,22 @@ void PhysicsWorld::Refresh() {
             rb->_bodyCollider = shape;
         }
         for (Collider* c : rb->_colliders) _modeDirty.push_back(c);
+        _bodiesToBuild.push_back(rb);
     }
     _dirtyBodies.clear();
-    // 3. rebuild colliders (and the bodies they shape)
+    // 3. rebuild colliders (and the bodies they shape); only the bodies looked at above or
+    // shaped by a rebuilt collider can have lost their Bullet body, so only those are checked
+    // (not every body of the world, on every step that respawned something)
     for (Collider* c : _modeDirty)
-        if (c->_world == this) RebuildCollider(*c);
+        if (c->_world == this) {
+            RebuildCollider(*c);
+            if (c->_attached != nullptr) _bodiesToBuild.push_back(c->_attached);
+        }
     _modeDirty.clear();
-    for (Rigidbody* rb : _bodies)
+    for (Rigidbody* rb : _bodiesToBuild)
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
             RebuildBody(*rb);
+    _bodiesToBuild.clear();
 }
 
 void PhysicsWorld::RemoveObject(Collider& c) {
@@ -350,8 +373,7 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING
                                                                        : DISABLE_DEACTIVATION);
         SyncCollider(c);
-        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter,
-                                   btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
     } else if (mode == Collider::Mode::Body) {
         if (rb->_body == nullptr) RebuildBody(*rb);
     }
@@ -410,8 +432,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         _world->removeCollisionObject(c._object.get());
         c._object->setCollisionShape(c._shape.get());
         c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-        _world->addCollisionObject(c._object.get(), btBroadphaseProxy::DefaultFilter,
-                                   btBroadphaseProxy::AllFilter);
+        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
         return;
     }
     c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
@@ -474,7 +495,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             const Vector3 from = c->center == Vector3(0) ? t.Position() : t.TransformPoint(c->center);
             const Vector3 s = AbsScale(t);
             const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
-            _sweeps.push_back({c, from, from + delta, r});
+            _sweeps.push_back({c, from, from + delta, r, !c->_touching.empty()});
         }
         if (delta != Vector3(0)) {
             Transform& t = rb->Transform();
@@ -546,6 +567,8 @@ void PhysicsWorld::RunSweeps() {
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
         _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
+        // Most shots meet nothing: those leave their collider (and its object) untouched.
+        if (_candidates.empty() && !s.touching) continue;
         const int layer = self.SceneObject().layer;
         std::size_t hits = 0;
         for (Candidate& cand : _candidates) {

@@ -69,6 +69,7 @@ private:
         Vector3 from;
         Vector3 to;
         float radius;
+        bool touching;  // it touched something at the end of the last step
     };
     struct Contact {
         Collider* a;
@@ -82,6 +83,8 @@ private:
     };
     class PairFilter;
 
+    // The broadphase filter group a collider's own object enters the world with.
+    static int FilterGroup(const Collider& c);
     void MarkDirty(Collider& c);
     void MarkDirty(Rigidbody& rb);
     void Refresh();
@@ -117,6 +120,7 @@ private:
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;
+    std::vector<Rigidbody*> _bodiesToBuild;
     std::vector<Collider*> _movedColliders;
     std::vector<Rigidbody*> _movedBodies;
 

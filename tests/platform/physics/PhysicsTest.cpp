@@ -409,6 +409,78 @@ TEST_F(PhysicsTest, AttachedRigidbodyIsFoundOnParents) {
     EXPECT_EQ(s.AttachedRigidbody(), nullptr);
 }
 
+// Two bodyless triggers overlapping never make a pair; one that gains a body (on itself or
+// by moving under one) pairs with the other at once, and loses the pair with the body.
+enum class BodyJoin { OwnRigidbody, ParentRigidbody };
+
+class BodyJoinTest : public PhysicsTest, public ::testing::WithParamInterface<BodyJoin> {};
+
+TEST_P(BodyJoinTest, BodylessTriggersPairOnlyWhileOneHasABody) {
+    auto& a = Trigger<SphereCollider>({0, 0, 0}, "A");
+    auto& b = Trigger<SphereCollider>({0.5f, 0, 0}, "B");
+    Steps(3);
+    EXPECT_TRUE(Rec(a).contacts.empty());
+    EXPECT_TRUE(Rec(b).contacts.empty());
+
+    Rigidbody* body = nullptr;
+    if (GetParam() == BodyJoin::OwnRigidbody) {
+        body = &b.SceneObject().AddComponent<Rigidbody>();
+    } else {
+        SceneObject& holder = SceneObject::Create("Holder");
+        body = &holder.AddComponent<Rigidbody>();
+        b.Transform().SetParent(&holder.Transform());
+    }
+    body->isKinematic = true;
+    Steps(2);
+    ASSERT_EQ(Rec(a).contacts.size(), 1u);
+    EXPECT_EQ(Rec(a).contacts[0].other, &b);
+
+    body->SetEnabled(false);
+    b.Transform().SetPosition({5, 0, 0});  // apart, then together again: no body, no pair
+    Steps(2);
+    b.Transform().SetPosition({0.5f, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Rec(a).contacts.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BodyJoinTest,
+                         ::testing::Values(BodyJoin::OwnRigidbody, BodyJoin::ParentRigidbody),
+                         testsupport::CaseName([](BodyJoin j) {
+                             return j == BodyJoin::OwnRigidbody ? "OwnRigidbody" : "ParentRigidbody";
+                         }));
+
+// A walker moved a little each step keeps broadphase bounds larger than its shape; contacts
+// and hits still follow the exact shape.
+TEST_F(PhysicsTest, SlowWalkerMeetsExactlyWhenItsShapeArrives) {
+    auto& gate = Trigger<BoxCollider>({0, 0, 3.0f}, "Gate");
+    gate.size = {4, 4, 0.2f};  // its near face at z = 2.9
+    gate.SceneObject().AddComponent<Rigidbody>().isKinematic = true;
+    auto& walker = Trigger<SphereCollider>({0, 0, 0}, "Walker");
+    walker.radius = 0.5f;
+    Steps(1);
+    std::int64_t metAt = -1;
+    for (int i = 1; i <= 60 && metAt < 0; ++i) {
+        walker.Transform().SetPosition({0, 0, 0.05f * i});
+        Steps(1);
+        if (!Rec(walker).contacts.empty()) metAt = i;
+    }
+    // The sphere's front reaches z = 2.9 at 0.05 i = 2.4: step 48 touches, 47 does not.
+    EXPECT_EQ(metAt, 48);
+
+    // A shot passing just beyond its side (within the stretched bounds) misses it; one
+    // through it hits it.
+    walker.Transform().SetPosition({0, 0, -3.0f});
+    Steps(1);
+    SceneObject& wide = Projectile({0.62f, 0, -6.0f});
+    SceneObject& through = Projectile({0.3f, 0, -6.0f});
+    Steps(10);
+    EXPECT_TRUE(Rec(wide).contacts.empty());
+    ASSERT_EQ(Rec(through).contacts.size(), 1u);
+    EXPECT_EQ(Rec(through).contacts[0].other, &walker);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0.55f, 0, -6.0f}, {0, 0, 1}, hit, 4.0f));
+}
+
 }  // namespace
 
 // Scenes author physics components by name; the registrations must survive linking.

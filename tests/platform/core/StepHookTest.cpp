@@ -1,0 +1,130 @@
+// The per-step hooks reach every component whose type overrides them, however the override is
+// declared and however the component was made, and keep the order components became live in
+// while others come and go.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "tests/support/CaseName.h"
+
+using namespace platform;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+Journal* journal = nullptr;
+
+void Note(const Component& c, const char* hook) { journal->push_back(c.SceneObject().name + "." + hook); }
+
+// Overrides only OnFrame, publicly.
+class FrameOnly : public Component {
+public:
+    void OnFrame() override { Note(*this, "Frame"); }
+};
+
+// Overrides the physics step where the engine's callers cannot see it.
+class PrivatePhysics : public Component {
+private:
+    void OnPhysicsStep() override { Note(*this, "Physics"); }
+};
+
+// Inherits its late frame work from a base it adds nothing to.
+class LateBase : public Component {
+public:
+    void OnLateFrame() override { Note(*this, "Late"); }
+};
+class LateDerived : public LateBase {};
+
+// A base whose hook is replaced further down: the most derived override runs.
+class Layered : public FrameOnly {
+protected:
+    void OnFrame() override { Note(*this, "LayeredFrame"); }
+};
+
+// Overrides nothing per step.
+class Quiet : public Component {};
+
+struct HookCase {
+    std::string name;
+    std::function<Component&(SceneObject&)> add;
+    Journal oneTick;  // what one 0.02 s tick (one physics step) writes
+};
+
+class StepHooks : public ::testing::TestWithParam<HookCase> {
+protected:
+    void SetUp() override {
+        Log::SetConsoleEnabled(false);
+        journal = &_journal;
+    }
+    void TearDown() override { journal = nullptr; }
+    Journal _journal;
+};
+
+TEST_P(StepHooks, EveryOverriddenHookRunsOncePerStep) {
+    Engine engine;
+    engine.Scenes().CreateScene("Main");
+    SceneObject& o = SceneObject::Create("O");
+    GetParam().add(o);
+    engine.Tick(0.02f);  // first frame
+    _journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(_journal, GetParam().oneTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, StepHooks,
+    ::testing::Values(
+        HookCase{"PublicOverride",
+                 [](SceneObject& o) -> Component& { return o.AddComponent<FrameOnly>(); },
+                 {"O.Frame"}},
+        HookCase{"PrivateOverride",
+                 [](SceneObject& o) -> Component& { return o.AddComponent<PrivatePhysics>(); },
+                 {"O.Physics"}},
+        HookCase{"InheritedOverride",
+                 [](SceneObject& o) -> Component& { return o.AddComponent<LateDerived>(); },
+                 {"O.Late"}},
+        HookCase{"ProtectedOverrideOfAnOverride",
+                 [](SceneObject& o) -> Component& { return o.AddComponent<Layered>(); },
+                 {"O.LayeredFrame"}},
+        HookCase{"MadeWithoutItsType",
+                 [](SceneObject& o) -> Component& {
+                     return o.AddComponent(std::unique_ptr<Component>(std::make_unique<LateDerived>()));
+                 },
+                 {"O.Late"}},
+        HookCase{"NothingToDo", [](SceneObject& o) -> Component& { return o.AddComponent<Quiet>(); }, {}}),
+    testsupport::CaseName());
+
+TEST_F(StepHooks, OrderSurvivesComponentsLeavingAndComingBack) {
+    Engine engine;
+    engine.Scenes().CreateScene("Main");
+    std::vector<Component*> all;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& o = SceneObject::Create("C" + std::to_string(i));
+        o.AddComponent<Quiet>();  // live but never called: the list has entries to skip
+        all.push_back(&o.AddComponent<FrameOnly>());
+    }
+    engine.Tick(0.02f);
+    // Most leave (far more holes than entries left), one comes back: it is called after the
+    // others, once, and so are the ones that stayed, in their order.
+    for (int i = 0; i < 12; ++i)
+        if (i % 4 != 0) all[i]->SetEnabled(false);
+    all[5]->SetEnabled(true);
+    engine.Tick(0.02f);  // C5's first frame
+    _journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(_journal, (Journal{"C0.Frame", "C4.Frame", "C8.Frame", "C5.Frame"}));
+    for (int i = 0; i < 12; ++i) all[i]->SetEnabled(true);
+    engine.Tick(0.02f);
+    _journal.clear();
+    engine.Tick(0.02f);
+    ASSERT_EQ(_journal.size(), 12u) << "each live component once";
+    EXPECT_EQ(engine.LiveComponentCount(), 24);
+}
+
+}  // namespace
