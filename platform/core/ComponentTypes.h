@@ -8,6 +8,7 @@
 // a component of one dynamic type is a T: a dynamic_cast the first time the pair meets,
 // a table read from then on. Main thread only, like the object model it serves.
 #include <cstdint>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
             const std::int8_t known = _memo[q * _stride + d];
             if (known != Unknown) return known == Yes;
         }
-        const bool yes = dynamic_cast<T*>(&c) != nullptr;
+        bool yes = true;  // a base of Component is always there
+        if constexpr (!std::is_base_of_v<T, Component>) yes = dynamic_cast<T*>(&c) != nullptr;
         Remember(query, dynamicId, yes);
         return yes;
     }

@@ -82,8 +82,9 @@ TEST_P(ScreenAttributes, ShowsTheValueReadOnceOnTheFirstFrame) {
                    nlohmann::json(GetParam().attribute), ctx);
         const bool named = GetParam().attribute <= 2;
         EXPECT_EQ(ctx.WarningCount(), named ? 0 : 1);
-        if (!named)
+        if (!named) {
             EXPECT_TRUE(log.Contains("test: unknown enum value " + std::to_string(GetParam().attribute)));
+        }
     }
     text->text = "unchanged";
     sample.Construct(std::make_shared<ScreenManager>());

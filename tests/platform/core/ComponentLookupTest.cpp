@@ -31,24 +31,6 @@ class Shield final : public Component, public Hittable {};
 class Target final : public Hittable, public Component {};
 
 enum class Kind { Weapon, Gun, Rifle, Blade, Shield, Target };
-const char* Name(Kind k) {
-    switch (k) {
-        case Kind::Weapon:
-            return "Weapon";
-        case Kind::Gun:
-            return "Gun";
-        case Kind::Rifle:
-            return "Rifle";
-        case Kind::Blade:
-            return "Blade";
-        case Kind::Shield:
-            return "Shield";
-        case Kind::Target:
-            return "Target";
-    }
-    return "?";
-}
-
 Component& Add(SceneObject& o, Kind k) {
     switch (k) {
         case Kind::Weapon:

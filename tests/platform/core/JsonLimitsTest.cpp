@@ -27,7 +27,9 @@ TEST_P(DepthTest, AcceptsOrRejectsByTheNestingOutsideStringsAndComments) {
     const DepthCase& c = GetParam();
     const std::string reason = JsonLimits::CheckDepth(c.text, c.allowComments);
     EXPECT_EQ(reason.empty(), c.accepted) << reason;
-    if (!c.accepted) EXPECT_EQ(reason.rfind("nested deeper than 128 levels (at byte ", 0), 0u) << reason;
+    if (!c.accepted) {
+        EXPECT_EQ(reason.rfind("nested deeper than 128 levels (at byte ", 0), 0u) << reason;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -444,8 +444,12 @@ TEST_P(UploadRefusedTest, NothingIsSentAndOneLineSaysWhy) {
     EXPECT_EQ(Pending(), session);
     EXPECT_EQ(log.Count(p.line), 1);
     for (const auto& line : log.Lines()) {
-        if (!p.gameKey.empty()) EXPECT_EQ(line.text.find(p.gameKey), std::string::npos) << line.text;
-        if (!p.secretKey.empty()) EXPECT_EQ(line.text.find(p.secretKey), std::string::npos) << line.text;
+        if (!p.gameKey.empty()) {
+            EXPECT_EQ(line.text.find(p.gameKey), std::string::npos) << line.text;
+        }
+        if (!p.secretKey.empty()) {
+            EXPECT_EQ(line.text.find(p.secretKey), std::string::npos) << line.text;
+        }
     }
 }
 
