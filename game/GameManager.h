@@ -6,7 +6,8 @@
 // and reloads the main scene for the next level.
 //
 // The level played is the one already in the scene (tagged "LevelContext"), or else the
-// template of `_levelList` at index (levels won) mod (number of templates). A match that
+// template that `_levelList` picks for the levels won: index (levels won) mod (number of
+// templates), or the list's horde level on its level numbers (see LevelList). A match that
 // has ended stays ended: later wins, deaths and touches change nothing until the reload.
 #include <memory>
 
@@ -54,9 +55,10 @@ public:
     // Reloads the active scene (by its build index), replacing every loaded scene.
     void RequestNextLevel();
 
-    // The index in the level list of the template that the count of levels won picks: the
-    // level in play until it is won, then the one the reload plays. -1 without a list or
-    // with an empty one.
+    // The level that the count of levels won picks: the level in play until it is won, then
+    // the one the reload plays. Unset without a list or with an empty one.
+    LevelList::Choice NextLevel() const;
+    // Its index in the level list (the list's size for the horde level); -1 when unset.
     int NextLevelIndex() const;
     // That template; unset when NextLevelIndex() is -1.
     platform::TemplateRef NextLevelTemplate() const;

@@ -372,12 +372,14 @@ void AutoplayBot::CountShots() {
 
 void AutoplayBot::CountHits() {
     PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    int alive = 0;
     for (Enemy* e : _scratch) {
         Seen& seen = _enemies[e];
         if (!e->SceneObject().ActiveInHierarchy()) {
             seen.active = false;
             continue;
         }
+        ++alive;
         if (!seen.active) {
             // Freshly spawned: every hit it has taken is new.
             seen.hitsTaken = 0;
@@ -387,6 +389,7 @@ void AutoplayBot::CountHits() {
         if (taken > seen.hitsTaken) _current.hits += taken - seen.hitsTaken;
         seen.hitsTaken = taken;
     }
+    _current.peakAlive = std::max(_current.peakAlive, alive);
 }
 
 void AutoplayBot::ForgetInactive() {

@@ -63,6 +63,8 @@ struct LevelResult {
     std::int64_t hits = 0;
     // The player's hit points when the level ended (not part of the line or the report).
     int healthLeft = 0;
+    // The most enemies alive at once during the level (not part of the line or the report).
+    int peakAlive = 0;
 
     // "level 1 template 0 won 42.3 s shots 210 hits 150"
     std::string Line() const;
