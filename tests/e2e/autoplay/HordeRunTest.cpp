@@ -1,12 +1,11 @@
-// The horde level of the shipped content played by the autoplay bot, headless and in-process,
-// one launch per seed: the level after five wins is the horde, it releases over a thousand
-// growers with hundreds alive at once, and the bot wins it with health to spare. The pools
-// the level warms up hold the whole fight: nothing is instantiated once the level runs.
+// The shipped content played by the autoplay bot from an empty data folder, headless and
+// in-process, one launch per seed: it wins the five normal levels in list order, and the
+// sixth level is the horde, which releases over a thousand growers with hundreds alive at
+// once; the bot wins that too, with health to spare. The pools the horde warms up hold the
+// whole fight: nothing is instantiated once the level runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -31,9 +30,9 @@ struct PoolUse {
     int instances = 0;
 };
 
-TEST_P(HordeRun, TheBotWinsTheHordeAfterFiveWins) {
-    std::ofstream(std::filesystem::path(dataDir) / "prefs.json") << R"({"int": {"LVL": 5}})";
+TEST_P(HordeRun, TheBotWinsTheFiveLevelsAndThenTheHorde) {
     AutoplaySettings settings;
+    settings.levels = 6;
     int total = 0;
     std::string levelName;
     std::vector<PoolUse> pools;
@@ -50,8 +49,13 @@ TEST_P(HordeRun, TheBotWinsTheHordeAfterFiveWins) {
                                      pool->InstanceCount(p.templateRef)});
     });
     EXPECT_EQ(o.code, 0) << o.lines;
-    ASSERT_EQ(o.results.size(), 1u) << o.lines;
-    const LevelResult& r = o.results[0];
+    ASSERT_EQ(o.results.size(), 6u) << o.lines;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(o.results[i].won) << o.results[i].Line();
+        EXPECT_EQ(o.results[i].number, i + 1);
+        EXPECT_EQ(o.results[i].templateIndex, i);
+    }
+    const LevelResult& r = o.results[5];
     std::cout << "seed " << GetParam() << ": " << r.Line() << ", peak alive " << r.peakAlive
               << ", health left " << r.healthLeft << "\n";
     EXPECT_EQ(r.number, 6);
