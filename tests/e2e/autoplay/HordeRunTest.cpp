@@ -15,6 +15,7 @@
 #include "game/LevelContext.h"
 #include "game/PoolWarmup.h"
 #include "platform/core/SceneObject.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/pool/Pool.h"
 
 namespace {
@@ -34,9 +35,11 @@ TEST_P(HordeRun, TheBotWinsTheFiveLevelsAndThenTheHorde) {
     AutoplaySettings settings;
     settings.levels = 6;
     int total = 0;
+    int crowdCapacity = 0;
     std::string levelName;
     std::vector<PoolUse> pools;
-    const Outcome o = Launch(settings, GetParam(), 1.0f / 60.0f, [&](platform::Engine&) {
+    const Outcome o = Launch(settings, GetParam(), 1.0f / 60.0f, [&](platform::Engine& engine) {
+        crowdCapacity = engine.Service<platform::NavWorld>().CrowdCapacity();
         GameManager* manager = GameManager::Instance;
         LevelContext* level = manager != nullptr ? manager->CurrentLevel() : nullptr;
         if (level == nullptr) return;
@@ -66,6 +69,8 @@ TEST_P(HordeRun, TheBotWinsTheFiveLevelsAndThenTheHorde) {
     EXPECT_GE(total, 1000);
     EXPECT_GE(r.hits, total);  // every grower took its hit
     EXPECT_GE(r.peakAlive, 300);
+    // Room for the whole script was made before the first wave, not grown wave by wave.
+    EXPECT_GE(crowdCapacity, total);
     ASSERT_EQ(pools.size(), 4u);
     for (const PoolUse& p : pools) EXPECT_EQ(p.instances, p.warmed) << p.what << " grew during the level";
 }
