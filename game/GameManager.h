@@ -3,7 +3,8 @@
 // (Start -> Active on the first touch, then PlayerWon when the level's targets are all
 // disabled or PlayerFail when the player dies), keeps the count of levels won under the
 // preference key "LVL", reports each level's start, win and loss to the analytics manager,
-// and reloads the main scene for the next level.
+// and reloads the main scene for the next level. A level that carries a gun of its own
+// (LevelContext::Gun) has it handed to the player when the player is placed.
 //
 // The level played is the one already in the scene (tagged "LevelContext"), or else the
 // template that `_levelList` picks for the levels won: index (levels won) mod (number of
