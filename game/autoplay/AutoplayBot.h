@@ -9,9 +9,9 @@
 // release on the button's screen rect), which reloads the main scene with the next level.
 //
 // It records one LevelResult per finished level: the level number (levels won before it + 1),
-// the template index in the level list, won or lost, the seconds of game time from the first
-// touch to the end, the shots the gun fired and the hits enemies took. After `levels` results
-// it stops pressing and Done() becomes true; a level that runs longer than `levelTimeout`
+// the template index in the level list (one past the list for its horde level), won or lost, the seconds of
+// game time from the first touch to the end, the shots the gun fired and the hits enemies took. After
+// `levels` results it stops pressing and Done() becomes true; a level that runs longer than `levelTimeout`
 // seconds of game time ends the run with an error in the log.
 //
 //   AutoplayBot bot(engine, settings);        // joins the engine's frame hooks
