@@ -317,24 +317,25 @@ Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     const bool keep = Alive(current) && Visible(camera, *current);
     const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
 
+    // Nearest first (pool order among equals), and only as many sight lines as it takes to
+    // find the nearest visible one: a horde holds hundreds of enemies, most of them behind
+    // the front.
     PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    _byDistance.clear();
+    for (std::size_t i = 0; i < _scratch.size(); ++i)
+        if (Alive(_scratch[i])) _byDistance.push_back({glm::length(AimPoint(*_scratch[i]) - eye), i});
+    std::sort(_byDistance.begin(), _byDistance.end());
     Enemy* best = nullptr;
     float bestDistance = 0.0f;
-    Enemy* hidden = nullptr;
-    float hiddenDistance = 0.0f;
-    for (Enemy* g : _scratch) {
-        if (!Alive(g)) continue;
-        const float distance = glm::length(AimPoint(*g) - eye);
-        if (Visible(camera, *g)) {
-            if (best == nullptr || distance < bestDistance) {
-                best = g;
-                bestDistance = distance;
-            }
-        } else if (hidden == nullptr || distance < hiddenDistance) {
-            hidden = g;
-            hiddenDistance = distance;
+    for (const auto& [distance, index] : _byDistance) {
+        if (Visible(camera, *_scratch[index])) {
+            best = _scratch[index];
+            bestDistance = distance;
+            break;
         }
     }
+    // With none in sight, the nearest of the hidden ones.
+    Enemy* hidden = _byDistance.empty() ? nullptr : _scratch[_byDistance.front().second];
     // Stay on the current enemy unless another one comes clearly closer.
     if (keep && (best == nullptr || bestDistance > currentDistance * 0.6f)) return current;
     return best != nullptr ? best : hidden;

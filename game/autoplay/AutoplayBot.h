@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -139,4 +140,6 @@ private:
     // Keyed by the enemies of the level in play; cleared when a level starts.
     std::unordered_map<const Enemy*, Seen> _enemies;
     std::vector<Enemy*> _scratch;
+    // Live enemies of _scratch by distance from the eye (distance, index), kept for re-use.
+    std::vector<std::pair<float, std::size_t>> _byDistance;
 };
