@@ -117,6 +117,20 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
     cli.add_option("--levels", out.levels, "With --autoplay: levels to play in a row (default 1)")
         ->check(WholeNumber(std::numeric_limits<int>::max()))
         ->needs(autoplay);
+    auto* levelOption =
+        cli.add_option("--level", out.level,
+                       "Start at level N (1 for the first), or at the first horde level with \"horde\"; the "
+                       "saved count of levels won becomes N - 1")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    if (text == "horde") return {};
+                    std::string copy = text;
+                    if (std::string why = WholeNumber(std::numeric_limits<int>::max())(copy); !why.empty())
+                        return "must be a level number or horde, not " + text;
+                    if (std::stoll(text) < 1) return "must be 1 or more, not " + text;
+                    return {};
+                },
+                "N|horde"));
     cli.add_option("--report", out.reportPath, "With --autoplay: also write the results as JSON to this file")
         ->check(Given())
         ->needs(autoplay);
@@ -135,6 +149,7 @@ std::optional<int> AppOptions::Parse(int argc, const char* const* argv, AppOptio
                                   "Play this replay back (headless unless --window), check it, exit")
                        ->excludes(record)
                        ->excludes(autoplay)
+                       ->excludes(levelOption)
                        ->excludes(list);
     cli.add_flag("--window", out.window, "With --replay: play back in a window")->needs(replay);
 

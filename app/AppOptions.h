@@ -25,6 +25,7 @@ struct AppOptions {
     std::string logFile;
     bool autoplay = false;              // the bot plays (see game/autoplay)
     int levels = 1;                     // with autoplay: levels to play
+    std::string level;                  // start at this level: a number from 1, or "horde"
     std::string reportPath;             // with autoplay: JSON report file
     std::string screenshot;             // window mode: write a PNG of the last frame
     bool listOptions = false;           // print the debug options once the main scene is active

@@ -7,12 +7,16 @@
 #include <string>
 
 #include "app/ContentLocator.h"
+#include "game/GameManager.h"
+#include "game/LevelList.h"
 #include "game/debug/SROptions.h"
 #include "native/HapticManager.h"
+#include "platform/assets/DataAssets.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/di/ProjectContext.h"
@@ -50,10 +54,34 @@ bool GameSession::LocateContent(const AppOptions& options) {
     return true;
 }
 
+int GameSession::ApplyLevelChoice() {
+    if (_options.level.empty()) return 0;
+    std::int64_t number = 0;
+    if (_options.level == "horde") {
+        const std::shared_ptr<LevelList> list = platform::DataAssets::Load<LevelList>(levelListPath);
+        number = list ? list->FirstHordeLevel() : 0;
+        if (number == 0)
+            return AppOptions::BadArgument(
+                std::string("--level horde: the level list ") + levelListPath + " names no horde level",
+                std::cerr);
+    } else {
+        number = std::stoll(_options.level);  // checked by the parser: 1 .. 2^31-1
+    }
+    // The level played is (levels won) + 1; saved now so that a recording starts from it.
+    platform::Prefs::SetInt(GameManager::LVL_KEY, static_cast<int>(number - 1));
+    if (!platform::Prefs::Save()) {
+        platform::Log::Error("--level: the level counter could not be saved");
+        return 1;
+    }
+    platform::Log::Info("Starting at level " + std::to_string(number));
+    return 0;
+}
+
 int GameSession::LoadContent() {
     platform::SceneManager& scenes = _engine->Scenes();
     const std::string settings = platform::Application::AssetsPath() + "/ProjectSettings.json";
     if (!platform::ProjectSettings::Load(settings)) return 1;  // logged by the loader
+    if (const int code = ApplyLevelChoice(); code != 0) return code;
     if (const int count = scenes.SceneCountInBuildSettings(); _options.scene >= count) {
         return AppOptions::BadArgument("--scene: must be from 0 to " + std::to_string(count - 1) + ", not " +
                                            std::to_string(_options.scene),

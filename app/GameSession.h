@@ -25,6 +25,8 @@ class GameSession {
 public:
     // The game's name: its data folder ($XDG_DATA_HOME/grower) and window title.
     static constexpr const char* applicationName = "grower";
+    // The shipped level list, where --level horde looks up the first horde level.
+    static constexpr const char* levelListPath = "levels/LevelList.json";
     // Sets the content folder: --assets when given, else the one ContentLocator finds for
     // this executable. False (logged, with the fix) when there is none.
     static bool LocateContent(const AppOptions& options);
@@ -53,6 +55,9 @@ private:
     // Empty when the data folder exists (made if need be) and takes a file; else the problem.
     static std::string CheckDataFolder();
     int LoadContent();
+    // --level: stores the count of levels won that starts the run at that level. 0 when done
+    // (or not asked for), 2 (reported as a bad argument) when the content has no such level.
+    int ApplyLevelChoice();
 
     const AppOptions& _options;
     void ApplyToEngine();

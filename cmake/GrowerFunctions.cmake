@@ -13,7 +13,8 @@ function(grower_whole_archive target)
 endfunction()
 
 # Adds a GoogleTest executable and registers each of its tests with CTest:
-#   grower_add_test(<name> SOURCES <file>... LIBS <target>... [WINDOW | SDL] [SERIAL] [TIMEOUT <seconds>])
+#   grower_add_test(<name> SOURCES <file>... LIBS <target>... [WINDOW | SDL] [SERIAL] [TIMEOUT <seconds>]
+#                   [LABELS <label>...])
 # LIBS names every library the test sources use; GoogleTest and its main are added here.
 # WINDOW labels the tests "window" (they open a hidden window and skip without a display)
 # and gives them GROWER_WINDOW_TEST_PROPERTIES (tests/CMakeLists.txt: Mesa's driver loaded at
@@ -25,10 +26,12 @@ endfunction()
 # SERIAL runs each of its tests alone (visible windows that a parallel test's window would take
 # the focus from).
 # TIMEOUT is each test's limit in seconds (300 unless given).
+# LABELS adds CTest labels to every test (e.g. "long" for a test that takes a while, so that
+# `ctest -LE long` leaves it out of a quick run).
 # The sources get GROWER_ASSETS_DIR (the shipped content) and GROWER_FIXTURES_DIR
 # (tests/fixtures) as string macros, and the source root on their include path.
 function(grower_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 T "WINDOW;SDL;SERIAL" "TIMEOUT" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 T "WINDOW;SDL;SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS")
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "grower_add_test(${name}): unexpected arguments: ${T_UNPARSED_ARGUMENTS}")
   endif()
@@ -53,12 +56,20 @@ function(grower_add_test name)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
+  set(labels ${T_LABELS})
+  if(T_WINDOW)
+    list(APPEND labels window)
+  endif()
+  set(label_properties)
+  if(labels)
+    set(label_properties LABELS "${labels}")
+  endif()
   if(T_WINDOW)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS window RUN_SERIAL ${serial} ${GROWER_WINDOW_TEST_PROPERTIES})
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ${label_properties} RUN_SERIAL ${serial} ${GROWER_WINDOW_TEST_PROPERTIES})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-      PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial})
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ${label_properties} RUN_SERIAL ${serial})
   endif()
 
   if(T_SDL)

@@ -7,9 +7,11 @@
 #include "game/GameAudio.h"
 #include "game/LevelTarget.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/nav/NavWorld.h"
 
 GROWER_REGISTER_TYPE(EnemyDirector)
 
@@ -25,7 +27,13 @@ void EnemyDirector::OnCreate() {
     _facePlayerRotation = platform::math::LookRotation({0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
 }
 
-void EnemyDirector::OnFirstFrame() { _enemyPool = platform::Pool::Find(ENEMY_POOL_NAME); }
+void EnemyDirector::OnFirstFrame() {
+    _enemyPool = platform::Pool::Find(ENEMY_POOL_NAME);
+    // Room in the crowd for every enemy of the script, made now while the level waits for
+    // its first touch: a crowd that outgrows itself mid-wave is rebuilt with every agent.
+    if (const std::int32_t total = GetEnemyCountOfScript(); total > 0)
+        platform::Engine::Current().Service<platform::NavWorld>().Reserve(total);
+}
 
 const std::shared_ptr<EnemyScript>& EnemyDirector::Script() const {
     if (!_scriptAsset && _script.IsSet()) _scriptAsset = _script.Get();

@@ -8,6 +8,9 @@
 // The director owns none of the enemies: they belong to the pool. StopScript (or
 // StopAllRoutines, which the level context uses at level end) ends the waves; enemies
 // already spawned stay.
+//
+// On its first frame it makes room in the navigation crowd for every enemy of its script
+// (NavWorld::Reserve), so that a big level's crowd never has to grow during a wave.
 #include <cstdint>
 #include <memory>
 

@@ -52,26 +52,23 @@ void GameManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-int GameManager::NextLevelIndex() const {
-    if (!_levelList.IsSet()) return -1;
+LevelList::Choice GameManager::NextLevel() const {
+    if (!_levelList.IsSet()) return {};
     const std::shared_ptr<LevelList> list = _levelList.Get();
-    if (!list || list->levels.empty()) return -1;
-    const int n = static_cast<int>(list->levels.size());
-    const int c = platform::Prefs::GetInt(LVL_KEY, 0);
-    // A negative counter (never written by the game) still picks a level of the list.
-    return ((c % n) + n) % n;
+    if (!list) return {};
+    return list->Pick(platform::Prefs::GetInt(LVL_KEY, 0));
 }
 
-platform::TemplateRef GameManager::NextLevelTemplate() const {
-    const int index = NextLevelIndex();
-    if (index < 0) return {};
-    return _levelList.Get()->levels[static_cast<std::size_t>(index)];
-}
+int GameManager::NextLevelIndex() const { return NextLevel().index; }
+
+platform::TemplateRef GameManager::NextLevelTemplate() const { return NextLevel().level; }
 
 void GameManager::ChooseLevel() {
-    if (_currentLevel || NextLevelIndex() < 0) return;
+    if (_currentLevel) return;
+    const LevelList::Choice next = NextLevel();
+    if (!next.level.IsSet()) return;
     platform::SceneObject* root = platform::Templates::Instantiate(
-        NextLevelTemplate(), platform::Vector3(0.0f), platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        next.level, platform::Vector3(0.0f), platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (root != nullptr)
         if (auto* context = root->GetComponent<LevelContext>()) {
             _currentLevel = context;
@@ -122,6 +119,8 @@ void GameManager::OnFirstFrame() {
             if (self) self->OnPlayerDead();
         });
         player->InitPlacement(_currentLevel ? _currentLevel->GetPlayerPlacement() : nullptr);
+        if (_currentLevel)
+            if (const std::shared_ptr<GunData> gun = _currentLevel->Gun()) player->UseGun(*gun);
     } else {
         platform::Log::Error("No player!");
     }

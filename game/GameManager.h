@@ -3,10 +3,12 @@
 // (Start -> Active on the first touch, then PlayerWon when the level's targets are all
 // disabled or PlayerFail when the player dies), keeps the count of levels won under the
 // preference key "LVL", reports each level's start, win and loss to the analytics manager,
-// and reloads the main scene for the next level.
+// and reloads the main scene for the next level. A level that carries a gun of its own
+// (LevelContext::Gun) has it handed to the player when the player is placed.
 //
 // The level played is the one already in the scene (tagged "LevelContext"), or else the
-// template of `_levelList` at index (levels won) mod (number of templates). A match that
+// template that `_levelList` picks for the levels won: index (levels won) mod (number of
+// templates), or the list's horde level on its level numbers (see LevelList). A match that
 // has ended stays ended: later wins, deaths and touches change nothing until the reload.
 //
 // A level whose navmesh surface could not build its navmesh cannot be played: the first
@@ -60,9 +62,10 @@ public:
     // Reloads the active scene (by its build index), replacing every loaded scene.
     void RequestNextLevel();
 
-    // The index in the level list of the template that the count of levels won picks: the
-    // level in play until it is won, then the one the reload plays. -1 without a list or
-    // with an empty one.
+    // The level that the count of levels won picks: the level in play until it is won, then
+    // the one the reload plays. Unset without a list or with an empty one.
+    LevelList::Choice NextLevel() const;
+    // Its index in the level list (the list's size for the horde level); -1 when unset.
     int NextLevelIndex() const;
     // That template; unset when NextLevelIndex() is -1.
     platform::TemplateRef NextLevelTemplate() const;

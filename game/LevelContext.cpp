@@ -12,6 +12,8 @@ GROWER_REGISTER_TYPE(LevelContext)
 void LevelContext::Reflect(platform::Fields<LevelContext>& f) {
     f.Field("_playerPlacement", &LevelContext::_playerPlacement);
     f.Field("_enemyDirector", &LevelContext::_enemyDirector);
+    f.Field("_levelName", &LevelContext::_levelName);
+    f.Field("_gun", &LevelContext::_gun);
 }
 
 void LevelContext::OnCreate() {

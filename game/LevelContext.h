@@ -8,10 +8,17 @@
 // director counts the level targets placed in it instead, so authored enemies alone can make
 // a level. Once the level has ended (won or lost) disabled targets change nothing; a count
 // that passes 0 raises nothing.
+//
+// A level may carry a name for the views (`_levelName`, "Horde") and a gun of its own for
+// the player (`_gun`, a GunData that the game manager hands the player when it places it).
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "game/EnemyDirector.h"
+#include "game/GunData.h"
 #include "game/PlayerPlacement.h"
+#include "platform/assets/AssetRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
@@ -42,6 +49,10 @@ public:
     // Waves of the director's script still to come (0 without a director).
     int WavesLeft() const { return _enemyDirector ? _enemyDirector->WavesLeft() : 0; }
     bool LevelEnded() const { return _levelEnded; }
+    // The level's name for the views; empty for a level known by its number alone.
+    const std::string& LevelName() const { return _levelName; }
+    // The gun the level hands the player, or nullptr to keep the player's own.
+    std::shared_ptr<GunData> Gun() const { return _gun.IsSet() ? _gun.Get() : nullptr; }
 
 private:
     void OnCreate() override;
@@ -53,4 +64,6 @@ private:
     std::int32_t _enemiesLeft = 0;
     std::int32_t _enemiesTotal = 0;
     bool _levelEnded = false;
+    std::string _levelName;
+    platform::AssetRef<GunData> _gun;
 };

@@ -15,7 +15,11 @@ void MatchHud::Reflect(platform::Fields<MatchHud>& f) {
     f.Field("_resultTexts", &MatchHud::_resultTexts);
 }
 
-std::string MatchHud::LevelLine(int levelNumber) { return "Level " + std::to_string(levelNumber); }
+std::string MatchHud::LevelLine(int levelNumber, const std::string& levelName) {
+    std::string line = "Level " + std::to_string(levelNumber);
+    if (!levelName.empty()) line += ": " + levelName;
+    return line;
+}
 
 std::string MatchHud::ProgressLine(int growersLeft, int wavesLeft) {
     return "Growers left " + std::to_string(growersLeft) + "   Waves left " + std::to_string(wavesLeft);
@@ -33,9 +37,10 @@ std::string MatchHud::ResultLines(float seconds, std::int64_t shots, std::int64_
 void MatchHud::OnLateFrame() {
     const MatchStats* stats = _stats.Get();
     if (stats == nullptr) return;
-    if (stats->LevelNumber() != _shownLevel) {
+    if (stats->LevelNumber() != _shownLevel || stats->LevelName() != _shownName) {
         _shownLevel = stats->LevelNumber();
-        const std::string line = LevelLine(_shownLevel);
+        _shownName = stats->LevelName();
+        const std::string line = LevelLine(_shownLevel, _shownName);
         for (const auto& t : _levelTexts)
             if (t) t->text = line;
     }

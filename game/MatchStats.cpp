@@ -32,6 +32,14 @@ void MatchStats::OnFirstFrame() {
     });
 }
 
+const std::string& MatchStats::LevelName() const {
+    static const std::string none;
+    const LevelContext* level = _level.Get();
+    // Before the start the level is the one the game manager put in place.
+    if (level == nullptr && GameManager::Instance != nullptr) level = GameManager::Instance->CurrentLevel();
+    return level != nullptr ? level->LevelName() : none;
+}
+
 void MatchStats::Begin() {
     if (_running || _ended) return;
     GameManager* manager = GameManager::Instance;

@@ -10,6 +10,7 @@
 // win view still shows the level that was won. Without a game manager, player or level the
 // counts stay at 0.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -27,6 +28,8 @@ public:
     static void Reflect(platform::Fields<MatchStats>& f);
 
     int LevelNumber() const { return _levelNumber; }
+    // The name of the level in play ("Horde"), or an empty text for one known by its number.
+    const std::string& LevelName() const;
     bool Running() const { return _running; }
     bool Ended() const { return _ended; }
     float Seconds() const;

@@ -1,18 +1,22 @@
 #include "game/Player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "game/GameAudio.h"
 #include "game/GameManager.h"
+#include "game/GunData.h"
 #include "game/InputManager.h"
 #include "game/Projectile.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/Physics.h"
 
 GROWER_REGISTER_TYPE(Player)
@@ -26,6 +30,8 @@ void Player::Reflect(platform::Fields<Player>& f) {
     f.Field("_projectileSpeed", &Player::_projectileSpeed);
     f.Field("_maxHitpoints", &Player::_maxHitpoints);
     f.Field("_gunCooldown", &Player::_gunCooldown);
+    f.Field("_gunPellets", &Player::_gunPellets);
+    f.Field("_gunSpread", &Player::_gunSpread);
     f.Field("_gunProjectileSpawnTransform", &Player::_gunProjectileSpawnTransform);
     f.Field("_aimLayer", &Player::_aimLayer);
     f.Field("_targetable", &Player::_targetable);
@@ -117,6 +123,24 @@ void Player::OnDisable() {
 void Player::OnDestroy() {
     if (_joinedTarget) _joinedTarget->onHit.Leave(_hitToken);
     _joinedTarget.Reset();
+    // The next scene's player sets its own focus; until then nobody is near or far.
+    if (_focusVersion != 0 && platform::Engine::HasCurrent())
+        if (auto* nav = platform::Engine::Current().FindService<platform::NavWorld>()) nav->ClearFocus();
+}
+
+void Player::FocusCrowd() {
+    const std::uint64_t version = Transform().Version();
+    if (version == _focusVersion) return;
+    _focusVersion = version;
+    platform::Engine::Current().Service<platform::NavWorld>().SetFocus(Transform().Position());
+}
+
+void Player::UseGun(const GunData& gun) {
+    _gunCooldown = gun.cooldown;
+    _projectileSpeed = gun.projectileSpeed;
+    _gunPellets = gun.pellets;
+    _gunSpread = gun.spread;
+    if (gun.projectileTemplate.IsSet()) _projectileTemplate = gun.projectileTemplate;
 }
 
 void Player::InitPlacement(platform::SceneObject* placement) {
@@ -155,6 +179,7 @@ void Player::OnShoot(const CallbackContext& context) {
 }
 
 void Player::OnFrame() {
+    FocusCrowd();
     if (!_gun) return;
     const float pitch = (_gunStartRotation.x + _gunRotationAngle.x) * platform::math::degToRad;
     const float yaw = (_gunStartRotation.y + _gunRotationAngle.y) * platform::math::degToRad;
@@ -197,13 +222,24 @@ void Player::OnFireGun() {
     const float length = glm::length(direction);
     direction = length > 1e-5f ? direction / length : platform::Vector3(0.0f);
 
-    platform::SceneObject* spawned =
-        _projectilePool->Spawn(_projectileTemplate, muzzle, platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    if (spawned == nullptr) return;
-    ++_shotsFired;
-    if (auto* projectile = spawned->GetComponent<Projectile>())
-        projectile->OnFired(muzzle, direction, _projectileSpeed);
-    GameAudio::OnShot();
+    // The pellets fan out about the vertical axis, evenly from -spread/2 to +spread/2.
+    const int pellets = std::max(_gunPellets, 1);
+    const float step = pellets > 1 ? _gunSpread / static_cast<float>(pellets - 1) : 0.0f;
+    bool fired = false;
+    for (int i = 0; i < pellets; ++i) {
+        const float yaw = (pellets > 1 ? -0.5f * _gunSpread + step * static_cast<float>(i) : 0.0f) *
+                          platform::math::degToRad;
+        const platform::Vector3 pelletDirection =
+            yaw == 0.0f ? direction : glm::angleAxis(yaw, platform::math::up) * direction;
+        platform::SceneObject* spawned =
+            _projectilePool->Spawn(_projectileTemplate, muzzle, platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+        if (spawned == nullptr) break;  // logged by the pool; the next pellets would fail alike
+        ++_shotsFired;
+        fired = true;
+        if (auto* projectile = spawned->GetComponent<Projectile>())
+            projectile->OnFired(muzzle, pelletDirection, _projectileSpeed);
+    }
+    if (fired) GameAudio::OnShot();
 }
 
 void Player::OnHit(const std::vector<platform::EventInfo>& eventInfoList, const platform::HitRecord& target) {

@@ -9,6 +9,11 @@
 // the physics step with a single-precision cooldown timer. Every "Dmg" entry of a hit lowers
 // the hit points by its value rounded half to even and reports the fraction through
 // onHealthChanged; every late frame at 0 hit points or below raises onDeath.
+//
+// One shot fires `_gunPellets` projectiles spread evenly over `_gunSpread` degrees of yaw
+// around the aim direction (1 and 0 by default: a single projectile at the aim point). A
+// level may hand the player a gun of its own (UseGun). The player's position is the focus
+// of the crowd's cost control (NavWorld::SetFocus), set again whenever the player moves.
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +27,8 @@
 #include "platform/pool/Pool.h"
 #include "platform/render/Animator.h"
 #include "platform/targeting/HitTarget.h"
+
+class GunData;
 
 namespace platform {
 template <class T>
@@ -45,6 +52,9 @@ public:
     // Takes the placement's world pose (when there is one) and restarts aiming from the
     // gun's world angles after that turn.
     void InitPlacement(platform::SceneObject* placement);
+    // Fires with this gun from now on: its cooldown, projectile speed, pellets and spread,
+    // and its projectile template when it names one.
+    void UseGun(const GunData& gun);
     // Level start: the "Player" map goes on (and "Game" off).
     void OnGameStart();
     // Level end: the trigger is released and the gun animation stops.
@@ -60,6 +70,11 @@ public:
     bool GunTriggerOn() const { return _gunTriggerOn; }
     float GunTimer() const { return _gunTimer; }
     float InputScale() const { return _inputScale; }
+    float GunCooldown() const { return _gunCooldown; }
+    int GunPellets() const { return _gunPellets; }
+    float GunSpread() const { return _gunSpread; }
+    float ProjectileSpeed() const { return _projectileSpeed; }
+    const platform::TemplateRef& ProjectileTemplate() const { return _projectileTemplate; }
     // Projectiles this player has launched since its creation.
     std::int64_t ShotsFired() const { return _shotsFired; }
 
@@ -72,6 +87,7 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     void OnFireGun();
+    void FocusCrowd();
 
     platform::Ref<platform::SceneObject> _gun;
     platform::Vector2 _gunLimitX{0.0f, 0.0f};
@@ -87,12 +103,16 @@ private:
     std::int32_t _hitPoints = 0;
     float _gunCooldown = 0.1f;
     float _gunTimer = 0.0f;
+    std::int32_t _gunPellets = 1;
+    float _gunSpread = 0.0f;
     platform::Ref<platform::SceneObject> _gunProjectileSpawnTransform;
     platform::LayerMask _aimLayer;
     platform::Ref<platform::HitTarget> _targetable;
     platform::Ref<platform::Animator> _gunAnimator;
     platform::Ref<platform::Pool> _projectilePool;
     std::int64_t _shotsFired = 0;
+    // The transform version last given to the crowd as its focus (0: never).
+    std::uint64_t _focusVersion = 0;
 
     // What this player joined, so that it can leave again.
     InputActions* _joinedActions = nullptr;

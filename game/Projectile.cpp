@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 
 GROWER_REGISTER_TYPE(Projectile)
 
@@ -13,6 +14,8 @@ void Projectile::Reflect(platform::Fields<Projectile>& f) {
     f.Field("_rb", &Projectile::_rb);
     f.Field("_visuals", &Projectile::_visuals);
     f.Field("_visualTransform", &Projectile::_visualTransform);
+    f.Field("_pierce", &Projectile::_pierce);
+    f.Field("_pierceLayers", &Projectile::_pierceLayers);
     f.Method("OnDeath", &Projectile::OnDeath);
 }
 
@@ -39,6 +42,7 @@ void Projectile::OnFired(platform::Vector3 position, platform::Vector3 direction
     }
     _isDead = false;
     _lifeTime = _startLifeTime;
+    _piercesLeft = _pierce;
 }
 
 void Projectile::OnPhysicsStep() {
@@ -47,7 +51,10 @@ void Projectile::OnPhysicsStep() {
 }
 
 void Projectile::OnTriggerContact(platform::Collider& other) {
-    _isDead = true;
+    if (_piercesLeft > 0 && _pierceLayers.Contains(other.SceneObject().layer))
+        --_piercesLeft;
+    else
+        _isDead = true;
     // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
     if (!_vfxPool) return;
     if (platform::SceneObject* effect = _vfxPool->Spawn(_hitVfxParticle))

@@ -4,10 +4,16 @@
 // `_startLifeTime` seconds of physics steps or until its first trigger contact; every
 // contact leaves a hit effect from the shared "Particle" pool at the projectile's position.
 // A dead projectile goes back to the pool that spawned it in the late frame.
+//
+// Piercing: a projectile passes through its first `_pierce` contacts with colliders on
+// `_pierceLayers` (enemies, say) and dies at the next contact; anything on other layers
+// stops it at once. By default (0) the first contact of any kind stops it.
+#include <cstdint>
 #include <vector>
 
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,6 +33,8 @@ public:
 
     bool IsDead() const { return _isDead; }
     float LifeTime() const { return _lifeTime; }
+    // Contacts it may still pass through.
+    int PiercesLeft() const { return _piercesLeft; }
 
 private:
     void OnCreate() override;
@@ -46,4 +54,7 @@ private:
     platform::Ref<platform::SceneObject> _visualTransform;
     // The "Particle" pool, shared by every projectile; found again after a scene reload.
     static inline platform::Ref<platform::Pool> _vfxPool;
+    std::int32_t _pierce = 0;
+    platform::LayerMask _pierceLayers;
+    std::int32_t _piercesLeft = 0;
 };

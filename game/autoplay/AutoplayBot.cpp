@@ -324,22 +324,28 @@ Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     const bool keep = Alive(current) && Visible(camera, *current);
     const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
 
-    // The nearest visible enemy, else the nearest hidden one (the first in pool order among
-    // equals). Sight costs a ray, so candidates are tried nearest first and the search stops
-    // at the first one seen, or where none could take over from the current enemy.
+    // Nearest first (pool order among equals), and only as many sight lines as it takes to
+    // find the nearest visible one: a horde holds hundreds of enemies, most of them behind
+    // the front.
     PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
     _byDistance.clear();
-    for (Enemy* g : _scratch)
-        if (Alive(g)) _byDistance.emplace_back(glm::length(AimPoint(*g) - eye), g);
-    std::stable_sort(_byDistance.begin(), _byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, g] : _byDistance) {
-        // Stay on the current enemy unless another one comes clearly closer.
-        if (keep && distance > currentDistance * 0.6f) return current;
-        if (Visible(camera, *g)) return g;
+    for (std::size_t i = 0; i < _scratch.size(); ++i)
+        if (Alive(_scratch[i])) _byDistance.push_back({glm::length(AimPoint(*_scratch[i]) - eye), i});
+    std::sort(_byDistance.begin(), _byDistance.end());
+    Enemy* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& [distance, index] : _byDistance) {
+        if (Visible(camera, *_scratch[index])) {
+            best = _scratch[index];
+            bestDistance = distance;
+            break;
+        }
     }
-    if (keep) return current;
-    return _byDistance.empty() ? nullptr : _byDistance.front().second;
+    // With none in sight, the nearest of the hidden ones.
+    Enemy* hidden = _byDistance.empty() ? nullptr : _scratch[_byDistance.front().second];
+    // Stay on the current enemy unless another one comes clearly closer.
+    if (keep && (best == nullptr || bestDistance > currentDistance * 0.6f)) return current;
+    return best != nullptr ? best : hidden;
 }
 
 int AutoplayBot::TemplateIndexFor(GameManager& manager) const {
@@ -374,12 +380,14 @@ void AutoplayBot::CountShots() {
 
 void AutoplayBot::CountHits() {
     PooledComponents<Enemy>(EnemyDirector::ENEMY_POOL_NAME, _scratch);
+    int alive = 0;
     for (Enemy* e : _scratch) {
         Seen& seen = _enemies[e];
         if (!e->SceneObject().ActiveInHierarchy()) {
             seen.active = false;
             continue;
         }
+        ++alive;
         if (!seen.active) {
             // Freshly spawned: every hit it has taken is new.
             seen.hitsTaken = 0;
@@ -389,6 +397,7 @@ void AutoplayBot::CountHits() {
         if (taken > seen.hitsTaken) _current.hits += taken - seen.hitsTaken;
         seen.hitsTaken = taken;
     }
+    _current.peakAlive = std::max(_current.peakAlive, alive);
 }
 
 void AutoplayBot::ForgetInactive() {

@@ -9,9 +9,9 @@
 // release on the button's screen rect), which reloads the main scene with the next level.
 //
 // It records one LevelResult per finished level: the level number (levels won before it + 1),
-// the template index in the level list, won or lost, the seconds of game time from the first
-// touch to the end, the shots the gun fired and the hits enemies took. After `levels` results
-// it stops pressing and Done() becomes true; a level that runs longer than `levelTimeout`
+// the template index in the level list (one past the list for its horde level), won or lost, the seconds of
+// game time from the first touch to the end, the shots the gun fired and the hits enemies took. After
+// `levels` results it stops pressing and Done() becomes true; a level that runs longer than `levelTimeout`
 // seconds of game time ends the run with an error in the log, and so does a game whose first
 // frame found no playable level ("Autoplay: the game has no playable level; stopping").
 //
@@ -65,6 +65,8 @@ struct LevelResult {
     std::int64_t hits = 0;
     // The player's hit points when the level ended (not part of the line or the report).
     int healthLeft = 0;
+    // The most enemies alive at once during the level (not part of the line or the report).
+    int peakAlive = 0;
 
     // "level 1 template 0 won 42.3 s shots 210 hits 150"
     std::string Line() const;
@@ -139,5 +141,6 @@ private:
     // Keyed by the enemies of the level in play; cleared when a level starts.
     std::unordered_map<const Enemy*, Seen> _enemies;
     std::vector<Enemy*> _scratch;
-    std::vector<std::pair<float, Enemy*>> _byDistance;  // the target search's candidates
+    // Live enemies of _scratch by distance from the eye (distance, index), kept for re-use.
+    std::vector<std::pair<float, std::size_t>> _byDistance;
 };

@@ -25,6 +25,7 @@
 #include "game/GameManager.h"
 #include "game/Grower.h"
 #include "game/Healthbar.h"
+#include "game/LevelContext.h"
 #include "platform/core/Application.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -378,6 +379,41 @@ TEST_F(NightLevel, IsDarkerThanTheDayLevels) {
         std::cout << "night " << night << ", day level " << counter + 1 << " " << day << "\n";
         EXPECT_LT(night, day * 0.6) << "night " << night << ", day " << day;
     }
+}
+
+// The horde level, chosen with --level horde, names itself in the start view and plays under
+// a blood moon: its frame is redder than the first level's.
+class HordeLevel : public WindowGame {
+protected:
+    void BeforeStart() override { options.level = "horde"; }
+    // Mean of red less green over the picture above the gun.
+    static double MeanRedness(const FrameImage& f) {
+        double sum = 0.0;
+        long n = 0;
+        for (int y = 0; y < f.height * 3 / 4; ++y)
+            for (int x = 0; x < f.width; ++x, ++n) {
+                const Pixel p = f.Pixel(x, y);
+                sum += static_cast<double>(p[0]) - static_cast<double>(p[1]);
+            }
+        return n > 0 ? sum / static_cast<double>(n) : 0.0;
+    }
+};
+
+TEST_F(HordeLevel, NamesItselfAndIsRedderThanTheFirstLevel) {
+    ASSERT_TRUE(RunUntil([] { return Game() != nullptr; }, Seconds(20)));
+    RunFor(Seconds(0.5f));
+    ASSERT_TRUE(Game()->NextLevel().horde);
+    EXPECT_EQ(Game()->CurrentLevel()->LevelName(), "Horde");
+    const double horde = MeanRedness(Shot("horde"));
+    platform::Prefs::SetInt(GameManager::LVL_KEY, 0);
+    GameManager* before = Game();
+    Game()->RequestNextLevel();
+    ASSERT_TRUE(RunUntil([before] { return Game() != nullptr && Game() != before; }, Seconds(5)));
+    RunFor(Seconds(0.5f));
+    ASSERT_EQ(Game()->NextLevelIndex(), 0);
+    const double first = MeanRedness(Shot("level-1"));
+    std::cout << "redness: horde " << horde << ", level 1 " << first << "\n";
+    EXPECT_GT(horde, first + 15.0);
 }
 
 }  // namespace

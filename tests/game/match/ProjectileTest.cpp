@@ -1,8 +1,12 @@
 // Projectiles out of the "Projectile" pool: looks, launch, lifetime, contacts and despawn.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/physics/SphereCollider.h"
 #include "tests/game/match/MatchWorld.h"
+#include "tests/support/CaseName.h"
 
 using match::MatchWorld;
 
@@ -105,5 +109,57 @@ TEST_F(ProjectileTest, AReusedProjectileStartsItsLifeAgain) {
     w.Tick(5);
     EXPECT_TRUE(again.SceneObject().ActiveSelf());
 }
+
+}  // namespace
+
+namespace {
+
+struct PierceCase {
+    const char* name;
+    int pierce;
+    // The layers of the colliders it meets, one per step, in order.
+    std::vector<int> layers;
+    // After which contact it is dead (0: alive after all of them).
+    int deadAfter;
+};
+
+class PierceTest : public ProjectileTest, public ::testing::WithParamInterface<PierceCase> {};
+
+TEST_P(PierceTest, PassesThroughEnemiesUpToItsPierceAndStopsAtAnythingElse) {
+    Projectile& p = Launch({0.0f, 0.0f, 0.0f});
+    match::Author(p, "_pierce", GetParam().pierce);
+    match::Author(p, "_pierceLayers", {"Enemy"});
+    p.OnFired({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 10.0f);
+    w.Tick();
+    int contact = 0;
+    for (int layer : GetParam().layers) {
+        ++contact;
+        platform::SceneObject& o = Obstacle("Obstacle" + std::to_string(contact),
+                                            p.Transform().Position() + platform::Vector3(0, 0, 0.1f));
+        o.layer = layer;
+        w.Tick();
+        EXPECT_EQ(Effects(), contact) << "every contact leaves its effect";
+        const bool dead = GetParam().deadAfter != 0 && contact >= GetParam().deadAfter;
+        EXPECT_EQ(p.SceneObject().ActiveSelf(), !dead) << "after contact " << contact;
+        if (dead) break;
+    }
+    // A fresh launch can pierce again.
+    if (GetParam().pierce > 0 && !p.SceneObject().ActiveSelf()) {
+        Projectile& again = Launch({0.0f, 0.0f, 0.0f});
+        match::Author(again, "_pierce", GetParam().pierce);
+        again.OnFired({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 10.0f);
+        EXPECT_EQ(again.PiercesLeft(), GetParam().pierce);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, PierceTest,
+    ::testing::Values(PierceCase{"NoPierceStopsAtTheFirstEnemy", 0, {match::ENEMY_LAYER}, 1},
+                      PierceCase{
+                          "PierceOneStopsAtTheSecondEnemy", 1, {match::ENEMY_LAYER, match::ENEMY_LAYER}, 2},
+                      PierceCase{"PierceTwoPassesTwoEnemies", 2, {match::ENEMY_LAYER, match::ENEMY_LAYER}, 0},
+                      PierceCase{"SceneryStopsAPiercingShot", 2, {0}, 1},
+                      PierceCase{"SceneryAfterAnEnemy", 2, {match::ENEMY_LAYER, 0}, 2}),
+    testsupport::CaseName());
 
 }  // namespace
