@@ -56,7 +56,10 @@ void NavWorld::ConfigureCrowd(dtCrowd& crowd) {
     // Medium and low quality: fewer velocity samples per agent.
     params.adaptiveDepth = 1;
     crowd.setObstacleAvoidanceParams(1, &params);
-    params.adaptiveDivs = 4;
+    // Divisions stay odd: with an even count Detour's sampler writes the last direction of a
+    // ring to the wrong slot and then samples the slot it skipped, which holds whatever the
+    // stack held (steering then differs between builds and runs).
+    params.adaptiveDivs = 3;
     params.adaptiveRings = 1;
     crowd.setObstacleAvoidanceParams(2, &params);
 }

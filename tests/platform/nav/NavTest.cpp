@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -364,5 +365,64 @@ TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
     world.Reserve(10);
     EXPECT_EQ(world.CrowdCapacity(), capacity) << "the crowd never shrinks";
 }
+
+// Steering reads only what the crowd computed: two runs of the same crossing, with the stack
+// beneath the frame filled differently before every step, end with the agents in exactly the
+// same places at every avoidance quality. (Detour writes the last direction of an even number of
+// sample divisions to the wrong slot and then reads the slot it skipped.)
+__attribute__((noinline)) void FillStack(unsigned char byte) {
+    volatile unsigned char scratch[64 * 1024];
+    for (std::size_t i = 0; i < sizeof scratch; ++i) scratch[i] = byte;
+}
+
+struct SteeringCase {
+    const char* name;
+    NavMeshAgent::AvoidanceQuality quality;
+};
+class NavSteeringTest : public ::testing::TestWithParam<SteeringCase> {};
+
+TEST_P(NavSteeringTest, DependsOnNothingButTheCrowd) {
+    Log::SetConsoleEnabled(false);
+    const auto cross = [](unsigned char fill) {
+        Engine engine;
+        SceneObject& level = SceneObject::Create("Level");
+        level.SetActive(false);
+        level.AddComponent<NavGround>().SetSize({30, 1, 30});
+        level.AddComponent<NavMeshSurface>();
+        level.SetActive(true);
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 8; ++i) {  // two lines of four walking through each other
+            SceneObject& o = SceneObject::Create("Agent");
+            const float side = i < 4 ? -1.0f : 1.0f;
+            o.Transform().SetPosition({-3.0f + 2.0f * (i % 4), 0, 8.0f * side});
+            NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
+            a.SetAvoidanceQuality(GetParam().quality);
+            agents.push_back(&a);
+        }
+        engine.Tick(0.02f);
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p = agents[i]->Transform().Position();
+            agents[i]->SetDestination({p.x + 0.5f, 0, -p.z});
+        }
+        for (int frame = 0; frame < 200; ++frame) {
+            FillStack(fill);
+            engine.Tick(0.02f);
+        }
+        std::vector<Vector3> out;
+        for (NavMeshAgent* a : agents) out.push_back(a->Transform().Position());
+        return out;
+    };
+    const std::vector<Vector3> zeros = cross(0x00), ones = cross(0x3f);
+    for (std::size_t i = 0; i < zeros.size(); ++i) {
+        EXPECT_EQ(zeros[i].x, ones[i].x) << "agent " << i;
+        EXPECT_EQ(zeros[i].z, ones[i].z) << "agent " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, NavSteeringTest,
+                         ::testing::Values(SteeringCase{"High", NavMeshAgent::AvoidanceQuality::High},
+                                           SteeringCase{"Medium", NavMeshAgent::AvoidanceQuality::Medium},
+                                           SteeringCase{"Low", NavMeshAgent::AvoidanceQuality::Low}),
+                         testsupport::CaseName());
 
 }  // namespace
