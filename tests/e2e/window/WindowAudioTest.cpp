@@ -23,46 +23,33 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "tests/e2e/window/WindowSession.h"
 
 namespace {
 
 // 16-bit stereo at 44100 Hz, as the service opens the device.
 constexpr std::size_t bytesPerSecond = 44100 * 2 * 2;
 
-class WindowAudio : public ::testing::Test {
+class WindowAudio : public windowtest::WindowSession {
 protected:
     void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        platform::Application::ResetQuit();
-        char dir[] = "/tmp/e2e-window-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
-        rawPath = dataDir + "/device.raw";
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
-        options.dataDir = dataDir + "/data";
-        options.seed = 11;
-        options.deviceId = "e2e-window-audio";
-        options.assetsDir = GROWER_ASSETS_DIR;
-
         WindowRunSettings settings;
         settings.hidden = true;  // real frame times, so game time keeps pace with the device
         settings.afterFrame = [this] { return platform::Time::RealtimeSinceStartup() < stopAt; };
-        runner = std::make_unique<WindowRunner>(settings);
-        if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
-        session = std::make_unique<GameSession>(options);
-        ASSERT_EQ(session->Start(true), 0);
+        Open("window-audio", settings, [this] {
+            rawPath = dataDir + "/device.raw";
+            ::setenv("SDL_AUDIODRIVER", "disk", 1);
+            ::setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
+            options.dataDir = dataDir + "/data";
+        });
+        if (IsSkipped() || HasFatalFailure()) return;
         bot = std::make_unique<AutoplayRunner>(session->Engine(), AutoplaySettings{});
     }
     void TearDown() override {
         bot.reset();
-        if (session) session->Engine().Quit();
-        session.reset();
-        runner.reset();
+        WindowSession::TearDown();
         ::unsetenv("SDL_AUDIODRIVER");
         ::unsetenv("SDL_DISKAUDIOFILE");
-        platform::Application::ResetQuit();
-        std::filesystem::remove_all(dataDir);
     }
 
     void RunForSeconds(double seconds) {
@@ -77,12 +64,8 @@ protected:
         return peak;
     }
 
-    AppOptions options;
-    std::string dataDir;
     std::string rawPath;
     double stopAt = 0.0;
-    std::unique_ptr<WindowRunner> runner;
-    std::unique_ptr<GameSession> session;
     std::unique_ptr<AutoplayRunner> bot;
     platform::LogCapture log;
 };

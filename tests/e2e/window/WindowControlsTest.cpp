@@ -30,6 +30,7 @@
 #include "platform/render/gl/FrameImage.h"
 #include "platform/render/gl/GlWindow.h"
 #include "platform/ui/Text.h"
+#include "tests/e2e/window/WindowSession.h"
 
 // Named, not anonymous: the folder builds as one unity source with the other window tests.
 namespace windowcontrols {
@@ -77,27 +78,14 @@ double MeanBrightness(const FrameImage& f, int y0, int y1) {
     return n == 0 ? 0.0 : sum / static_cast<double>(n);
 }
 
-class WindowControlsTest : public ::testing::Test {
+class WindowControlsTest : public windowtest::WindowSession {
 protected:
     void Open(bool hidden) {
-        platform::Log::SetConsoleEnabled(false);
-        platform::Application::ResetQuit();
-        char dir[] = "/tmp/e2e-controls-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
-        options.dataDir = dataDir;
-        options.seed = 11;
-        options.deviceId = "e2e-controls";
-        options.assetsDir = GROWER_ASSETS_DIR;
-
         WindowRunSettings settings;
         settings.hidden = hidden;
         settings.frameTime = frameTime;
-        settings.afterFrame = [this] { return ++frames < frameBudget && !(until && until()); };
-        runner = std::make_unique<WindowRunner>(settings);
-        if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
-        session = std::make_unique<GameSession>(options);
-        ASSERT_EQ(session->Start(true), 0);
+        WindowSession::Open("window-controls", settings);
+        if (IsSkipped() || HasFatalFailure()) return;
         pause = std::make_unique<GamePause>(session->Engine());
         controls = std::make_unique<WindowControls>(*session, *runner->Window(), *pause);
         controls->Install();
@@ -106,27 +94,7 @@ protected:
     void TearDown() override {
         controls.reset();
         panel.reset();
-        if (session) session->Engine().Quit();
-        session.reset();
-        runner.reset();
-        platform::Application::ResetQuit();
-        if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
-    }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-        frames = 0;
-        frameBudget = maxFrames;
-        until = done;
-        EXPECT_EQ(runner->Run(session->Engine()), 0);
-        until = nullptr;
-        return done && done();
-    }
-    void RunFor(int count) { RunUntil(nullptr, count); }
-    const FrameImage& Shot(const char* name) {
-        runner->ReadFrame(frame);
-        const char* shots = std::getenv("GROWER_TEST_SHOTS");
-        if (shots != nullptr && *shots != '\0')
-            frame.WritePng(std::string(shots) + "/window-controls-" + name + ".png");
-        return frame;
+        WindowSession::TearDown();
     }
     void ToStartView() {
         ASSERT_TRUE(RunUntil([] { return GameManager::Instance != nullptr; }, Seconds(20)));
@@ -134,17 +102,9 @@ protected:
         ASSERT_EQ(GameManager::Instance->CurrentState(), GameState::Start);
     }
 
-    AppOptions options;
-    std::string dataDir;
-    std::unique_ptr<WindowRunner> runner;
-    std::unique_ptr<GameSession> session;
     std::unique_ptr<GamePause> pause;
     std::unique_ptr<WindowControls> controls;
     std::unique_ptr<platform::debugpanel::DebugPanel> panel;
-    FrameImage frame;
-    int frames = 0;
-    int frameBudget = 0;
-    std::function<bool()> until;
 };
 
 TEST_F(WindowControlsTest, EscapeOpensThePauseOverlayAndTheGameStandsStillUnderIt) {

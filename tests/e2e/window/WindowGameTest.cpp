@@ -43,6 +43,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/e2e/window/WindowSession.h"
 
 namespace {
 
@@ -84,60 +85,16 @@ int Count(const FrameImage& f, const platform::Rect& area, const std::function<b
 
 bool Bright(Pixel p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 
-class WindowGame : public ::testing::Test {
+class WindowGame : public windowtest::WindowSession {
 protected:
     void SetUp() override {
-        platform::Log::SetConsoleEnabled(false);
-        platform::Application::ResetQuit();
-        char dir[] = "/tmp/e2e-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
-        options.dataDir = dataDir;
-        options.seed = 11;
-        options.deviceId = "e2e-window";
-        options.assetsDir = GROWER_ASSETS_DIR;
-
-        BeforeStart();
-
         WindowRunSettings settings;
         settings.hidden = true;
         settings.frameTime = frameTime;
-        settings.afterFrame = [this] { return ++frames < frameBudget && !(until && until()); };
-        runner = std::make_unique<WindowRunner>(settings);
-        if (!runner->Open()) GTEST_SKIP() << "no display to open a GL window on";
-        session = std::make_unique<GameSession>(options);
-        ASSERT_EQ(session->Start(true), 0);
+        Open("window-game", settings, [this] { BeforeStart(); });
     }
     // Runs in SetUp before the game starts (the data folder exists then).
     virtual void BeforeStart() {}
-
-    void TearDown() override {
-        if (session) session->Engine().Quit();
-        session.reset();
-        runner.reset();
-        platform::Application::ResetQuit();
-        std::filesystem::remove_all(dataDir);
-    }
-
-    // Runs frames in the window until `done` holds (checked after each frame) or `maxFrames`
-    // have run; true when `done` held.
-    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-        frames = 0;
-        frameBudget = maxFrames;
-        until = done;
-        EXPECT_EQ(runner->Run(session->Engine()), 0);
-        until = nullptr;
-        return done && done();
-    }
-    void RunFor(int count) { RunUntil(nullptr, count); }
-    // The last frame; with GROWER_TEST_SHOTS set to a folder, also kept there as <name>.png.
-    const FrameImage& Shot(const char* name = nullptr) {
-        runner->ReadFrame(frame);
-        const char* shots = std::getenv("GROWER_TEST_SHOTS");
-        if (name != nullptr && shots != nullptr && *shots != '\0')
-            frame.WritePng(std::string(shots) + "/window-game-" + name + ".png");
-        return frame;
-    }
 
     static GameManager* Game() { return GameManager::Instance; }
 
@@ -188,15 +145,6 @@ protected:
         }
         return out;
     }
-
-    AppOptions options;
-    std::string dataDir;
-    std::unique_ptr<WindowRunner> runner;
-    std::unique_ptr<GameSession> session;
-    FrameImage frame;
-    int frames = 0;
-    int frameBudget = 0;
-    std::function<bool()> until;
 };
 
 TEST_F(WindowGame, BootStartViewTouchInGameViewAndAGrowerSwellingUnderHits) {
