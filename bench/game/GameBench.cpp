@@ -32,28 +32,22 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
 #include "game/EnemyDirector.h"
 #include "game/GameManager.h"
 #include "game/Grower.h"
 #include "game/Player.h"
 #include "game/Projectile.h"
 #include "game/autoplay/AutoplayRunner.h"
-#include "platform/assets/DataAssets.h"
-#include "platform/assets/ProjectSettings.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
-#include "platform/di/ProjectContext.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/pool/Pool.h"
+#include "tests/support/FreshRun.h"
 
 namespace {
 
@@ -64,22 +58,8 @@ std::string PrepareRun() {
     if (::mkdtemp(dir) == nullptr) return {};
     platform::Application::SetPersistentDataPath(dir);
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-    platform::Resources::ClearCache();
-    platform::DataAssets::ClearCache();
-    platform::Templates::ClearCache();
-    Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-    platform::Prefs::Reload();
+    testsupport::ForgetEarlierRuns();
     return dir;
-}
-
-// Loads the project and the main scene (build index of scenes/Main.json).
-void LoadMain(platform::Engine& engine) {
-    platform::ProjectSettings::Load("ProjectSettings.json");
-    platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
-    const auto& scenes = platform::ProjectSettings::Current().scenes;
-    const int main =
-        static_cast<int>(std::find(scenes.begin(), scenes.end(), "scenes/Main.json") - scenes.begin());
-    engine.Scenes().LoadScene(main);
 }
 
 double PeakResidentMegabytes() {
@@ -96,7 +76,7 @@ void AutoplayFiveLevels(benchmark::State& state) {
         {
             platform::Engine engine;
             platform::Random::InitState(5);
-            LoadMain(engine);
+            testsupport::LoadMainScene(engine);
             AutoplaySettings settings;
             settings.levels = 5;
             AutoplayRunner runner(engine, settings);
@@ -207,7 +187,7 @@ void StressFrame(benchmark::State& state) {
     {
         platform::Engine engine;
         platform::Random::InitState(9);
-        LoadMain(engine);
+        testsupport::LoadMainScene(engine);
         for (int i = 0; i < 3; ++i) engine.Tick(0.02f);  // loaded, created, first frames: level 1 in place
         platform::Pool* enemies = platform::Pool::Find(EnemyDirector::ENEMY_POOL_NAME);
         platform::Pool* projectiles = platform::Pool::Find("Projectile");

@@ -26,27 +26,21 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
 #include "game/EnemyDirector.h"
 #include "game/Grower.h"
 #include "game/Projectile.h"
-#include "platform/assets/DataAssets.h"
-#include "platform/assets/ProjectSettings.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
-#include "platform/di/ProjectContext.h"
 #include "platform/input/InputSystem.h"
 #include "platform/pool/Pool.h"
 #include "platform/render/gl/FrameImage.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
+#include "tests/support/FreshRun.h"
 
 namespace {
 
@@ -60,21 +54,8 @@ std::string PrepareRun() {
     if (::mkdtemp(dir) == nullptr) return {};
     platform::Application::SetPersistentDataPath(dir);
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-    platform::Resources::ClearCache();
-    platform::DataAssets::ClearCache();
-    platform::Templates::ClearCache();
-    Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-    platform::Prefs::Reload();
+    testsupport::ForgetEarlierRuns();
     return dir;
-}
-
-void LoadMain(platform::Engine& engine) {
-    platform::ProjectSettings::Load("ProjectSettings.json");
-    platform::ProjectContext::Current().Install(platform::ProjectSettings::Current().installers);
-    const auto& scenes = platform::ProjectSettings::Current().scenes;
-    const int main =
-        static_cast<int>(std::find(scenes.begin(), scenes.end(), "scenes/Main.json") - scenes.begin());
-    engine.Scenes().LoadScene(main);
 }
 
 double Median(std::vector<double> v) {
@@ -90,7 +71,7 @@ void CrowdFrame(benchmark::State& state) {
     {
         platform::Engine engine;
         platform::Random::InitState(9);
-        LoadMain(engine);
+        testsupport::LoadMainScene(engine);
         for (int i = 0; i < 3; ++i) engine.Tick(0.02f);  // level 1 in place
         platform::Pool* enemies = platform::Pool::Find(EnemyDirector::ENEMY_POOL_NAME);
         platform::Pool* projectiles = platform::Pool::Find("Projectile");

@@ -13,21 +13,16 @@
 #include <filesystem>
 #include <sstream>
 
-#include "analytics/AnalyticsSettings.h"
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "game/StateChecksum.h"
 #include "game/autoplay/AutoplayRunner.h"
-#include "lite/utils/BuildNumberContainer.h"
-#include "platform/assets/DataAssets.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/input/InputSystem.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "tests/support/FreshRun.h"
 
 namespace {
 
@@ -47,13 +42,7 @@ Run PlayFiveLevels(bool record) {
     platform::Log::SetConsoleEnabled(false);
     char dir[] = "/tmp/bench-replay-XXXXXX";
     if (::mkdtemp(dir) == nullptr) return {};
-    platform::Resources::ClearCache();
-    platform::DataAssets::ClearCache();
-    platform::Templates::ClearCache();
-    Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-    Ombrevale::Lite::Utils::BuildNumberContainer::ResetInstance();
-    platform::Prefs::Reload();
-    platform::Application::ResetQuit();
+    testsupport::ForgetEarlierRuns();
     AppOptions options;
     options.dataDir = dir;
     options.seed = 5;

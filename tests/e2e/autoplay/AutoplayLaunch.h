@@ -14,18 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
 #include "game/autoplay/AutoplayRunner.h"
-#include "platform/assets/DataAssets.h"
 #include "platform/assets/ProjectSettings.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
+#include "tests/support/FreshRun.h"
 
 class AutoplayLaunch : public ::testing::Test {
 protected:
@@ -49,11 +45,7 @@ protected:
     };
     Outcome Launch(const AutoplaySettings& settings, std::uint64_t seed, float frameTime = 1.0f / 60.0f,
                    const std::function<void(platform::Engine&)>& inspect = {}) {
-        platform::Resources::ClearCache();
-        platform::DataAssets::ClearCache();
-        platform::Templates::ClearCache();
-        Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-        platform::Prefs::Reload();
+        testsupport::ForgetEarlierRuns();
         platform::Engine engine;
         platform::Random::InitState(seed);
         EXPECT_TRUE(platform::ProjectSettings::Load("ProjectSettings.json"));

@@ -8,26 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
 #include "game/EnemyDirector.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
 #include "game/menus/GamePause.h"
-#include "platform/assets/DataAssets.h"
 #include "platform/assets/ProjectSettings.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/di/ProjectContext.h"
 #include "platform/input/InputSystem.h"
 #include "platform/pool/Pool.h"
+#include "tests/support/FreshRun.h"
 
 namespace pauserun {
 
@@ -80,13 +76,9 @@ protected:
     // One launch, a touch that starts the level and a drag, `before` frames of play, a pause
     // of `paused` frames (none: no pause at all), then `after` frames.
     Snapshot Play(int before, int paused, int after, Snapshot* duringPause = nullptr) {
-        platform::Resources::ClearCache();
-        platform::DataAssets::ClearCache();
-        platform::Templates::ClearCache();
-        Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
-        platform::Prefs::Reload();
+        testsupport::ForgetEarlierRuns();
         platform::Engine engine;
         platform::Random::InitState(5);
         EXPECT_TRUE(platform::ProjectSettings::Load("ProjectSettings.json"));

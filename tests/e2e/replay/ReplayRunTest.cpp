@@ -11,24 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsSettings.h"
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "app/ReplayPlayback.h"
 #include "app/SessionRecorder.h"
 #include "game/autoplay/AutoplayRunner.h"
-#include "lite/utils/BuildNumberContainer.h"
-#include "platform/assets/DataAssets.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefs.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "platform/sdk/Outbox.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/FreshRun.h"
 
 namespace {
 
@@ -41,17 +36,6 @@ struct Outcome {
     std::vector<std::string> analytics;
     std::int64_t frames = 0;
 };
-
-// Each launch starts from what a fresh process would have.
-void FreshProcess() {
-    platform::Resources::ClearCache();
-    platform::DataAssets::ClearCache();
-    platform::Templates::ClearCache();
-    Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
-    Ombrevale::Lite::Utils::BuildNumberContainer::ResetInstance();
-    platform::Prefs::Reload();
-    platform::Application::ResetQuit();
-}
 
 // The events the analytics services were given, without their clock times and sessions.
 std::vector<std::string> AnalyticsOf(const std::string& dataDir) {
@@ -84,7 +68,7 @@ std::string MakeDir(const char* tag) {
 // ones), or the fixed 1/60 s when empty.
 Outcome Record(const std::string& dataDir, const std::string& path, int levels, std::uint64_t seed,
                const std::function<float(std::int64_t)>& frameTime = {}) {
-    FreshProcess();
+    testsupport::ForgetEarlierRuns();  // each launch starts as a fresh process
     AppOptions options;
     options.dataDir = dataDir;
     options.assetsDir = GROWER_ASSETS_DIR;
@@ -113,7 +97,7 @@ Outcome Record(const std::string& dataDir, const std::string& path, int levels, 
 }
 
 Outcome Replay(const std::string& dataDir, const std::string& path, std::int64_t frames = 0) {
-    FreshProcess();
+    testsupport::ForgetEarlierRuns();  // each launch starts as a fresh process
     AppOptions options;
     options.replayPath = path;
     options.assetsDir = GROWER_ASSETS_DIR;
