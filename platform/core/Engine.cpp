@@ -104,9 +104,15 @@ template <class F>
 void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
     // The hook bytes are scanned instead of the components, most of which have nothing to do
     // in a given step: only the ones called are touched.
+    // With thousands of called components (a volley of shots) the time goes to waiting for
+    // each one's memory: the ones a few places ahead are asked for while this one runs.
+    constexpr std::size_t ahead = 24;
     const std::size_t n = _live.size();
     for (std::size_t i = 0; i < n; ++i) {
         if ((_liveHooks[i] & hooks) == 0) continue;
+        if (i + ahead < n && (_liveHooks[i + ahead] & hooks) != 0)
+            if (const char* next = reinterpret_cast<const char*>(_live[i + ahead]))
+                for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
         Component* c = _live[i];
         if (c != nullptr && c->_firstFrameDone) f(*c);
     }

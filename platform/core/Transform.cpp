@@ -24,6 +24,7 @@ void Transform::Recompute() const {
         _worldScale = _localScale;
     } else {
         const Transform& p = _parent->World();
+        p._childrenStale = false;
         _world = p._world * local;
         _worldPosition = Vector3(p._world * glm::vec4(_localPosition, 1.0f));
         _worldRotation = glm::normalize(p.Rotation() * _localRotation);
@@ -38,7 +39,9 @@ void Transform::Invalidate() {
     if (_stale) return;
     _stale = true;
     for (TransformListener* l : _listeners) l->OnTransformChanged(*this);
+    if (_childrenStale) return;
     for (Transform* c : _children) c->Invalidate();
+    _childrenStale = true;
 }
 
 void Transform::AddListener(TransformListener& listener) {
@@ -118,6 +121,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _parent = parent;
     if (parent != nullptr) {
         parent->_children.push_back(this);
+        parent->_childrenStale = false;
         // A child lives in its parent's scene, so that unloading that scene takes it along.
         _owner->MoveToScene(*parent->_owner->Scene());
     }

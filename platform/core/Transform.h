@@ -104,7 +104,8 @@ private:
     }
     void Recompute() const;
     // Marks this transform and everything below it stale (a stale transform's children are
-    // stale already, so the walk stops there).
+    // stale already, so the walk stops there; so does it when no child was read since the
+    // last walk).
     void Invalidate();
     void DetachFromParent();
 
@@ -117,6 +118,9 @@ private:
     Vector3 _localScale{1, 1, 1};
 
     mutable bool _stale = true;
+    // Every child is stale: set by a walk, cleared when a child recomputes or joins. Moving an
+    // object whose children nobody reads (a headless shot's visuals) then touches no child.
+    mutable bool _childrenStale = false;
     mutable bool _inverseFresh = false;
     mutable std::uint64_t _worldVersion = 0;
     mutable glm::mat4 _world{1.0f};

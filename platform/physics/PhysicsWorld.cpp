@@ -34,6 +34,21 @@ Vector3 AbsScale(const Transform& t) {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
+// Asks for the cache lines of an object ahead of its use. The per-step loops walk thousands of
+// small heap objects (bodies, colliders, transforms) that no longer fit in the cache: their
+// cost is waiting for memory, one object after the other, unless the next ones are asked for
+// while the current one is worked on.
+template <class T>
+void Prefetch(const T* p) {
+    const char* c = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(c + at);
+}
+
+// How far ahead the loops ask: the object list entry far ahead, the objects it points to
+// nearer (their pointers must have arrived by then).
+constexpr std::size_t prefetchFar = 16;
+constexpr std::size_t prefetchNear = 8;
+
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -116,7 +131,6 @@ void PhysicsWorld::Add(Collider& c) {
     c._attached = nullptr;
     c._touching.clear();
     MarkDirty(c);
-    c.Transform().AddListener(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -148,7 +162,6 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     _bodies.push_back(&rb);
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
-    rb.Transform().AddListener(rb);
     // Colliders below it may now belong to it.
     std::vector<Collider*> below;
     rb.SceneObject().GetComponentsInChildren<Collider>(below);
@@ -224,9 +237,16 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
 // ---- modes --------------------------------------------------------------------------------
 
 void PhysicsWorld::CheckFlags() {
-    for (Rigidbody* rb : _bodies)
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        if (i + prefetchFar < _bodies.size()) __builtin_prefetch(&_bodies[i + prefetchFar]->isKinematic);
+        Rigidbody* rb = _bodies[i];
         if (rb->isKinematic != rb->_kinematicSeen) MarkDirty(*rb);
-    for (Collider* c : _colliders) {
+    }
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        if (i + prefetchFar < _colliders.size()) Prefetch(_colliders[i + prefetchFar]);
+        if (i + prefetchNear < _colliders.size())
+            __builtin_prefetch(&_colliders[i + prefetchNear]->Transform());
+        Collider* c = _colliders[i];
         if (c->isTrigger != c->_triggerSeen || c->Transform().Parent() != c->_parentSeen)
             MarkDirty(*c);
         else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
@@ -303,6 +323,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (rb._body != nullptr) {
         _world->removeRigidBody(rb._body.get());
         rb._body.reset();
+        rb.Transform().RemoveListener(rb);
     }
     rb._compound.reset();
 }
@@ -359,6 +380,12 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         c.ShapeParams() != c._builtParams)
         RemoveBody(*rb);  // a resized body shape: build the body again
     c._mode = mode;
+    // Only colliders that are broadphase objects of their own follow their transform: the
+    // others (swept spheres, body shapes) leave a moving shot's transform without listeners.
+    if (mode == Collider::Mode::Static || mode == Collider::Mode::Kinematic)
+        c.Transform().AddListener(c);
+    else
+        c.Transform().RemoveListener(c);
     BuildShape(c);
     c._syncedVersion = 0;
     if (mode == Collider::Mode::Static || mode == Collider::Mode::Kinematic) {
@@ -409,6 +436,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._body->setCcdSweptSphereRadius(0.5f * small);
     rb._body->setLinearVelocity(ToBt(rb._velocity));
     rb._syncedVersion = bt.Version();
+    rb.Transform().AddListener(rb);  // a simulated body is teleported when code moves it
     _world->addRigidBody(rb._body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
@@ -469,7 +497,17 @@ void PhysicsWorld::SyncMoved() {
 
 void PhysicsWorld::MoveBodies(float dt) {
     _sweeps.clear();
-    for (Rigidbody* rb : _bodies) {
+    const std::size_t n = _bodies.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + prefetchFar < n) Prefetch(_bodies[i + prefetchFar]);
+        if (i + prefetchNear < n) {
+            const Rigidbody& ahead = *_bodies[i + prefetchNear];
+            if (ahead._mode == Rigidbody::Mode::Moved) {
+                Prefetch(&ahead.Transform());
+                for (const Collider* c : ahead._colliders) Prefetch(c);
+            }
+        }
+        Rigidbody* rb = _bodies[i];
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body != nullptr) {
             btRigidBody& body = *rb->_body;
             body.setGravity(rb->useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));

@@ -186,6 +186,27 @@ TEST_F(TransformCacheTest, WorldSettersUnderAScaledRotatedParentLandWhereAsked) 
         0.0f, 1e-4f);
 }
 
+TEST_F(TransformCacheTest, MovesWhoseChildrenWereNotReadStillReachThemOnceTheyAre) {
+    // A parent moved again and again while nobody reads below it walks its children only once;
+    // a child read in between, at any depth, or one that joined in between, must still see
+    // every later move.
+    ExpectFresh("before");
+    for (int round = 0; round < 3; ++round) {
+        rig[Root].SetLocalPosition({1.0f + round, 2, 3});
+        rig[Root].SetLocalPosition({2.0f + round, 2, 3});  // children untouched since the last walk
+        EXPECT_EQ(rig[Finger].Position(), Compose(rig[Finger]).position) << "round " << round;
+        rig[Root].SetLocalEulerAngles({0, 10.0f * round, 0});
+        rig[Arm].SetLocalEulerAngles({5.0f * round, 0, 0});
+        EXPECT_EQ(rig[Hand].Rotation(), Compose(rig[Hand]).rotation) << "round " << round;
+    }
+    rig[Root].SetLocalPosition({0, 0, 1});
+    rig[Other].SetParent(&rig[Arm], false);  // joins after the walk
+    rig[Root].SetLocalPosition({0, 0, 2});
+    ExpectFresh("after joining");
+    rig[Arm].SetLocalScale({3, 1, 1});
+    ExpectFresh("after the new sibling's parent moved");
+}
+
 struct CountingListener final : TransformListener {
     int calls = 0;
     void OnTransformChanged(Transform&) override { ++calls; }

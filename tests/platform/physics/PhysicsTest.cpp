@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/geometric.hpp>
 
 #include "ContactRecorder.h"
@@ -305,6 +306,81 @@ TEST_F(PhysicsTest, ProjectilesNeitherTouchEachOtherNorEnterTheBroadphase) {
     // The world moved them by their velocity: 10 steps of 0.8 units.
     EXPECT_NEAR(shots[0]->Transform().Position().z, 8.0f, 1e-4f);
 }
+
+// A shot whose body or collider changes in flight, then is moved by code to z = 20. A shot
+// that still flies meets a thin target ahead of the new place (it would not reach it from the
+// old one); one that became a broadphase object is found there by a ray.
+struct InFlightCase {
+    std::string name;
+    std::function<void(SceneObject& shot, PhysicsTest& test)> change;
+    bool flies;
+};
+
+class InFlightTest : public PhysicsTest, public ::testing::WithParamInterface<InFlightCase> {
+public:
+    using PhysicsTest::Steps;
+};
+
+TEST_P(InFlightTest, ChangedShotStillFollowsCodeMoves) {
+    SceneObject& shot = Projectile({0, 0, 0});
+    auto& target = Trigger<BoxCollider>({0, 0, 24.4f});
+    target.size = {1, 1, 0.2f};
+    Steps(1);
+    GetParam().change(shot, *this);
+    Steps(1);
+    shot.Transform().SetPosition({0, 0, 20});
+    PhysicsWorld& world = engine.Service<PhysicsWorld>();
+    if (GetParam().flies) {
+        EXPECT_EQ(world.BroadphaseObjectCount(), 1) << "a flying shot is swept, not a broadphase object";
+        Steps(8);
+        ASSERT_EQ(Rec(shot).contacts.size(), 1u);
+        EXPECT_EQ(Rec(shot).contacts[0].other, &target);
+        EXPECT_GT(shot.Transform().Position().z, 25.0f);
+    } else {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({-5, 0, 20}, {1, 0, 0}, hit, 10.0f));
+        EXPECT_EQ(hit.collider, shot.GetComponent<SphereCollider>());
+        EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, InFlightTest,
+    ::testing::Values(InFlightCase{"MadeKinematic",
+                                   [](SceneObject& shot, PhysicsTest&) {
+                                       shot.GetComponent<Rigidbody>()->isKinematic = true;
+                                   },
+                                   false},
+                      InFlightCase{"MadeSolid",
+                                   [](SceneObject& shot, PhysicsTest&) {
+                                       shot.GetComponent<SphereCollider>()->isTrigger = false;
+                                   },
+                                   false},
+                      InFlightCase{"KinematicAndBackToFlying",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       shot.GetComponent<Rigidbody>()->isKinematic = true;
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       shot.GetComponent<Rigidbody>()->isKinematic = false;
+                                   },
+                                   true},
+                      InFlightCase{"SolidAndBackToFlying",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       shot.GetComponent<SphereCollider>()->isTrigger = false;
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       shot.GetComponent<SphereCollider>()->isTrigger = true;
+                                   },
+                                   true},
+                      InFlightCase{"ReparentedAndDisabledAndBack",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       SceneObject& holder = SceneObject::Create("Holder");
+                                       holder.Transform().SetPosition({0, 0, 3});
+                                       shot.Transform().SetParent(&holder.Transform());
+                                       shot.SetActive(false);
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       shot.SetActive(true);
+                                   },
+                                   true}),
+    testsupport::CaseName());
 
 TEST_F(PhysicsTest, FreeBodyFallsUnderGravityUnlessDisabled) {
     SceneObject& a = SceneObject::Create("Falls");
