@@ -1,5 +1,6 @@
-// One crowd update of 300 walking agents: through NavWorld (agents as components that
-// move their transforms) beside a bare dtCrowd::update on an identical navmesh.
+// One frame (1/60 s) of a crowd of 300 walking agents: through NavWorld (agents as components
+// that move their transforms) beside a bare dtCrowd::update on an identical navmesh, which
+// steps by NavWorld's rule (steps of NavWorld::crowdStep taken ahead of the frames' time).
 // Agents walk back and forth between two points on opposite sides of a field with
 // obstacles, so they keep walking for any number of iterations. Both sides do the same work:
 // the bare crowd walks to the very goals NavWorld picks (the standing points its agents
@@ -9,6 +10,7 @@
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -145,8 +147,16 @@ void BM_BareCrowdUpdate(benchmark::State& state) {
         const int idx = crowd->addAgent(at, &params);
         crowd->requestMoveTarget(idx, goals[i].ref[1], goals[i].pos[1]);
     }
+    float ahead = 0.0f;
     for (auto _ : state) {
-        crowd->update(stepTime, nullptr);
+        const bool step = ahead < stepTime - 1e-5f;
+        if (step) {
+            const float span = std::max(NavWorld::crowdStep, stepTime - ahead);
+            crowd->update(span, nullptr);
+            ahead += span;
+        }
+        ahead = std::max(0.0f, ahead - stepTime);
+        if (!step) continue;
         for (int i = 0; i < agentCount; ++i) {
             const dtCrowdAgent* ag = crowd->getAgent(i);
             if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING ||

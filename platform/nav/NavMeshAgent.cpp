@@ -91,9 +91,11 @@ void NavMeshAgent::Halt() {
 void NavMeshAgent::SetStopped(bool stopped) {
     if (stopped == _isStopped) return;
     _isStopped = stopped;
-    if (stopped)
+    if (stopped) {
+        // The crowd has already stepped ahead of what is shown: halt where the agent stands.
+        if (!_arrived && _world != nullptr) _world->Reanchor(*this);
         Halt();
-    else if (_hasDestination && !_arrived)
+    } else if (_hasDestination && !_arrived)
         RequestMove();
 }
 

@@ -116,6 +116,7 @@ private:
     int _crowdIndex = -1;
     int _worldIndex = -1;
     unsigned long long _syncedVersion = 0;
+    Vector3 _stepFrom{0, 0, 0};  // the crowd position before its last step (NavWorld)
 };
 
 }  // namespace platform

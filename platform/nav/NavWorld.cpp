@@ -163,6 +163,7 @@ void NavWorld::RebuildCrowd(int capacity) {
         return;
     }
     _capacity = capacity;
+    _ahead = 0.0f;  // every agent rejoins where it is shown: step from there next frame
     ConfigureCrowd(*_crowd);
     for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
     _inCrowd = 0;
@@ -298,6 +299,8 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
     ++_inCrowd;
     agent._costTier = 0;  // full quality, as just added
     agent._syncedVersion = agent.Transform().Version();
+    const float* at = _crowd->getAgent(idx)->npos;  // on the mesh: where the agent is shown from now
+    agent._stepFrom = Vector3(at[0], at[1], at[2]);
     if (_crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID)
         Log::Warning("NavMeshAgent '" + agent.SceneObject().name + "' is not on the navmesh");
     if (agent._hasDestination) agent.SetDestination(agent._requested);
@@ -312,6 +315,12 @@ void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
     agent._crowdIndex = -1;
 }
 
+void NavWorld::Reanchor(NavMeshAgent& agent) {
+    if (_crowd == nullptr || agent._crowdIndex < 0) return;
+    RemoveFromCrowd(agent);
+    AddToCrowd(agent);
+}
+
 void NavWorld::Update(float dt) {
     if (_crowd == nullptr || _agents.empty()) return;
     // Objects moved from outside since the last frame are teleported.
@@ -323,14 +332,28 @@ void NavWorld::Update(float dt) {
         }
     }
     ApplyCostControl();
-    if (dt > 0.0f) _crowd->update(dt, nullptr);
+    // A step is taken only when the frame's time would pass the crowd's; the tolerance keeps
+    // frames of exactly half a step from stepping early through rounding.
+    const bool step = dt > 0.0f && _ahead < dt - 1e-5f;
+    if (step) {
+        for (NavMeshAgent* a : _agents) {
+            if (a->_crowdIndex < 0) continue;
+            const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
+            a->_stepFrom = Vector3(p[0], p[1], p[2]);
+        }
+        _span = std::max(crowdStep, dt - _ahead);
+        _crowd->update(_span, nullptr);
+        _ahead += _span;
+    }
+    if (dt > 0.0f) _ahead = std::max(0.0f, _ahead - dt);
+    const float shown = _span > 0.0f ? std::clamp(1.0f - _ahead / _span, 0.0f, 1.0f) : 1.0f;
 
     for (NavMeshAgent* a : _agents) {
         if (a->_crowdIndex < 0) continue;
         const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
         Transform& t = a->Transform();
-        t.SetPosition(Vector3(ag->npos[0], ag->npos[1], ag->npos[2]));
+        t.SetPosition(glm::mix(a->_stepFrom, Vector3(ag->npos[0], ag->npos[1], ag->npos[2]), shown));
         if (a->_updateRotation) {
             const Vector3 v(ag->vel[0], 0.0f, ag->vel[2]);
             if (glm::dot(v, v) > 0.01f) {
@@ -338,8 +361,11 @@ void NavWorld::Update(float dt) {
                 t.SetRotation(RotateTowards(t.Rotation(), facing, a->_angularSpeed * dt));
             }
         }
-        if (a->_moveRequested && !a->_arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        if (step && a->_moveRequested && !a->_arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             a->RemainingDistance() <= std::max(a->_stoppingDistance, NavMeshAgent::arrivalTolerance)) {
+            // Arrival ends the step at once (the last one is short: the agent slows down).
+            a->_stepFrom = Vector3(ag->npos[0], ag->npos[1], ag->npos[2]);
+            t.SetPosition(a->_stepFrom);
             a->_arrived = true;
             a->Halt();
         }

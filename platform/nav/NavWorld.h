@@ -3,10 +3,17 @@
 // that moves every live NavMeshAgent.
 //
 // Once per frame, after the frame work (the engine's afterFrame step), it applies agents'
-// teleports, advances the crowd by the frame time and writes the agents' positions (and
-// rotations, where asked) back to their transforms. The crowd grows on demand, so any
-// number of agents can be live. Without a navmesh agents stay where they are; when a
-// navmesh arrives every live agent joins it.
+// teleports, advances the crowd and writes the agents' positions (and rotations, where asked)
+// back to their transforms. The crowd steers in steps of crowdStep (1/40 s; one step of the
+// whole frame time when frames are longer), computed ahead of the frame's time: transforms
+// show the positions interpolated between the last two steps at the frame's own time, so
+// that agents move smoothly every frame at any frame rate while the steering, the costly
+// part, runs at most 40 times a second. (Longer steps let a dense crowd that does not avoid
+// overlap more.) An agent stopped from outside (SetStopped) halts where it is shown; an
+// arriving one is shown where it arrived at once. Agents that join between two steps stand
+// until the next one. The crowd grows on demand, so any number of agents can be live.
+// Without a navmesh agents stay where they are; when a navmesh arrives every live agent
+// joins it.
 //
 // Cost control: each agent steers with its own avoidance quality (NavMeshAgent). When the
 // crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
@@ -59,6 +66,7 @@ public:
 
     // Advances every agent by dt seconds (called by the engine each frame).
     void Update(float dt);
+    static constexpr float crowdStep = 1.0f / 40.0f;
 
     int AgentCount() const { return static_cast<int>(_agents.size()); }
     int CrowdCapacity() const { return _capacity; }
@@ -76,6 +84,8 @@ private:
     void Unregister(NavMeshAgent& agent);
     bool AddToCrowd(NavMeshAgent& agent);
     void RemoveFromCrowd(NavMeshAgent& agent);
+    // Puts the agent's crowd position back to where its transform shows it.
+    void Reanchor(NavMeshAgent& agent);
     bool FindNearestPoly(const Vector3& point, unsigned int& ref, Vector3& nearest) const;
     // The nearest point to `point` where an agent of this radius can stand.
     Vector3 PolyCentre(unsigned int ref) const;
@@ -97,6 +107,8 @@ private:
     bool _hasFocus = false;
     Vector3 _focus{0, 0, 0};
     int _reserved = 0;
+    float _ahead = 0.0f;  // how far the crowd's last step reaches beyond the frame's time
+    float _span = 0.0f;   // the length of that step
 };
 
 }  // namespace platform

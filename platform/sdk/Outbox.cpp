@@ -84,9 +84,9 @@ Outbox::OpenResult Outbox::Open() {
     }
     // Another process holding the lock makes us wait at most this long, never seconds.
     sqlite3_busy_timeout(_db, busyTimeoutMs);
-    // Readers (the uploader) never block the game's appends; every commit reaches the disk
-    // before the call returns.
-    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=FULL;") || !Exec(schema)) {
+    // Readers (the uploader) never block the game's appends. NORMAL in WAL mode: a commit
+    // survives the process; only a power failure can take back the last few (see the header).
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") || !Exec(schema)) {
         const int code = sqlite3_errcode(_db);
         Close();
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
@@ -127,8 +127,6 @@ std::future<std::unique_ptr<Outbox>> Outbox::OpenInBackground(std::string path) 
 }
 
 Outbox::~Outbox() { Close(); }
-
-void Outbox::SkipDiskWaits() { Exec("PRAGMA synchronous=NORMAL;"); }
 
 void Outbox::LogError(const std::string& what) const {
     Log::Error("Analytics outbox " + _path + ": " + what + ": " +

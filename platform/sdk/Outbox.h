@@ -7,6 +7,16 @@
 // batch, mark it sent and retry the rest. SQLite's journal makes every append atomic: a
 // crash leaves the rows committed before it and nothing torn.
 //
+// Durability: commits go to the write-ahead log without waiting for the disk (SQLite's
+// synchronous=NORMAL); only checkpoints, which copy the log into the database, flush it.
+// A commit is in the operating system's hands once Append returns, so a crash or kill of the
+// process keeps every committed row. A power failure or an operating-system crash may drop
+// the last commits before the next checkpoint (the log's checksums make SQLite stop at the
+// last whole transaction), but never damages the database: an upload then resends a batch
+// whose sent mark was lost, or the last few analytics events of the session are missing.
+// That loss is accepted for analytics; a flush per commit costs a disk round trip each time
+// (milliseconds on a real disk), on the writer thread and at every session start and end.
+//
 // The journal is a write-ahead log, so an uploader on its own thread (with its own Outbox on
 // the same file) reads and marks rows while the game appends. Rows a collector refused for
 // good move to the table `rejected` (kept for inspection). Prune keeps both tables bounded:
@@ -85,10 +95,6 @@ public:
     Outbox& operator=(const Outbox&) = delete;
 
     bool IsOpen() const { return _db != nullptr; }
-    // For the uploader's connection: its commits (sent marks, pruning) survive a crash of the
-    // process but may be lost on a power failure, which can only resend a batch, never lose
-    // an event. Appends of other connections still wait for the disk.
-    void SkipDiskWaits();
     const std::string& Path() const { return _path; }
 
     // Stores the events in one transaction, in order, and sets their ids; all or nothing.

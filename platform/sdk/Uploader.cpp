@@ -251,7 +251,6 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
 void Uploader::Run() {
     const CollectorOptions& s = _config.settings;
     Outbox outbox(_config.outboxPath);
-    outbox.SkipDiskWaits();
     httplib::Client client(SplitUrl(_config.baseUrl).first);
     SetTimeout(client, s.requestTimeoutSeconds);
     client.set_follow_location(false);

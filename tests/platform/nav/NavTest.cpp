@@ -234,6 +234,51 @@ INSTANTIATE_TEST_SUITE_P(Targets, FarTargetTest,
                                            FarTargetCase{"NotANumber", {0, NAN, 0}, false, notFinite}),
                          testsupport::CaseName());
 
+struct FrameRateCase {
+    const char* name;
+    float frameTime;
+};
+void PrintTo(const FrameRateCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameRateTest : public NavTest, public ::testing::WithParamInterface<FrameRateCase> {};
+
+// The crowd steers at its own rate; whatever the frame rate, an agent walking at full speed is
+// shown moving every frame by its speed times the frame time (no standing frames, no jumps),
+// and it arrives at the same time and place.
+TEST_P(FrameRateTest, AgentsMoveSmoothlyAndArriveOnTime) {
+    const float dt = GetParam().frameTime;
+    BuildLevel(false);
+    NavMeshAgent& a = MakeAgent({-8, 0, -4});
+    ASSERT_TRUE(a.SetDestination({8, 0, -4}));
+    const float speed = a.Speed();
+    float x = a.Transform().Position().x;
+    int frame = 0, cruising = 0;
+    for (; frame < 2000 && !a.ReachedDestination(); ++frame) {
+        engine.Tick(dt);
+        const float next = a.Transform().Position().x;
+        if (x > -5.0f && next < 5.0f) {  // past the speed-up, before the slow-down
+            ++cruising;
+            EXPECT_NEAR(next - x, speed * dt, 0.1f * speed * dt) << "frame " << frame;
+        }
+        x = next;
+    }
+    EXPECT_GT(cruising, 0);
+    ASSERT_TRUE(a.ReachedDestination());
+    EXPECT_NEAR(a.Transform().Position().x, 8.0f, 0.2f);
+    // 16 m at full speed, plus the speed-up and the slow-down; a step or frame either way.
+    const float arrival = static_cast<float>(frame) * dt;
+    EXPECT_GT(arrival, 16.0f / speed);
+    EXPECT_LT(arrival, 16.0f / speed + 1.0f + dt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest,
+                         ::testing::Values(FrameRateCase{"At144Hz", 1.0f / 144.0f},
+                                           FrameRateCase{"At60Hz", 1.0f / 60.0f},
+                                           FrameRateCase{"At50Hz", 0.02f},
+                                           FrameRateCase{"At20HzSlowerThanTheCrowd", 0.05f},
+                                           FrameRateCase{"At8HzHitching", 0.125f}),
+                         testsupport::CaseName());
+
 TEST_F(NavTest, ABoxFarAwayFailsTheBuildInsteadOfGrowingTheMesh) {
     LogCapture log;
     SceneObject& level = SceneObject::Create("FarLevel");
