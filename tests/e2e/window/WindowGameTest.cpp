@@ -113,16 +113,17 @@ protected:
         EXPECT_EQ(found, 1);
     }
 
-    // The mean brightness (0..255) of the frame's pixels below the HUD band.
-    static double MeanBrightness(const FrameImage& f) {
+    // The mean of `value` over the frame's pixels above the HUD band and the gun.
+    static double MeanAbove(const FrameImage& f, double (*value)(Pixel)) {
         double sum = 0.0;
         long n = 0;
         for (int y = 0; y < f.height * 3 / 4; ++y)
-            for (int x = 0; x < f.width; ++x, ++n) {
-                const Pixel p = f.Pixel(x, y);
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-            }
+            for (int x = 0; x < f.width; ++x, ++n) sum += value(f.Pixel(x, y));
         return n > 0 ? sum / static_cast<double>(n) : 0.0;
+    }
+    // Brightness, 0..255.
+    static double MeanBrightness(const FrameImage& f) {
+        return MeanAbove(f, [](Pixel p) { return (p[0] + p[1] + p[2]) / 3.0; });
     }
 
     // The screen-canvas graphics drawn this frame.
@@ -334,16 +335,9 @@ TEST_F(NightLevel, IsDarkerThanTheDayLevels) {
 class HordeLevel : public WindowGame {
 protected:
     void BeforeStart() override { options.level = "horde"; }
-    // Mean of red less green over the picture above the gun.
+    // Red less green.
     static double MeanRedness(const FrameImage& f) {
-        double sum = 0.0;
-        long n = 0;
-        for (int y = 0; y < f.height * 3 / 4; ++y)
-            for (int x = 0; x < f.width; ++x, ++n) {
-                const Pixel p = f.Pixel(x, y);
-                sum += static_cast<double>(p[0]) - static_cast<double>(p[1]);
-            }
-        return n > 0 ? sum / static_cast<double>(n) : 0.0;
+        return MeanAbove(f, [](Pixel p) { return static_cast<double>(p[0]) - static_cast<double>(p[1]); });
     }
 };
 
