@@ -15,9 +15,10 @@ void MatchHud::Reflect(platform::Fields<MatchHud>& f) {
     f.Field("_resultTexts", &MatchHud::_resultTexts);
 }
 
-std::string MatchHud::LevelLine(int levelNumber, const std::string& levelName) {
+std::string MatchHud::LevelLine(int levelNumber, const std::string& levelName, bool unplayable) {
     std::string line = "Level " + std::to_string(levelNumber);
     if (!levelName.empty()) line += ": " + levelName;
+    if (unplayable) line += "\ncannot be played";
     return line;
 }
 
@@ -37,10 +38,13 @@ std::string MatchHud::ResultLines(float seconds, std::int64_t shots, std::int64_
 void MatchHud::OnLateFrame() {
     const MatchStats* stats = _stats.Get();
     if (stats == nullptr) return;
-    if (stats->LevelNumber() != _shownLevel || stats->LevelName() != _shownName) {
+    const bool unplayable = stats->LevelUnplayable();
+    if (stats->LevelNumber() != _shownLevel || stats->LevelName() != _shownName ||
+        unplayable != _shownUnplayable) {
         _shownLevel = stats->LevelNumber();
         _shownName = stats->LevelName();
-        const std::string line = LevelLine(_shownLevel, _shownName);
+        _shownUnplayable = unplayable;
+        const std::string line = LevelLine(_shownLevel, _shownName, unplayable);
         for (const auto& t : _levelTexts)
             if (t) t->text = line;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Writes a match's progress into the views' texts, from its MatchStats (`_stats`):
 //
-//   `_levelTexts` (start view, in-game view)  "Level 3", or "Level 6: Horde" for a named level
+//   `_levelTexts` (start view, in-game view)  "Level 3", or "Level 6: Horde" for a named level;
+//                                              a level the game cannot play adds a second line
+//                                              "cannot be played"
 //   `_progressText` (in-game view)            "Growers left 12   Waves left 2"
 //   `_resultTexts` (win and lose views)       "Time 41.3 s\nShots 310   Hits 120\n
 //                                              Accuracy 39 %\nGrowers popped 14"
@@ -21,7 +23,7 @@ class MatchHud final : public platform::Component {
 public:
     static void Reflect(platform::Fields<MatchHud>& f);
 
-    static std::string LevelLine(int levelNumber, const std::string& levelName = {});
+    static std::string LevelLine(int levelNumber, const std::string& levelName = {}, bool unplayable = false);
     static std::string ProgressLine(int growersLeft, int wavesLeft);
     // Seconds shown with one decimal, as the autoplay report prints them.
     static std::string ResultLines(float seconds, std::int64_t shots, std::int64_t hits, int accuracyPercent,
@@ -38,6 +40,7 @@ private:
     // What the texts show now (-1: not written yet).
     int _shownLevel = -1;
     std::string _shownName;
+    bool _shownUnplayable = false;
     int _shownLeft = -1, _shownWaves = -1;
     std::int64_t _shownTenths = -1, _shownShots = -1, _shownHits = -1;
     int _shownPopped = -1;

@@ -40,6 +40,10 @@ const std::string& MatchStats::LevelName() const {
     return level != nullptr ? level->LevelName() : none;
 }
 
+bool MatchStats::LevelUnplayable() const {
+    return GameManager::Instance != nullptr && GameManager::Instance->NoPlayableLevel();
+}
+
 void MatchStats::Begin() {
     if (_running || _ended) return;
     GameManager* manager = GameManager::Instance;

@@ -30,6 +30,8 @@ public:
     int LevelNumber() const { return _levelNumber; }
     // The name of the level in play ("Horde"), or an empty text for one known by its number.
     const std::string& LevelName() const;
+    // True when the game found no level it can play (none loaded, or its navmesh not built).
+    bool LevelUnplayable() const;
     bool Running() const { return _running; }
     bool Ended() const { return _ended; }
     float Seconds() const;

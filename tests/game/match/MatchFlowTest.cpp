@@ -259,6 +259,11 @@ TEST_P(UnbuiltNavMeshTest, LeavesTheLevelUnplayableAndUnwon) {
         "The level " + file + " cannot be played: its navmesh was not built (" + GetParam().reason + ")",
         platform::LogLevel::Error))
         << file;
+    w.Tick(1);
+    const auto* startLevel = platform::SceneObject::Find("StartLevel");
+    ASSERT_NE(startLevel, nullptr);
+    EXPECT_EQ(startLevel->GetComponent<platform::Text>()->text, "Level 1\ncannot be played")
+        << "the player is not told";
 
     w.Tap();
     EXPECT_EQ(w.Manager().CurrentState(), GameState::Start) << "the touch started it";
