@@ -424,6 +424,7 @@ struct SteeringCase {
     const char* name;
     NavMeshAgent::AvoidanceQuality quality;
 };
+void PrintTo(const SteeringCase& c, std::ostream* os) { *os << c.name; }
 class NavSteeringTest : public ::testing::TestWithParam<SteeringCase> {};
 
 TEST_P(NavSteeringTest, DependsOnNothingButTheCrowd) {
