@@ -83,40 +83,27 @@ std::optional<T> detail::ReadBuiltInValue(std::string_view text) {
     return ReadValueText<T>(text);
 }
 
-template std::string detail::WriteBuiltInValue<bool>(const bool&);
-template std::optional<bool> detail::ReadBuiltInValue<bool>(std::string_view);
-template std::string detail::WriteBuiltInValue<char>(const char&);
-template std::optional<char> detail::ReadBuiltInValue<char>(std::string_view);
-template std::string detail::WriteBuiltInValue<signed char>(const signed char&);
-template std::optional<signed char> detail::ReadBuiltInValue<signed char>(std::string_view);
-template std::string detail::WriteBuiltInValue<unsigned char>(const unsigned char&);
-template std::optional<unsigned char> detail::ReadBuiltInValue<unsigned char>(std::string_view);
-template std::string detail::WriteBuiltInValue<short>(const short&);
-template std::optional<short> detail::ReadBuiltInValue<short>(std::string_view);
-template std::string detail::WriteBuiltInValue<unsigned short>(const unsigned short&);
-template std::optional<unsigned short> detail::ReadBuiltInValue<unsigned short>(std::string_view);
-template std::string detail::WriteBuiltInValue<int>(const int&);
-template std::optional<int> detail::ReadBuiltInValue<int>(std::string_view);
-template std::string detail::WriteBuiltInValue<unsigned int>(const unsigned int&);
-template std::optional<unsigned int> detail::ReadBuiltInValue<unsigned int>(std::string_view);
-template std::string detail::WriteBuiltInValue<long>(const long&);
-template std::optional<long> detail::ReadBuiltInValue<long>(std::string_view);
-template std::string detail::WriteBuiltInValue<unsigned long>(const unsigned long&);
-template std::optional<unsigned long> detail::ReadBuiltInValue<unsigned long>(std::string_view);
-template std::string detail::WriteBuiltInValue<long long>(const long long&);
-template std::optional<long long> detail::ReadBuiltInValue<long long>(std::string_view);
-template std::string detail::WriteBuiltInValue<unsigned long long>(const unsigned long long&);
-template std::optional<unsigned long long> detail::ReadBuiltInValue<unsigned long long>(std::string_view);
-template std::string detail::WriteBuiltInValue<float>(const float&);
-template std::optional<float> detail::ReadBuiltInValue<float>(std::string_view);
-template std::string detail::WriteBuiltInValue<double>(const double&);
-template std::optional<double> detail::ReadBuiltInValue<double>(std::string_view);
-template std::string detail::WriteBuiltInValue<long double>(const long double&);
-template std::optional<long double> detail::ReadBuiltInValue<long double>(std::string_view);
-template std::string detail::WriteBuiltInValue<std::string>(const std::string&);
-template std::optional<std::string> detail::ReadBuiltInValue<std::string>(std::string_view);
-template std::string detail::WriteBuiltInValue<std::vector<std::uint8_t>>(const std::vector<std::uint8_t>&);
-template std::optional<std::vector<std::uint8_t>> detail::ReadBuiltInValue<std::vector<std::uint8_t>>(
-    std::string_view);
+// The writer and the reader of each IsBuiltInValue type.
+#define GROWER_BUILT_IN_VALUE(...)                                                   \
+    template std::string detail::WriteBuiltInValue<__VA_ARGS__>(const __VA_ARGS__&); \
+    template std::optional<__VA_ARGS__> detail::ReadBuiltInValue<__VA_ARGS__>(std::string_view);
+GROWER_BUILT_IN_VALUE(bool)
+GROWER_BUILT_IN_VALUE(char)
+GROWER_BUILT_IN_VALUE(signed char)
+GROWER_BUILT_IN_VALUE(unsigned char)
+GROWER_BUILT_IN_VALUE(short)
+GROWER_BUILT_IN_VALUE(unsigned short)
+GROWER_BUILT_IN_VALUE(int)
+GROWER_BUILT_IN_VALUE(unsigned int)
+GROWER_BUILT_IN_VALUE(long)
+GROWER_BUILT_IN_VALUE(unsigned long)
+GROWER_BUILT_IN_VALUE(long long)
+GROWER_BUILT_IN_VALUE(unsigned long long)
+GROWER_BUILT_IN_VALUE(float)
+GROWER_BUILT_IN_VALUE(double)
+GROWER_BUILT_IN_VALUE(long double)
+GROWER_BUILT_IN_VALUE(std::string)
+GROWER_BUILT_IN_VALUE(std::vector<std::uint8_t>)
+#undef GROWER_BUILT_IN_VALUE
 
 }  // namespace Ombrevale::Lite::Utils

@@ -49,6 +49,9 @@ bool IsDamage(int code) {
 // Finalises the statement however the scope is left.
 struct Statement {
     sqlite3_stmt* s = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;  // one owner finalizes it
+    Statement& operator=(const Statement&) = delete;
     ~Statement() { sqlite3_finalize(s); }
 };
 
