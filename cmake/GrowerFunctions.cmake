@@ -6,7 +6,13 @@
 #   grower_whole_archive(game)
 # Installed, the option names the imported target grower::<target> (see grower-config.cmake),
 # so a project using the package links it whole as well without naming any archive.
+# A shared library (BUILD_SHARED_LIBS, the sanitizer build) runs its registrations when it is
+# loaded, so it needs nothing.
 function(grower_whole_archive target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    return()
+  endif()
   target_link_options(${target} INTERFACE
     "$<BUILD_INTERFACE:SHELL:-Wl,--whole-archive $<TARGET_FILE:${target}> -Wl,--no-whole-archive>"
     "$<INSTALL_INTERFACE:SHELL:-Wl,--whole-archive $<TARGET_FILE:grower::${target}> -Wl,--no-whole-archive>")
