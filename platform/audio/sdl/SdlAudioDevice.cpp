@@ -68,11 +68,13 @@ std::unique_ptr<AudioDevice> SdlAudioDevice::Open(std::string& why) {
     device->_driver = driver != nullptr ? driver : "?";
     Mix_AllocateChannels(channels);
     Mix_HookMusic(&SdlAudioDevice::MixMusic, device.get());
+    Mix_SetPostMix(&SdlAudioDevice::Limit, device.get());
     return device;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     Mix_HookMusic(nullptr, nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -110,6 +112,8 @@ AudioDevice::Sound::Variant* SdlAudioDevice::VariantFor(Sound& sound, int tenths
         v.samples = sound.base;
     else
         Resample(sound.base, std::pow(2.0, tenths / 120.0), v.samples);
+    // The channels mix at the limiter's headroom.
+    for (std::int16_t& x : v.samples) x = static_cast<std::int16_t>(std::lround(x * Limiter::HEADROOM));
     v.native = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(v.samples.data()),
                                  static_cast<Uint32>(v.samples.size() * sizeof(std::int16_t)));
     sound.release = &FreeChunk;
@@ -210,7 +214,12 @@ void SdlAudioDevice::SetPaused(bool paused) {
         Mix_Resume(-1);
 }
 
-// SDL's audio thread: the stream holds silence, the effect channels are mixed after us.
+// SDL's audio thread: the stream holds silence, the effect channels are mixed after us, and
+// the limiter takes the sum last.
+void SdlAudioDevice::Limit(void* self, std::uint8_t* stream, int len) {
+    static_cast<SdlAudioDevice*>(self)->_limiter.Process(reinterpret_cast<std::int16_t*>(stream), len / 4);
+}
+
 void SdlAudioDevice::MixMusic(void* self, std::uint8_t* stream, int len) {
     static_cast<SdlAudioDevice*>(self)->Mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
 }
@@ -265,7 +274,7 @@ void SdlAudioDevice::Mix(std::int16_t* out, int frames) {
             _duck = std::min(_duckTarget, _duck + duckStep);
         else if (_duck > _duckTarget)
             _duck = std::max(_duckTarget, _duck - duckStep);
-        const float gain = _musicGain * (1.0f - _duck);
+        const float gain = _musicGain * (1.0f - _duck) * Limiter::HEADROOM;
         out[i * 2] = Clip16(out[i * 2] + left * gain);
         out[i * 2 + 1] = Clip16(out[i * 2 + 1] + right * gain);
     }

@@ -11,6 +11,10 @@
 // read a block at a time on SDL's audio thread; the hook and the main thread share the
 // music decks under one mutex, held only to swap decks and copy numbers.
 //
+// Every voice and the music are mixed at half level, and the sum goes through a look-ahead
+// limiter (platform/audio/Limiter.h) that brings it back to full level: many voices at once
+// are turned down smoothly instead of clipping.
+//
 // Open fails (nullptr, the reason in `why`) when SDL's audio cannot start, the mixer cannot
 // open a device, or the driver is SDL's "dummy" one (which plays nothing).
 #include <cstdint>
@@ -22,6 +26,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioFile.h"
+#include "platform/audio/Limiter.h"
 
 namespace platform {
 
@@ -60,6 +65,7 @@ private:
         std::int16_t next[2] = {0, 0};
     };
     static void MixMusic(void* self, std::uint8_t* stream, int len);
+    static void Limit(void* self, std::uint8_t* stream, int len);
     void Mix(std::int16_t* out, int frames);
     bool NextFrame(Deck& deck);
     Sound::Variant* VariantFor(Sound& sound, int tenths);
@@ -67,7 +73,8 @@ private:
     static void Volume(int channel, float gain);
 
     std::string _driver;
-    std::mutex _mutex;  // guards everything below
+    Limiter _limiter{rate};  // SDL's audio thread only
+    std::mutex _mutex;       // guards everything below
     std::unique_ptr<Deck> _decks[2];
     float _musicGain = 1.0f;
     float _duck = 0.0f;  // current duck amount

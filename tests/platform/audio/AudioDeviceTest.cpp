@@ -176,4 +176,21 @@ TEST_F(AudioDeviceTest, PitchedEffectsSoundAndMutingTheirGroupSilencesThem) {
     EXPECT_EQ(Peak(s, mutedAt + bytesPerSecond / 4, s.size() * 2), 0);
 }
 
+// A crowd of loud voices at once (a horde's worth of hits): the sum is turned down by the
+// limiter, loud but never clipped at full scale.
+TEST_F(AudioDeviceTest, ManyLoudVoicesAtOnceAreLimitedNotClipped) {
+    audiotest::WriteWav(dir + "/loud.wav", {1, 44100, 16, 1, 0.4, 0.9f, false});
+    auto loud = std::make_shared<AudioClip>();
+    loud->file = dir + "/loud.wav";
+    loud->maxVoices = 16;
+    for (int i = 0; i < 12; ++i) EXPECT_GT(audio->Play(loud, platform::PlayOptions{1.0f, 0.1f * i}), 0);
+    Play(0.8);
+    const std::vector<std::int16_t> s = Close();
+    int clipped = 0;
+    for (std::int16_t v : s)
+        if (v >= 32767 || v <= -32767) ++clipped;
+    EXPECT_EQ(clipped, 0);
+    EXPECT_GT(Peak(s, 0, s.size() * 2), 28000) << "the voices were not heard loud";
+}
+
 }  // namespace
