@@ -5,6 +5,9 @@
 # The check removes what it names, so that the next run starts empty and reports only its own
 # leftovers. Nothing else may run tests from the same build folder meanwhile: its live folders
 # would be taken for leftovers.
+# One folder is not the tests' and stays: pulse-<random>, the runtime folder that the sound
+# server's client library makes under TMPDIR when XDG_RUNTIME_DIR is unset (a window test opening
+# the sound device), and points ~/.config/pulse/<machine-id>-runtime at for every later client.
 if(NOT FOLDER OR NOT STEP)
   message(FATAL_ERROR "TestTmpFolder.cmake: needs -DFOLDER=<dir> and -DSTEP=prepare|check")
 endif()
@@ -15,6 +18,14 @@ elseif(STEP STREQUAL "check")
   file(GLOB left LIST_DIRECTORIES true RELATIVE "${FOLDER}" "${FOLDER}/*" "${FOLDER}/.*")
   list(REMOVE_ITEM left "." "..")
   list(REMOVE_DUPLICATES left)
+  set(kept "${left}")
+  list(FILTER kept INCLUDE REGEX "^pulse-[A-Za-z0-9]+$")
+  foreach(name IN LISTS kept)
+    if(IS_DIRECTORY "${FOLDER}/${name}" AND NOT IS_SYMLINK "${FOLDER}/${name}")
+      list(REMOVE_ITEM left "${name}")
+      message(STATUS "Kept ${FOLDER}/${name}: the sound client's runtime folder")
+    endif()
+  endforeach()
   if(left)
     list(SORT left)
     list(LENGTH left count)
