@@ -1,8 +1,5 @@
 #include "fuzz/FuzzTypes.h"
 
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +7,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "tests/support/TempDir.h"
 
 void FuzzStats::Reflect(platform::Fields<FuzzStats>& f) {
     f.Field("hp", &FuzzStats::hp);
@@ -45,18 +43,15 @@ GROWER_REGISTER_TYPE(FuzzData);
 GROWER_REGISTER_TYPE(FuzzComponent);
 
 const std::string& FuzzFolder::Path() {
+    // Memory-backed when possible: the stores fsync every write. Removed when the fuzzer exits.
+    static const testsupport::TempDir folder("grower-fuzz", std::filesystem::is_directory("/dev/shm")
+                                                                ? std::filesystem::path("/dev/shm")
+                                                                : std::filesystem::temp_directory_path());
     static const std::string path = [] {
-        // Memory-backed when possible: the stores fsync every write.
-        std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        pattern += "/grower-fuzz-XXXXXX";
-        char* dir = pattern.data();
-        if (::mkdtemp(dir) == nullptr) std::abort();
         platform::Log::SetConsoleEnabled(false);
-        platform::Application::SetPersistentDataPath(dir);
-        platform::Application::SetAssetsPath(dir);
-        static const std::string kept = dir;
-        std::atexit([] { std::filesystem::remove_all(kept); });
-        return std::string(dir);
+        platform::Application::SetPersistentDataPath(folder.String());
+        platform::Application::SetAssetsPath(folder.String());
+        return folder.String();
     }();
     return path;
 }

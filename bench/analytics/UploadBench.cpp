@@ -2,11 +2,10 @@
 // uploader delivering at the same time), and batches per second to a loopback collector.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/core/Application.h"
@@ -15,6 +14,7 @@
 #include "platform/sdk/CollectorSettings.h"
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
+#include "tests/support/TempDir.h"
 
 using platform::sdk::GameAnalytics;
 
@@ -52,10 +52,9 @@ struct LoopbackCollector {
     std::atomic<int> batches{0};
 };
 
-std::string FreshDataFolder() {
-    char dir[] = "/tmp/bench-analytics-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return "/tmp";
-    platform::Application::SetPersistentDataPath(dir);
+testsupport::TempDir FreshDataFolder() {
+    testsupport::TempDir dir("bench-analytics");
+    platform::Application::SetPersistentDataPath(dir.String());
     return dir;
 }
 
@@ -72,7 +71,7 @@ void StartSdk(const std::string& url) {
 // One design event queued from the frame thread; arg 1: an uploader delivers meanwhile.
 void BM_FrameThreadCostPerEventQueued(benchmark::State& state) {
     platform::Log::SetConsoleEnabled(false);
-    const std::string dir = FreshDataFolder();
+    const testsupport::TempDir dir = FreshDataFolder();
     LoopbackCollector collector;
     {
         platform::Engine engine;
@@ -81,7 +80,6 @@ void BM_FrameThreadCostPerEventQueued(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations());
         GameAnalytics::EndSession();
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_FrameThreadCostPerEventQueued)
     ->ArgName("uploading")
@@ -95,9 +93,9 @@ void BM_BatchesPerSecond(benchmark::State& state) {
     constexpr int batches = 20;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string dir = FreshDataFolder();
+        std::optional<testsupport::TempDir> dir(FreshDataFolder());
         LoopbackCollector collector;
-        platform::Engine engine;
+        std::optional<platform::Engine> engine(std::in_place);
         // Held until Initialize, then stored in one transaction.
         for (int i = 0; i < batches * 500 - 1; ++i) GameAnalytics::NewDesignEvent("bench:event", 1.0f);
         state.ResumeTiming();
@@ -107,7 +105,8 @@ void BM_BatchesPerSecond(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         state.PauseTiming();
         GameAnalytics::EndSession();
-        std::filesystem::remove_all(dir);
+        engine.reset();
+        dir.reset();
         state.ResumeTiming();
     }
     state.counters["batches/s"] =

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -48,15 +47,15 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/pool/Pool.h"
 #include "tests/support/FreshRun.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // A fresh data folder and the shipped content, before an engine is made.
-std::string PrepareRun() {
+testsupport::TempDir PrepareRun() {
     platform::Log::SetConsoleEnabled(false);
-    char dir[] = "/tmp/bench-game-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return {};
-    platform::Application::SetPersistentDataPath(dir);
+    testsupport::TempDir dir("bench-game");
+    platform::Application::SetPersistentDataPath(dir.String());
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     testsupport::ForgetEarlierRuns();
     return dir;
@@ -72,7 +71,7 @@ void AutoplayFiveLevels(benchmark::State& state) {
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     for (auto _ : state) {
-        const std::string dir = PrepareRun();
+        const testsupport::TempDir dir = PrepareRun();
         {
             platform::Engine engine;
             platform::Random::InitState(5);
@@ -88,7 +87,6 @@ void AutoplayFiveLevels(benchmark::State& state) {
             if (runner.Bot().Results().size() != 5) state.SkipWithError("the bot did not finish five levels");
             engine.Quit();
         }
-        std::filesystem::remove_all(dir);
     }
     state.counters["x_realtime"] = gameSeconds / wallSeconds;
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
@@ -145,21 +143,16 @@ bool RunShipped(const std::string& dataDir, double& wallSeconds, double& gameSec
 void ShippedAutoplayFiveLevels(benchmark::State& state) {
     double gameSeconds = 0.0, wallSeconds = 0.0, peak = 0.0;
     for (auto _ : state) {
-        char dir[] = "/tmp/bench-shipped-XXXXXX";
-        if (::mkdtemp(dir) == nullptr) {
-            state.SkipWithError("no temporary folder");
-            return;
-        }
+        const testsupport::TempDir dir("bench-shipped");
         double wall = 0, game = 0, mb = 0;
         std::string error;
-        if (!RunShipped(dir, wall, game, mb, error)) {
+        if (!RunShipped(dir.String(), wall, game, mb, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         wallSeconds += wall;
         gameSeconds += game;
         peak = std::max(peak, mb);
-        std::filesystem::remove_all(dir);
     }
     state.counters["x_realtime"] = gameSeconds / wallSeconds;
     state.counters["peak_rss_MB"] = peak;
@@ -183,7 +176,7 @@ double Median(std::vector<double> v) {
 void StressFrame(benchmark::State& state) {
     const int growers = static_cast<int>(state.range(0));
     const int shots = 5 * growers;
-    const std::string dir = PrepareRun();
+    const testsupport::TempDir dir = PrepareRun();
     {
         platform::Engine engine;
         platform::Random::InitState(9);
@@ -290,7 +283,6 @@ void StressFrame(benchmark::State& state) {
             frames.empty() ? 0.0 : static_cast<double>(deaths) / frames.size();
         engine.Quit();
     }
-    std::filesystem::remove_all(dir);
 }
 // Second argument: 1 with crowd cost control (a focus on the player), 0 without.
 BENCHMARK(StressFrame)->Args({100, 1})->Args({300, 1})->Iterations(300)->Unit(benchmark::kMillisecond);

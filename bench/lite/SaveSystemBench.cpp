@@ -20,24 +20,25 @@
 #include "platform/core/Application.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
+#include "tests/support/TempDir.h"
 
 using Ombrevale::Lite::Utils::SaveMode;
 using Ombrevale::Lite::Utils::SaveSystemJson;
 
 namespace {
 
+// On a tmpfs, so that the figures are the stores' work and not the disk's; removed at exit.
 std::string DataFolder() {
-    static const std::string folder = [] {
+    static const testsupport::TempDir folder = [] {
         constexpr long tmpfsMagic = 0x01021994;
         struct statfs fs {};
-        char dir[] = "/dev/shm/bench-lite-XXXXXX";
-        if (::statfs("/dev/shm", &fs) != 0 || fs.f_type != tmpfsMagic || ::mkdtemp(dir) == nullptr) {
+        if (::statfs("/dev/shm", &fs) != 0 || fs.f_type != tmpfsMagic) {
             std::fprintf(stderr, "bench_lite: needs a tmpfs at /dev/shm to write its files to\n");
             std::exit(1);
         }
-        return std::string(dir);
+        return testsupport::TempDir("bench-lite", "/dev/shm");
     }();
-    return folder;
+    return folder.String();
 }
 
 // A store of `keys` keys whose values look like game data.
@@ -132,6 +133,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(DataFolder());
     return 0;
 }

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +40,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/GlWindow.h"
 #include "tests/support/FreshRun.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -49,10 +49,9 @@ constexpr int width = 1280, height = 720;
 platform::GlWindow* window = nullptr;
 
 // A fresh data folder and the shipped content, before an engine is made.
-std::string PrepareRun() {
-    char dir[] = "/tmp/bench-render-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return {};
-    platform::Application::SetPersistentDataPath(dir);
+testsupport::TempDir PrepareRun() {
+    testsupport::TempDir dir("bench-render");
+    platform::Application::SetPersistentDataPath(dir.String());
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     testsupport::ForgetEarlierRuns();
     return dir;
@@ -67,7 +66,7 @@ double Median(std::vector<double> v) {
 void CrowdFrame(benchmark::State& state) {
     const int growers = static_cast<int>(state.range(0));
     const int shots = static_cast<int>(state.range(1));
-    const std::string dir = PrepareRun();
+    const testsupport::TempDir dir = PrepareRun();
     {
         platform::Engine engine;
         platform::Random::InitState(9);
@@ -145,7 +144,6 @@ void CrowdFrame(benchmark::State& state) {
         renderer.reset();
         engine.Quit();
     }
-    std::filesystem::remove_all(dir);
 }
 // Growers, projectiles; instanced (1) or one draw per object (0); reduced geometry (1) or full (0).
 BENCHMARK(CrowdFrame)

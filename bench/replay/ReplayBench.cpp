@@ -7,10 +7,8 @@
 //    (goal: under 64 KB).
 //  - Checksum: one state checksum of a level in play (taken every 30 frames).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 
 #include "app/AppOptions.h"
@@ -23,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "tests/support/FreshRun.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -40,11 +39,10 @@ struct Run {
 // wrapping its door and its checksum.
 Run PlayFiveLevels(bool record) {
     platform::Log::SetConsoleEnabled(false);
-    char dir[] = "/tmp/bench-replay-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return {};
+    const testsupport::TempDir dir("bench-replay");
     testsupport::ForgetEarlierRuns();
     AppOptions options;
-    options.dataDir = dir;
+    options.dataDir = dir.String();
     options.seed = 5;
     options.autoplay = true;
     options.levels = 5;
@@ -95,7 +93,6 @@ Run PlayFiveLevels(bool record) {
         }
         engine.Quit();
     }
-    std::filesystem::remove_all(dir);
     return run;
 }
 
@@ -128,11 +125,10 @@ BENCHMARK(RecordingCost)->Iterations(2)->Unit(benchmark::kSecond);
 
 void Checksum(benchmark::State& state) {
     platform::Log::SetConsoleEnabled(false);
-    char dir[] = "/tmp/bench-replay-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) return;
+    const testsupport::TempDir dir("bench-replay");
     platform::Application::ResetQuit();
     AppOptions options;
-    options.dataDir = dir;
+    options.dataDir = dir.String();
     options.seed = 5;
     {
         GameSession session(options);
@@ -145,7 +141,6 @@ void Checksum(benchmark::State& state) {
         for (auto _ : state) benchmark::DoNotOptimize(StateChecksum::Compute(engine));
         engine.Quit();
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(Checksum)->Unit(benchmark::kMicrosecond);
 

@@ -1,16 +1,17 @@
 // The settings asset: keys by platform with the "ignore" marker, loading once, the
 // in-memory defaults when the asset is missing, and the shipped asset.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "FakeWrappers.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using namespace analytics_test;
 using Ombrevale::Analytics::AnalyticsSettings;
@@ -31,7 +32,6 @@ protected:
     void TearDown() override {
         platform::Application::SetAssetsPath(_previousAssets);
         Reset();
-        if (!_tempDir.empty()) std::filesystem::remove_all(_tempDir);
     }
     static void Reset() {
         AnalyticsSettings::ResetInstance();
@@ -42,9 +42,8 @@ protected:
         platform::Resources::ClearCache();
     }
     std::string TempAssets() {
-        char dir[] = "/tmp/analytics-assets-XXXXXX";
-        EXPECT_NE(::mkdtemp(dir), nullptr);
-        _tempDir = dir;
+        _temp.emplace("analytics-assets");
+        _tempDir = _temp->String();
         std::filesystem::create_directories(_tempDir + "/Resources/Ombrevale");
         return _tempDir;
     }
@@ -54,6 +53,7 @@ protected:
 
     platform::LogCapture log;
     std::string _previousAssets;
+    std::optional<testsupport::TempDir> _temp;  // made by TempAssets
     std::string _tempDir;
 };
 

@@ -1,6 +1,5 @@
 // The tracking-authorisation info: defaults, loading once, and merging ad-network ids.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using Ombrevale::Analytics::IdfaAuthorization::IdfaAuthorizationInfoContainer;
 
@@ -70,9 +70,8 @@ protected:
 };
 
 TEST_F(IdfaInstanceTest, WithoutTheAssetDefaultsAreMadeOnceWithOneMessage) {
-    char dir[] = "/tmp/analytics-idfa-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    platform::Application::SetAssetsPath(dir);
+    const testsupport::TempDir noAssets("analytics-idfa");
+    platform::Application::SetAssetsPath(noAssets.String());
     auto a = IdfaAuthorizationInfoContainer::Instance();
     auto b = IdfaAuthorizationInfoContainer::Instance();
     EXPECT_EQ(a.get(), b.get());
@@ -80,7 +79,6 @@ TEST_F(IdfaInstanceTest, WithoutTheAssetDefaultsAreMadeOnceWithOneMessage) {
         log.Count("OMBREVALE ANALYTICS: There's no Idfa authorization info container. Creating a new one."),
         1);
     EXPECT_EQ(a->SkadNetworkIds(), (std::vector<std::string>{first, second}));
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(IdfaInstanceTest, TheShippedAssetLoadsOnce) {

@@ -1,6 +1,5 @@
 // SHA-256 against independent reference values, and the user id kept in the "Analytics" store.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using Ombrevale::Analytics::SHA256Util;
 using Ombrevale::Analytics::UserIdManager;
@@ -48,17 +48,11 @@ class UserIdTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/analytics-userid-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        _dir = dir;
         _previousDevice = platform::Application::DeviceUniqueIdentifier();
         platform::Application::SetPersistentDataPath(_dir);
         platform::Application::SetDeviceUniqueIdentifier(deviceId);
     }
-    void TearDown() override {
-        platform::Application::SetDeviceUniqueIdentifier(_previousDevice);
-        std::filesystem::remove_all(_dir);
-    }
+    void TearDown() override { platform::Application::SetDeviceUniqueIdentifier(_previousDevice); }
     std::string File() const { return _dir + "/Analytics"; }
     nlohmann::json ReadFile() const {
         std::ifstream in(File());
@@ -70,7 +64,8 @@ protected:
         std::ofstream(File(), std::ios::trunc) << nlohmann::json{{"userId", valueJsonText}}.dump();
     }
 
-    std::string _dir;
+    testsupport::TempDir _folder{"analytics-userid"};
+    std::string _dir = _folder.String();
     std::string _previousDevice;
     platform::LogCapture log;
 };

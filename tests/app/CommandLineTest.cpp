@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, ExitCodeAndMessage) {
     const CommandLineCase& c = GetParam();
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("grower-cli-" + c.name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const testsupport::TempDir scratch("grower-cli");
+    const std::filesystem::path data = scratch / "data";  // not made: the program makes it
     std::string args = c.args;
     if (const auto at = args.find("{data}"); at != std::string::npos) args.replace(at, 6, data.string());
 
@@ -57,7 +57,6 @@ TEST_P(CommandLine, ExitCodeAndMessage) {
     EXPECT_EQ(out.exitCode, c.exitCode) << out.err;
     for (const std::string& part : c.stderrHas)
         EXPECT_NE(out.err.find(part), std::string::npos) << part << "\n" << out.err;
-    std::filesystem::remove_all(data);
 }
 
 const std::string helpLine = "Run with --help for more information.";

@@ -1,7 +1,6 @@
 // Where the executable finds its content: the installed layout, the build folder's source
 // tree, or nowhere, for executables laid out as an install, a build and a stray copy.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "app/ContentLocator.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -33,17 +33,12 @@ void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class ContentLayout : public ::testing::TestWithParam<LayoutCase> {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("grower-content-" + std::to_string(::getpid())) / GetParam().name;
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override { fs::remove_all(root.parent_path()); }
     static void Touch(const fs::path& file) {
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "{}";
     }
-    fs::path root;
+    testsupport::TempDir _folder{"grower-content"};
+    const fs::path root = _folder.Path();
 };
 
 TEST_P(ContentLayout, FindsTheContentOfItsOwnLayout) {

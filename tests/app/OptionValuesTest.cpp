@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,13 +36,7 @@ std::string ChangedContent(const std::string& change) {
 
 class CommandLineTest : public ::testing::TestWithParam<CommandCase> {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/grower-cli-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        _dir = dir;
-        fs::create_directories(_dir + "/data");
-    }
-    void TearDown() override { fs::remove_all(_dir); }
+    void SetUp() override { fs::create_directories(_dir + "/data"); }
 
     // Runs in the data folder's parent (its working folder), so relative paths land there.
     int Run(std::string arguments, std::string& output) const {
@@ -58,7 +53,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string _dir;
+    testsupport::TempDir _folder{"grower-cli"};
+    std::string _dir = _folder.String();
 };
 
 TEST_P(CommandLineTest, EndsWithTheExpectedCode) {

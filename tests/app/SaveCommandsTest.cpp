@@ -2,7 +2,6 @@
 // them: written by the store, edited by hand, without a hash file, missing, not UTF-8.
 // Whatever the files, no command prints the hash key.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -69,12 +69,8 @@ class SaveCommand : public ::testing::TestWithParam<Folder> {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char d[] = "/tmp/save-commands-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        dir = d;
         GetParam().make(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     int Run(const std::string& command, std::string& said, const std::string& exportPath = "") {
         AppOptions options;
@@ -88,7 +84,8 @@ protected:
             << "the key was printed: " << said;
         return code;
     }
-    std::string dir;
+    testsupport::TempDir _folder{"save-commands"};
+    std::string dir = _folder.String();
 };
 
 TEST_P(SaveCommand, ShowAndVerifyReportTheFolderAsItIs) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "platform/rx/RxScheduler.h"
 #include "platform/rx/Subject.h"
 #include "tests/analytics/FakeWrappers.h"
+#include "tests/support/TempDir.h"
 
 using Ombrevale::Analytics::Bootstrap::AnalyticsInitializer;
 using Ombrevale::Analytics::Bootstrap::AnalyticsInitializerWrapper;
@@ -47,9 +47,6 @@ protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
         analytics_test::DrainSharedQueue();
-        char dir[] = "/tmp/analytics-boot-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
         platform::Application::SetPersistentDataPath(dataDir);
         platform::Application::SetDeviceUniqueIdentifier(deviceId);
 
@@ -66,10 +63,7 @@ protected:
         container->InjectGameObject(object);
         engine.Tick(frameTime);  // first frame: the wrapper subscribes
     }
-    void TearDown() override {
-        container.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { container.reset(); }
 
     std::shared_ptr<platform::AsyncOperation> Publish(float wait = 1.0f) {
         auto op = std::make_shared<platform::AsyncOperation>();
@@ -88,8 +82,10 @@ protected:
         return static_cast<int>(std::count(rig->calls->begin(), rig->calls->end(), call));
     }
 
+    // Before the engine: the folder is removed after everything that writes there.
+    testsupport::TempDir _folder{"analytics-boot"};
+    std::string dataDir = _folder.String();
     platform::Engine engine;
-    std::string dataDir;
     std::shared_ptr<analytics_test::ManagerRig> rig =
         std::make_shared<analytics_test::ManagerRig>(analytics_test::MakeSettings(true, false));
     std::shared_ptr<FakeSceneLoader> loader = std::make_shared<FakeSceneLoader>();

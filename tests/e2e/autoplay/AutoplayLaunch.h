@@ -4,7 +4,6 @@
 // installers loaded, the boot scene first, a fixed seed and frame time. Each test gets a data
 // folder of its own. `inspect` sees the engine after the bot's last frame, before it quits.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -22,21 +21,18 @@
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
 #include "tests/support/FreshRun.h"
+#include "tests/support/TempDir.h"
 
 class AutoplayLaunch : public ::testing::Test {
 protected:
-    explicit AutoplayLaunch(std::string deviceId) : _deviceId(std::move(deviceId)) {}
+    explicit AutoplayLaunch(std::string deviceId) : _deviceId(std::move(deviceId)), _folder(_deviceId) {}
 
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        std::string pattern = "/tmp/" + _deviceId + "-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
         platform::Application::SetPersistentDataPath(dataDir);
         platform::Application::SetDeviceUniqueIdentifier(_deviceId);
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     struct Outcome {
         std::vector<LevelResult> results;
@@ -63,8 +59,10 @@ protected:
         return o;
     }
 
-    std::string dataDir;
-
 private:
     std::string _deviceId;
+    testsupport::TempDir _folder;
+
+protected:
+    const std::string dataDir = _folder.String();
 };

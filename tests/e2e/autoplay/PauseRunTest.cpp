@@ -2,7 +2,6 @@
 // of the game moves (game time, physics, the waves, the enemies, the sound), and once it is
 // let go the match goes on exactly as the same match that was never paused.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/pool/Pool.h"
 #include "tests/support/FreshRun.h"
+#include "tests/support/TempDir.h"
 
 namespace pauserun {
 
@@ -45,14 +45,10 @@ class PauseRun : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/e2e-pause-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
         platform::Application::SetPersistentDataPath(dataDir);
         platform::Application::SetDeviceUniqueIdentifier("e2e-pause");
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     static Snapshot Take(platform::Engine& engine) {
         Snapshot s;
@@ -117,7 +113,8 @@ protected:
         return end;
     }
 
-    std::string dataDir;
+    testsupport::TempDir _folder{"e2e-pause"};
+    std::string dataDir = _folder.String();
 };
 
 TEST_F(PauseRun, APausedMatchGoesOnExactlyAsOneThatWasNeverPaused) {

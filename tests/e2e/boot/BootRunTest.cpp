@@ -24,6 +24,7 @@
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/video/VideoPlayer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -44,16 +45,12 @@ class BootRun : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/e2e-boot-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
         platform::Application::SetPersistentDataPath(dataDir);
         platform::Application::SetDeviceUniqueIdentifier(deviceId);
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
         platform::Resources::ClearCache();
         Ombrevale::Analytics::AnalyticsSettings::ResetInstance();
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // One launch: boots and runs until the main scene has been active for `after` seconds.
     // `beforeBoot` runs with the project context installed, before the boot scene loads.
@@ -97,7 +94,8 @@ protected:
         return out;
     }
 
-    std::string dataDir;
+    testsupport::TempDir _folder{"e2e-boot"};
+    std::string dataDir = _folder.String();
     platform::LogCapture log;
 };
 

@@ -3,10 +3,10 @@
 // the playback (in a data folder of its own) must give the same level lines, the same state
 // checksums and the same analytics events; a changed or foreign replay is caught.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,10 +24,9 @@
 #include "platform/sdk/Outbox.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FreshRun.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Outcome {
     int code = -1;
@@ -56,12 +55,6 @@ std::vector<std::uint64_t> RecordedChecksums(const platform::ReplayFile& replay)
     for (const auto& f : replay.frames)
         if (f.hasChecksum) out.push_back(f.checksum);
     return out;
-}
-
-std::string MakeDir(const char* tag) {
-    std::string d = std::string("/tmp/e2e-replay-") + tag + "-XXXXXX";
-    EXPECT_NE(::mkdtemp(d.data()), nullptr);
-    return d;
 }
 
 // The bot plays `levels` levels; `frameTime` gives each frame's time (a window's uneven
@@ -119,11 +112,8 @@ Outcome Replay(const std::string& dataDir, const std::string& path, std::int64_t
 class ReplayRun : public ::testing::Test {
 protected:
     void SetUp() override { platform::Log::SetConsoleEnabled(false); }
-    void TearDown() override {
-        for (const auto& d : dirs) fs::remove_all(d);
-    }
-    std::string Dir(const char* tag) { return dirs.emplace_back(MakeDir(tag)); }
-    std::vector<std::string> dirs;
+    std::string Dir(const char* tag) { return dirs.emplace_back(std::string("e2e-replay-") + tag).String(); }
+    std::vector<testsupport::TempDir> dirs;
 };
 
 TEST_F(ReplayRun, AutoplaySessionPlaysBackWithTheSameLinesChecksumsAndAnalytics) {
@@ -169,7 +159,8 @@ class RecordedReplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         platform::Log::SetConsoleEnabled(false);
-        folder = MakeDir("shared");
+        shared.emplace("e2e-replay-shared");
+        folder = shared->String();
         const Outcome o = Record(folder + "/data", folder + "/one.grr", 1, 3);
         ASSERT_EQ(o.code, 0) << o.lines;
         std::string bytes, error;
@@ -178,7 +169,7 @@ protected:
         ASSERT_TRUE(read.has_value()) << error;
         replay = std::move(*read);
     }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
+    static void TearDownTestSuite() { shared.reset(); }
 
     std::string Write(const platform::ReplayFile& r, const char* name) {
         const std::string path = folder + "/" + name;
@@ -186,6 +177,7 @@ protected:
         return path;
     }
 
+    static inline std::optional<testsupport::TempDir> shared;  // for the whole suite
     static inline std::string folder;
     static inline platform::ReplayFile replay;
 };

@@ -13,12 +13,12 @@
 // RunUntil/RunFor or when its condition holds. The session quits and the data folder goes at
 // the end of each test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -27,6 +27,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/FrameImage.h"
+#include "tests/support/TempDir.h"
 
 namespace windowtest {
 
@@ -39,9 +40,8 @@ protected:
         platform::Log::SetConsoleEnabled(false);
         platform::Application::ResetQuit();
         _tag = tag;
-        std::string pattern = "/tmp/e2e-" + tag + "-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
+        _folder.emplace("e2e-" + tag);
+        dataDir = _folder->String();
         options.dataDir = dataDir;
         options.seed = 11;
         options.deviceId = "e2e-" + tag;
@@ -61,7 +61,7 @@ protected:
         session.reset();
         runner.reset();
         platform::Application::ResetQuit();
-        if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+        _folder.reset();
     }
 
     // Runs frames until `done` holds (checked after each frame) or `maxFrames` have run; true
@@ -92,6 +92,7 @@ protected:
     platform::FrameImage frame;
 
 private:
+    std::optional<testsupport::TempDir> _folder;  // from Open until the session has gone
     std::string _tag;
     int _frames = 0;
     int _frameBudget = 0;

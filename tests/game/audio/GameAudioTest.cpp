@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "tests/support/Authoring.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using platform::AudioPlay;
 
@@ -28,9 +28,6 @@ class GameAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char d[] = "/tmp/game-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        dir = d;
         platform::Application::SetPersistentDataPath(dir);
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
         platform::Prefs::Reload();
@@ -42,7 +39,6 @@ protected:
             testsupport::Author(*gameAudio, field, "audio/" + clip + ".json");
         }
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     const std::vector<AudioPlay>& Record() { return engine.Service<platform::Audio>().Record(); }
     void Wait(float seconds) {
@@ -50,8 +46,10 @@ protected:
     }
     static float Semitones(const AudioPlay& p) { return 12.0f * std::log2(p.pitch); }
 
+    // Before the engine: the folder is removed after everything that writes there.
+    testsupport::TempDir _folder{"game-audio"};
+    std::string dir = _folder.String();
     platform::Engine engine;
-    std::string dir;
     GameAudio* gameAudio = nullptr;
 };
 

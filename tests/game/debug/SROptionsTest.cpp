@@ -23,6 +23,7 @@
 #include "platform/core/TypeName.h"
 #include "platform/debugpanel/OptionRegistry.h"
 #include "tests/support/QuietAnalytics.h"
+#include "tests/support/TempDir.h"
 
 using Ombrevale::Analytics::AnalyticsManager;
 using Ombrevale::Lite::Utils::ISaveSystem;
@@ -40,11 +41,6 @@ class DebugOptions : public ::testing::Test {
 protected:
     DebugOptions() {
         platform::Log::SetConsoleEnabled(false);
-        dataDir =
-            std::filesystem::temp_directory_path() /
-            ("grower-debug-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
         platform::Application::SetPersistentDataPath(dataDir.string());
         platform::Application::SetAssetsPath(GROWER_FIXTURES_DIR "/game");  // no build number asset there
         Ombrevale::Lite::Utils::BuildNumberContainer::ResetInstance();
@@ -54,7 +50,6 @@ protected:
     ~DebugOptions() override {
         SROptions::Shutdown();
         OptionRegistry::Instance().Clear();
-        std::filesystem::remove_all(dataDir);
     }
 
     std::shared_ptr<AnalyticsManager> MakeManager() {
@@ -89,7 +84,8 @@ protected:
         return nlohmann::json::parse(in);
     }
 
-    std::filesystem::path dataDir;
+    testsupport::TempDir _folder{"grower-debug"};  // outlives the engine
+    const std::filesystem::path dataDir = _folder.Path();
     platform::Engine engine;
 };
 

@@ -9,7 +9,6 @@
 // by the pool instantiator. Fields are set through their reflected declarations, as a scene
 // file would set them.
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -59,6 +58,7 @@
 #include "platform/ui/Text.h"
 #include "tests/support/Authoring.h"
 #include "tests/support/QuietAnalytics.h"
+#include "tests/support/TempDir.h"
 
 namespace match {
 
@@ -87,12 +87,14 @@ struct SceneOptions {
 };
 
 class MatchWorld {
+    // First of the members: the folder outlives the engine, whose scenes still save the
+    // preferences into it while they are torn down.
+    testsupport::TempDir _dataDir{"match-test"};
+
 public:
     MatchWorld() {
         platform::Log::SetConsoleEnabled(false);
-        char pattern[] = "/tmp/match-test-XXXXXX";
-        _dataDir = mkdtemp(pattern);
-        platform::Application::SetPersistentDataPath(_dataDir);
+        platform::Application::SetPersistentDataPath(_dataDir.String());
         platform::Application::SetAssetsPath(GROWER_FIXTURES_DIR "/game");
         platform::Templates::ClearCache();
         platform::DataAssets::ClearCache();
@@ -134,8 +136,6 @@ public:
     ~MatchWorld() {
         InputManager::inputActions.reset();
         for (const auto& d : _subscriptions) d.Dispose();
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
     }
     MatchWorld(const MatchWorld&) = delete;
     MatchWorld& operator=(const MatchWorld&) = delete;
@@ -332,7 +332,6 @@ private:
         return &root;
     }
 
-    std::string _dataDir;
     std::vector<std::string> _events;
     std::vector<platform::rx::Disposable> _subscriptions;
 };

@@ -2,7 +2,6 @@
 // defaults of an empty store, bad stored values falling back with a warning, and applying
 // them to the audio service, the haptic manager and the mouse.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/input/InputSystem.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -26,23 +26,15 @@ using platform::Prefs;
 class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("grower-settings-" + std::to_string(::getpid())) /
-              testsupport::SanitisedCaseName(std::string(info->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         platform::Application::SetPersistentDataPath(dir.string());
         Prefs::Reload();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void WritePrefs(const std::string& json) {
         std::ofstream(dir / "prefs.json") << json;
         Prefs::Reload();
     }
-    fs::path dir;
+    testsupport::TempDir _folder{"grower-settings"};
+    const fs::path dir = _folder.Path();
 };
 
 TEST_F(SettingsStore, AnEmptyStoreGivesTheDefaultsWithoutWarnings) {

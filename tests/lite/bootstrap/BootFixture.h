@@ -3,7 +3,6 @@
 // the game initializer, a main scene (build index 1) with one marker object, a fresh data
 // folder and the project context installed with GameInstaller.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/di/ProjectContext.h"
+#include "tests/support/TempDir.h"
 
 namespace boot_test {
 
@@ -39,9 +39,6 @@ protected:
 
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/lite-boot-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
         platform::Application::SetPersistentDataPath(dataDir);
         engine.Scenes().SetSceneReader(
             [this](int index, platform::Scene& scene) {
@@ -51,7 +48,6 @@ protected:
             2);
         platform::ProjectContext::Current().Install({"GameInstaller"});
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // The boot scene's text with these authored values ("" for no clip: no player).
     void AuthorBoot(const std::string& clip, int mode = 0, float forceTime = 3.0f) {
@@ -89,9 +85,11 @@ protected:
     }
     platform::Scene* SceneAt(int buildIndex) { return engine.Scenes().GetSceneByBuildIndex(buildIndex); }
 
+    // Before the engine: the folder is removed after everything that writes there.
+    testsupport::TempDir _folder{"lite-boot"};
+    std::string dataDir = _folder.String();
     platform::Engine engine;
     platform::LogCapture log;
-    std::string dataDir;
     std::string bootText;
     std::string mainText = R"({ "objects": [ { "id": 1, "name": "MainMarker" } ] })";
     Ombrevale::Lite::Utils::SceneLoader* loader = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 // A fresh persistent data folder, a controllable real clock and a log capture per test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,21 +12,18 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "tests/support/TempDir.h"
 
 class SaveStoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/lite-save-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        _dir = dir;
         platform::Application::SetPersistentDataPath(_dir);
         platform::Time::SetRealClock([this] { return now; });
     }
     void TearDown() override {
         platform::Time::SetRealClock({});
         platform::AtomicFile::SetBeforeRenameHook({});
-        std::filesystem::remove_all(_dir);
     }
 
     std::string PathOf(const std::string& name) const { return _dir + "/" + name; }
@@ -46,5 +42,6 @@ protected:
 
     double now = 10.0;
     platform::LogCapture log;
-    std::string _dir;
+    testsupport::TempDir _folder{"lite-save"};
+    std::string _dir = _folder.String();
 };

@@ -1,7 +1,6 @@
 // Content files nested past the depth limit are bad files, reported with their path before
 // anything walks them; content nested within it reads as usual.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 
@@ -36,13 +36,7 @@ std::string ChildChain(int depth) {
 
 class DeepContentTest : public AssetsTest {
 protected:
-    DeepContentTest() {
-        char dir[] = "/tmp/grower-deep-XXXXXX";
-        EXPECT_NE(::mkdtemp(dir), nullptr);
-        _dir = dir;
-        engine.Scenes().CreateScene("Game");
-    }
-    ~DeepContentTest() override { std::filesystem::remove_all(_dir); }
+    DeepContentTest() { engine.Scenes().CreateScene("Game"); }
 
     std::string WriteFile(const std::string& name, const std::string& text) const {
         const std::string path = _dir + "/" + name;
@@ -50,7 +44,8 @@ protected:
         return path;
     }
 
-    std::string _dir;
+    testsupport::TempDir _folder{"grower-deep"};
+    std::string _dir = _folder.String();
 };
 
 struct DeepCase {

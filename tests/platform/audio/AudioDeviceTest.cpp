@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "tests/support/TempDir.h"
 
 using platform::Audio;
 using platform::AudioClip;
@@ -34,9 +35,6 @@ class AudioDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char d[] = "/tmp/audio-device-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        dir = d;
         rawPath = dir + "/device.raw";
         platform::Application::SetPersistentDataPath(dir);
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
@@ -53,7 +51,6 @@ protected:
         engine.reset();
         ::unsetenv("SDL_AUDIODRIVER");
         ::unsetenv("SDL_DISKAUDIOFILE");
-        std::filesystem::remove_all(dir);
     }
     // Ticks the engine at real pace.
     void Play(double seconds) {
@@ -79,7 +76,8 @@ protected:
         return peak;
     }
 
-    std::string dir;
+    testsupport::TempDir _folder{"audio-device"};
+    std::string dir = _folder.String();
     std::string rawPath;
     std::unique_ptr<platform::Engine> engine;
     platform::Audio* audio = nullptr;
@@ -89,9 +87,8 @@ protected:
 // service records on, silent.
 TEST(AudioDeviceRefusal, TheDummyDriverCountsAsNoDevice) {
     platform::Log::SetConsoleEnabled(false);
-    char d[] = "/tmp/audio-dummy-XXXXXX";
-    ASSERT_NE(::mkdtemp(d), nullptr);
-    platform::Application::SetPersistentDataPath(d);
+    const testsupport::TempDir d("audio-dummy");
+    platform::Application::SetPersistentDataPath(d.String());
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     platform::Prefs::Reload();
     platform::LogCapture log;
@@ -109,7 +106,6 @@ TEST(AudioDeviceRefusal, TheDummyDriverCountsAsNoDevice) {
     EXPECT_GT(a.Play(clip), 0);
     EXPECT_EQ(a.Record().size(), 1u);
     engine.reset();
-    std::filesystem::remove_all(d);
 }
 
 TEST_F(AudioDeviceTest, MusicStreamsAndPausingSilencesIt) {

@@ -10,6 +10,7 @@
 #include "WavWriter.h"
 #include "platform/audio/AudioFile.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using platform::AudioFile;
 using platform::AudioFormat;
@@ -18,13 +19,8 @@ namespace {
 
 class AudioFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char d[] = "/tmp/audio-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        dir = d;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    testsupport::TempDir _folder{"audio-file"};
+    std::string dir = _folder.String();
 };
 
 struct GoodWav {

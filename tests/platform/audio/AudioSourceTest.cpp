@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/SceneObject.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using platform::Audio;
 using platform::AudioClip;
@@ -28,9 +28,6 @@ class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char d[] = "/tmp/audio-source-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        dir = d;
         platform::Application::SetPersistentDataPath(dir);
         platform::Prefs::Reload();
         audiotest::WriteWav(dir + "/tone.wav", {1, 44100, 16, 1, 0.5, 0.5f, false});
@@ -40,7 +37,6 @@ protected:
         music->file = dir + "/tone.wav";
         music->group = AudioGroup::Music;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // A source on an object that is inactive until `Enable`.
     AudioSource& Source(const std::shared_ptr<AudioClip>& clip, bool playOnEnable, bool loop) {
@@ -54,7 +50,8 @@ protected:
     }
     platform::Audio& Audio() { return engine.Service<platform::Audio>(); }
 
-    std::string dir;
+    testsupport::TempDir _folder{"audio-source"};
+    std::string dir = _folder.String();
     platform::Engine engine;
     std::shared_ptr<AudioClip> effect;
     std::shared_ptr<AudioClip> music;

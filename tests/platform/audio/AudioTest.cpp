@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using platform::Audio;
 using platform::AudioClip;
@@ -33,9 +33,6 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char d[] = "/tmp/audio-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        dir = d;
         std::filesystem::create_directories(dir + "/data");
         std::filesystem::create_directories(dir + "/assets/audio");
         platform::Application::SetPersistentDataPath(dir + "/data");
@@ -48,7 +45,6 @@ protected:
     void TearDown() override {
         engine.reset();
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-        std::filesystem::remove_all(dir);
     }
 
     static std::shared_ptr<AudioClip> Clip(const std::string& file = "audio/Tone.wav", int maxVoices = 4,
@@ -65,7 +61,8 @@ protected:
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) engine->Tick(1.0f / 60.0f);
     }
 
-    std::string dir;
+    testsupport::TempDir _folder{"audio-test"};
+    std::string dir = _folder.String();
     std::unique_ptr<platform::Engine> engine;
     LogCapture log;
 };

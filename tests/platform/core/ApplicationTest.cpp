@@ -1,7 +1,6 @@
 // The application's identity: the name behind the default data folder and the assets folder,
 // which the engine never assumes for a game.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -31,10 +31,6 @@ class ApplicationIdentity : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("grower-app-" + std::to_string(::getpid())) / info->name();
-        fs::remove_all(root);
-        fs::create_directories(root);
         const char* old = std::getenv("XDG_DATA_HOME");
         hadXdg = old != nullptr;
         if (hadXdg) savedXdg = old;
@@ -45,9 +41,9 @@ protected:
             ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
         else
             ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root.parent_path());
     }
-    fs::path root;
+    testsupport::TempDir _folder{"grower-app"};
+    const fs::path root = _folder.Path();
     bool hadXdg = false;
     std::string savedXdg;
 };

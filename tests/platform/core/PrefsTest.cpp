@@ -13,6 +13,7 @@
 #include "platform/core/Prefs.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/KillTrial.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -23,17 +24,12 @@ class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("grower-core-" + std::to_string(::getpid())) / info->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         Application::SetPersistentDataPath(dir.string());
         Prefs::Reload();
     }
     void TearDown() override {
         AtomicFile::SetBeforeRenameHook(nullptr);
         Prefs::Reload();
-        fs::remove_all(dir);
     }
     static std::string ReadAll(const fs::path& p) {
         std::string s;
@@ -48,7 +44,8 @@ protected:
         return n;
     }
 
-    fs::path dir;
+    testsupport::TempDir _folder{"grower-core"};
+    const fs::path dir = _folder.Path();
 };
 
 using PrefsTest = DataFolderTest;

@@ -27,6 +27,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -278,14 +279,10 @@ protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
         Application::ResetQuit();
-        dir = std::filesystem::temp_directory_path() / ("grower-render-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override {
-        Application::ResetQuit();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    void TearDown() override { Application::ResetQuit(); }
+    testsupport::TempDir _folder{"grower-render"};
+    const std::filesystem::path dir = _folder.Path();
 };
 
 TEST_F(WindowRunnerTest, ScreenshotAfterFramesIsAPngOfTheWindow) {

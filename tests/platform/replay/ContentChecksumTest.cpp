@@ -1,6 +1,5 @@
 // The content fingerprint changes with any change a replay could notice, and only then.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "platform/replay/ContentChecksum.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -22,16 +22,13 @@ void Put(const fs::path& path, const std::string& bytes) {
 class ContentFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char d[] = "/tmp/content-checksum-XXXXXX";
-        ASSERT_NE(::mkdtemp(d), nullptr);
-        root = d;
         Put(root / "ProjectSettings.json", R"({"scenes": ["Boot.json", "Main.json"]})");
         Put(root / "Scenes/Main.json", R"({"objects": []})");
         Put(root / "Resources/Levels/Level1.json", R"({"waves": [3, 4]})");
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string Sum() const { return platform::ContentChecksum::Of(root.string()); }
-    fs::path root;
+    testsupport::TempDir _folder{"content-checksum"};
+    fs::path root = _folder.Path();
 };
 
 TEST_F(ContentFolder, SameContentSameSumWhereverItLies) {

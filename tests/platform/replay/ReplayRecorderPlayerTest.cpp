@@ -2,7 +2,6 @@
 // frame time, comes back exactly, whatever else is queued during playback; checksums find
 // the first frame that differs.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -96,13 +96,8 @@ protected:
         return recorder.Recording();
     }
 
-    std::string MakeDir() {
-        char d[] = "/tmp/replay-test-XXXXXX";
-        EXPECT_NE(::mkdtemp(d), nullptr);
-        return d;
-    }
-    std::string dir = MakeDir();
-    ~ReplayRecorderPlayer() override { std::filesystem::remove_all(dir); }
+    testsupport::TempDir _folder{"replay-test"};
+    std::string dir = _folder.String();
 };
 
 TEST_F(ReplayRecorderPlayer, RecordsEachFramesTimeScreenAndEnteringEventsWithCheckpoints) {

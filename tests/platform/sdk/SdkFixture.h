@@ -1,9 +1,7 @@
 #pragma once
 // An engine, a fresh persistent data folder (where the outbox lives) and a log capture.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/core/Application.h"
@@ -11,17 +9,14 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/GameAnalytics.h"
 #include "platform/sdk/Outbox.h"
+#include "tests/support/TempDir.h"
 
 class SdkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        char dir[] = "/tmp/platform-sdk-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dataDir = dir;
         platform::Application::SetPersistentDataPath(dataDir);
     }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // The game's own events: the session framing rows ("user", "session_end") that the SDK
     // adds once it has keys are checked by the upload tests.
@@ -38,7 +33,9 @@ protected:
         return out;
     }
 
-    std::string dataDir;
+    // Before the engine: the folder goes after the engine and the SDK it shuts down.
+    testsupport::TempDir folder{"platform-sdk"};
+    std::string dataDir = folder.String();
     platform::Engine engine;
     platform::LogCapture log;
 };

@@ -161,16 +161,19 @@ private:
 };
 
 class UploadTest : public SdkFixture {
-protected:
-    void SetUp() override {
-        SdkFixture::SetUp();
-        options.batchIntervalSeconds = 0.05;
-        options.requestTimeoutSeconds = 0.3;
-        options.backoffInitialSeconds = 0.02;
-        options.backoffMaxSeconds = 0.1;
-        options.flushOnQuitSeconds = 3.0;
+public:
+    // Short intervals, so that retries and backoff happen within a test.
+    static CollectorOptions QuickOptions() {
+        CollectorOptions o;
+        o.batchIntervalSeconds = 0.05;
+        o.requestTimeoutSeconds = 0.3;
+        o.backoffInitialSeconds = 0.02;
+        o.backoffMaxSeconds = 0.1;
+        o.flushOnQuitSeconds = 3.0;
+        return o;
     }
 
+protected:
     void StartSession(const std::string& url, const std::string& key = gameKey,
                       const std::string& secret = secretKey) {
         options.url = url;
@@ -198,7 +201,7 @@ protected:
 
     const std::vector<std::string> session{"user ", "progression Start:1", "design coins",
                                            "progression Complete:1", "session_end "};
-    CollectorOptions options;
+    CollectorOptions options = QuickOptions();
 };
 
 TEST_F(UploadTest, ANormalSessionArrivesWholeInOrderSignedAndWithTheAnnotations) {
@@ -588,7 +591,7 @@ TEST_F(UploadTest, AKillDuringTheUploadLosesNothingAndRepeatsAtMostOneBatch) {
         env.push_back(nullptr);
         char exe[] = "/proc/self/exe";
         char disabled[] = "--gtest_also_run_disabled_tests";
-        char filter[] = "--gtest_filter=UploadTest.DISABLED_KillTrialGame";
+        char filter[] = "--gtest_filter=UploadKillTrial.DISABLED_Game";
         char* argv[] = {exe, disabled, filter, nullptr};
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -648,14 +651,17 @@ TEST_F(UploadTest, AKillDuringTheUploadLosesNothingAndRepeatsAtMostOneBatch) {
     platform::Application::SetPersistentDataPath(dataDir);
 }
 
-// The game's part of the kill test above, in the process it starts; skipped elsewhere.
-TEST_F(UploadTest, DISABLED_KillTrialGame) {
+// The game's part of the kill test above, in the process it starts; skipped elsewhere. Not an
+// UploadTest: that fixture's own data folder would be left behind by the kill.
+TEST(UploadKillTrial, DISABLED_Game) {
     const char* dir = std::getenv("GROWER_KILL_TRIAL_DIR");
     const char* url = std::getenv("GROWER_KILL_TRIAL_URL");
     const char* fd = std::getenv("GROWER_KILL_TRIAL_FD");
     if (dir == nullptr || url == nullptr || fd == nullptr) GTEST_SKIP() << "started by the kill test only";
     constexpr int events = 1200;
+    platform::Log::SetConsoleEnabled(false);
     platform::Application::SetPersistentDataPath(dir);
+    CollectorOptions options = UploadTest::QuickOptions();
     options.url = url;
     options.maxBatchEvents = 300;
     options.flushOnQuitSeconds = 10.0;

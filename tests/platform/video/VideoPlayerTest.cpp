@@ -19,6 +19,7 @@
 #include "platform/video/VideoPlayer.h"
 #include "platform/video/ffmpeg/FfmpegVideoSource.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using platform::Engine;
 using platform::LogCapture;
@@ -353,12 +354,10 @@ class RefusedByTheTables : public ::testing::TestWithParam<RefusedFile> {
 protected:
     void SetUp() override {
         platform::Log::SetConsoleEnabled(false);
-        path = (std::filesystem::temp_directory_path() / ("refused-" + std::string(GetParam().name) + ".mp4"))
-                   .string();
         std::ofstream(path, std::ios::binary) << GetParam().bytes();
     }
-    void TearDown() override { std::filesystem::remove(path); }
-    std::string path;
+    testsupport::TempDir _folder{"video-refused"};
+    const std::string path = (_folder / (std::string(GetParam().name) + ".mp4")).string();
 };
 
 TEST_P(RefusedByTheTables, IsLeftToTheDecoderLibrary) {
