@@ -248,7 +248,8 @@ NavTileData NavMeshBake::Decode(std::string_view bytes, const Key& key, std::str
         return {};
     }
     if (bytes.size() > expected) {
-        why = std::to_string(bytes.size() - expected) + " bytes past its end";
+        const std::uint64_t extra = bytes.size() - expected;
+        why = std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " past its end";
         return {};
     }
     Sha256 sum;

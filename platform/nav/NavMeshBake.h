@@ -14,7 +14,7 @@
 // Decode and Load never hand out data they have not checked: the length, magic, version and
 // checksum, then the key, then the tile's own structure (every count, index and offset within
 // the data), since Detour reads tile data unchecked. They fail with no data and one of these
-// reasons: "missing", "unreadable", "empty", "cut short (<n> bytes)", "<n> bytes past its end",
+// reasons: "missing", "unreadable", "empty", "cut short (<n> bytes)", "<n> byte(s) past its end",
 // "not a baked navmesh", "format version <v>, this build reads <formatVersion>", "corrupt
 // (checksum mismatch)", "made from other geometry or settings", "bad tile data (<what>)".
 #include <array>
