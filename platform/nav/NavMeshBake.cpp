@@ -64,9 +64,14 @@ T Get(std::string_view bytes, std::size_t at) {
 
 constexpr std::int64_t Align4(std::int64_t x) { return (x + 3) & ~std::int64_t{3}; }
 
+// Far beyond any level (a float there is no finer than a unit), and small enough that Detour's
+// squared distances between such points stay finite: an infinite one matches no edge, and its
+// nearest-edge search then reads through a null pointer.
+constexpr float maxCoordinate = 1e7f;
+
 bool Finite(const float* v, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+        if (!(std::fabs(v[i]) <= maxCoordinate)) return false;
     return true;
 }
 
@@ -116,15 +121,17 @@ bool CheckTile(const unsigned char* data, int size, std::string& what) {
     std::vector<float> verts(static_cast<std::size_t>(h.vertCount) * 3);
     std::memcpy(verts.data(), data + vertsAt, verts.size() * sizeof(float));
     std::vector<float> detailVerts(static_cast<std::size_t>(h.detailVertCount) * 3);
-    std::memcpy(detailVerts.data(), data + detailVertsAt, detailVerts.size() * sizeof(float));
+    if (!detailVerts.empty())  // a mesh whose polygons need no detail vertices has none
+        std::memcpy(detailVerts.data(), data + detailVertsAt, detailVerts.size() * sizeof(float));
     if (!Finite(verts.data(), static_cast<std::int64_t>(verts.size())) ||
         !Finite(detailVerts.data(), static_cast<std::int64_t>(detailVerts.size()))) {
-        what = "a vertex is not finite";
+        what = "a vertex is not finite or lies too far out";
         return false;
     }
+    std::vector<dtPoly> polys(static_cast<std::size_t>(h.polyCount));
+    std::memcpy(polys.data(), data + polysAt, polys.size() * sizeof(dtPoly));
     for (int i = 0; i < h.polyCount; ++i) {
-        dtPoly p;
-        std::memcpy(&p, data + polysAt + std::int64_t{sizeof(dtPoly)} * i, sizeof p);
+        const dtPoly& p = polys[i];
         if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND ||
             p.getArea() >= DT_MAX_AREAS) {
             what = "polygon " + std::to_string(i) + " is malformed";
@@ -138,6 +145,17 @@ bool CheckTile(const unsigned char* data, int size, std::string& what) {
                 return false;
             }
         }
+        // Convex, turning the same way as Recast's polygons at every corner (seen from above):
+        // Detour's walks across the mesh assume it, and a ray may circle for ever otherwise.
+        for (int j = 0; j < p.vertCount; ++j) {
+            const float* a = &verts[p.verts[j] * 3];
+            const float* b = &verts[p.verts[(j + 1) % p.vertCount] * 3];
+            const float* c = &verts[p.verts[(j + 2) % p.vertCount] * 3];
+            if ((b[0] - a[0]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[0] - a[0]) > 0.0f) {
+                what = "polygon " + std::to_string(i) + " is not convex";
+                return false;
+            }
+        }
         dtPolyDetail d;
         std::memcpy(&d, data + detailMeshesAt + std::int64_t{sizeof(dtPolyDetail)} * i, sizeof d);
         if (std::int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
@@ -145,13 +163,40 @@ bool CheckTile(const unsigned char* data, int size, std::string& what) {
             what = "detail mesh " + std::to_string(i) + " reaches past the detail data";
             return false;
         }
+        // Detour's nearest-point searches need a triangle, and an edge on the polygon's outline,
+        // in every detail mesh.
+        bool outline = false;
         for (int t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = data + detailTrisAt + (std::int64_t{d.triBase} + t) * 4;
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount) {
                     what = "detail mesh " + std::to_string(i) + " names a vertex that does not exist";
                     return false;
                 }
+                outline = outline || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
+        }
+        if (!outline) {
+            what = "detail mesh " + std::to_string(i) + " has no triangle on the polygon's outline";
+            return false;
+        }
+    }
+    // Neighbours name each other across the same edge, walked the other way.
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        for (int j = 0; j < p.vertCount; ++j) {
+            const unsigned short n = p.neis[j];
+            if (n == 0 || (n & DT_EXT_LINK) != 0) continue;
+            const dtPoly& q = polys[n - 1];
+            bool back = false;
+            for (int e = 0; e < q.vertCount && !back; ++e)
+                back = q.neis[e] == i + 1 && q.verts[e] == p.verts[(j + 1) % p.vertCount] &&
+                       q.verts[(e + 1) % q.vertCount] == p.verts[j];
+            if (!back) {
+                what = "polygons " + std::to_string(i) + " and " + std::to_string(n - 1) +
+                       " do not share their edge";
+                return false;
+            }
         }
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {

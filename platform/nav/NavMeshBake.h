@@ -12,11 +12,13 @@
 //   SHA-256 of everything before it (32 bytes)
 //
 // Decode and Load never hand out data they have not checked: the length, magic, version and
-// checksum, then the key, then the tile's own structure (every count, index and offset within
-// the data), since Detour reads tile data unchecked. They fail with no data and one of these
-// reasons: "missing", "unreadable", "empty", "cut short (<n> bytes)", "<n> byte(s) past its end",
-// "not a baked navmesh", "format version <v>, this build reads <formatVersion>", "corrupt
-// (checksum mismatch)", "made from other geometry or settings", "bad tile data (<what>)".
+// checksum, then the key, then the tile's own structure, since Detour reads tile data
+// unchecked: every count, index and offset within the data, coordinates finite and within
+// 1e7 of the origin, convex polygons whose neighbours share their edges, and detail meshes with
+// a triangle on their polygon's outline (what Detour's queries need to end and stay in bounds). They fail
+// with no data and one of these reasons: "missing", "unreadable", "empty", "cut short (<n> bytes)", "<n>
+// byte(s) past its end", "not a baked navmesh", "format version <v>, this build reads <formatVersion>",
+// "corrupt (checksum mismatch)", "made from other geometry or settings", "bad tile data (<what>)".
 #include <array>
 #include <cstdint>
 #include <string>

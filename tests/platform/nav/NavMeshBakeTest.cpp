@@ -15,6 +15,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Engine.h"
@@ -275,6 +276,15 @@ std::function<void(std::string&)> CraftTile(
 unsigned char* Poly(unsigned char* tile, const dtMeshHeader& h, int i) {
     return tile + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h.vertCount) + sizeof(dtPoly) * i;
 }
+// The detail meshes follow the links; their triangles follow the detail vertices.
+unsigned char* DetailMesh(unsigned char* tile, const dtMeshHeader& h, int i) {
+    return Poly(tile, h, 0) + dtAlign4(sizeof(dtPoly) * h.polyCount) +
+           dtAlign4(sizeof(dtLink) * h.maxLinkCount) + sizeof(dtPolyDetail) * i;
+}
+unsigned char* DetailTris(unsigned char* tile, const dtMeshHeader& h) {
+    return DetailMesh(tile, h, 0) + dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+           dtAlign4(12 * h.detailVertCount);
+}
 template <class T>
 void SetField(unsigned char* at, T value) {
     std::memcpy(at, &value, sizeof value);
@@ -332,6 +342,27 @@ INSTANTIATE_TEST_SUITE_P(
                                                  static_cast<unsigned short>(h.polyCount + 1));
                     }),
                     "bad tile data (polygon 0 names a vertex or neighbour that does not exist)"},
+        BadFileCase{"PolygonTurnedInsideOut", CraftTile([](unsigned char* t, const dtMeshHeader& h) {
+                        dtPoly p;
+                        std::memcpy(&p, Poly(t, h, 0), sizeof p);
+                        std::swap(p.verts[0], p.verts[1]);
+                        std::memcpy(Poly(t, h, 0), &p, sizeof p);
+                    }),
+                    "bad tile data (polygon 0 is not convex)"},
+        BadFileCase{"NeighbourAcrossAnotherEdge", CraftTile([](unsigned char* t, const dtMeshHeader& h) {
+                        // The first inner edge of the mesh names the polygon after its real neighbour.
+                        for (int i = 0; i < h.polyCount; ++i) {
+                            dtPoly p;
+                            std::memcpy(&p, Poly(t, h, i), sizeof p);
+                            for (int j = 0; j < p.vertCount; ++j)
+                                if (p.neis[j] != 0 && (p.neis[j] & DT_EXT_LINK) == 0) {
+                                    p.neis[j] = static_cast<unsigned short>(p.neis[j] % h.polyCount + 1);
+                                    std::memcpy(Poly(t, h, i), &p, sizeof p);
+                                    return;
+                                }
+                        }
+                    }),
+                    "bad tile data (polygons "},
         BadFileCase{"PolygonWithTooManySides", CraftTile([](unsigned char* t, const dtMeshHeader& h) {
                         SetField<unsigned char>(Poly(t, h, 1) + offsetof(dtPoly, vertCount), 7);
                     }),
@@ -339,7 +370,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"VertexNotFinite", CraftTile([](unsigned char* t, const dtMeshHeader&) {
                         SetField<float>(t + dtAlign4(sizeof(dtMeshHeader)) + 4, INFINITY);
                     }),
-                    "bad tile data (a vertex is not finite)"}),
+                    "bad tile data (a vertex is not finite or lies too far out)"},
+        BadFileCase{"VertexFarOut", CraftTile([](unsigned char* t, const dtMeshHeader&) {
+                        SetField<float>(t + dtAlign4(sizeof(dtMeshHeader)), 1e30f);
+                    }),
+                    "bad tile data (a vertex is not finite or lies too far out)"},
+        BadFileCase{"DetailMeshWithoutTriangles", CraftTile([](unsigned char* t, const dtMeshHeader& h) {
+                        SetField<unsigned char>(DetailMesh(t, h, 2) + offsetof(dtPolyDetail, triCount), 0);
+                    }),
+                    "bad tile data (detail mesh 2 has no triangle on the polygon's outline)"},
+        BadFileCase{"DetailOutlineFlagsCleared", CraftTile([](unsigned char* t, const dtMeshHeader& h) {
+                        for (int i = 0; i < h.detailTriCount; ++i) DetailTris(t, h)[i * 4 + 3] = 0;
+                    }),
+                    "bad tile data (detail mesh 0 has no triangle on the polygon's outline)"},
+        BadFileCase{"DetailTriangleVertexOutOfRange",
+                    CraftTile([](unsigned char* t, const dtMeshHeader& h) { DetailTris(t, h)[1] = 200; }),
+                    "bad tile data (detail mesh 0 names a vertex that does not exist)"}),
     testsupport::CaseName());
 
 }  // namespace
