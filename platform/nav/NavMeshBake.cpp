@@ -104,6 +104,12 @@ bool CheckTile(const unsigned char* data, int size, std::string& what) {
         what = "bad bounds or agent sizes";
         return false;
     }
+    // The bounding volume tree keeps coordinates as 16-bit steps of 1 / bvQuantFactor.
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(h.bvQuantFactor > 0.0f) || !(h.bvQuantFactor * (h.bmax[axis] - h.bmin[axis]) <= 65535.0f)) {
+            what = "bad bounding volume scale";
+            return false;
+        }
     const std::int64_t vertsAt = Align4(sizeof(dtMeshHeader));
     const std::int64_t polysAt = vertsAt + Align4(std::int64_t{12} * h.vertCount);
     const std::int64_t linksAt = polysAt + Align4(std::int64_t{sizeof(dtPoly)} * h.polyCount);

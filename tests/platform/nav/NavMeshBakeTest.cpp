@@ -328,6 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
                         SetField<int>(t + offsetof(dtMeshHeader, offMeshBase), h.polyCount + 1);
                     }),
                     "bad tile data (its counts need"},
+        BadFileCase{"BoundingVolumeScaleOverflows", CraftTile([](unsigned char* t, const dtMeshHeader&) {
+                        SetField<float>(t + offsetof(dtMeshHeader, bvQuantFactor), 1e9f);
+                    }),
+                    "bad tile data (bad bounding volume scale)"},
         BadFileCase{"NoLinks", CraftTile([](unsigned char* t, const dtMeshHeader&) {
                         SetField<int>(t + offsetof(dtMeshHeader, maxLinkCount), 0);
                     }),
