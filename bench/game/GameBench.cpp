@@ -4,8 +4,14 @@
 //    exactly the start path a player gets). Counters: game seconds simulated per wall-clock
 //    second of the whole process (start and boot included) and the process's peak resident
 //    memory. Goals: at least 1,000x real time, under 80 MB.
+//    ShippedAutoplayFiveLevelsUnbaked runs it on the same content without the levels' baked
+//    navmesh files (a linked copy), so that each level builds its navmesh as it starts.
 //  - AutoplayFiveLevels: the same five levels inside this process from the main scene (no
 //    boot, no splash): the game loop's own speed.
+//  - LevelActivation/baked:B: each shipped level (the five and the horde) instantiated in the
+//    main scene as GameManager instantiates it, then destroyed; the time is the thread's CPU
+//    time of one instantiation, averaged over the six. B = 1 reads the baked navmesh files,
+//    B = 0 is the content without them (every level builds its navmesh).
 //  - StressFrame/N/F: level 1 with N growers walking the arena and 5 N projectiles fired at
 //    them (they hit: hit growers lose health and die, dead ones come back, spent
 //    projectiles are fired again, all between frames with the clock paused); one iteration
@@ -28,6 +34,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,7 @@
 #include "game/Player.h"
 #include "game/Projectile.h"
 #include "game/autoplay/AutoplayRunner.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -44,6 +52,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/pool/Pool.h"
 #include "tests/support/FreshRun.h"
@@ -58,6 +67,23 @@ testsupport::TempDir PrepareRun() {
     platform::Application::SetPersistentDataPath(dir.String());
     platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
     testsupport::ForgetEarlierRuns();
+    return dir;
+}
+
+// A copy of the shipped content made of links, without the baked navmesh files: the levels
+// then build their navmeshes as they start. Empty when it could not be made.
+std::optional<testsupport::TempDir> UnbakedContent() {
+    testsupport::TempDir dir("bench-unbaked");
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(GROWER_ASSETS_DIR, ec)) {
+        const fs::path to = dir / fs::relative(e.path(), GROWER_ASSETS_DIR);
+        if (e.is_directory())
+            fs::create_directories(to, ec);
+        else if (e.path().extension() != ".navmesh")
+            fs::create_symlink(e.path(), to, ec);
+        if (ec) return std::nullopt;
+    }
     return dir;
 }
 
@@ -94,8 +120,8 @@ void AutoplayFiveLevels(benchmark::State& state) {
 BENCHMARK(AutoplayFiveLevels)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Runs the shipped binary once; false when it could not run or failed.
-bool RunShipped(const std::string& dataDir, double& wallSeconds, double& gameSeconds, double& peakMegabytes,
-                std::string& error) {
+bool RunShipped(const std::string& dataDir, const std::string& assets, double& wallSeconds,
+                double& gameSeconds, double& peakMegabytes, std::string& error) {
     const std::string log = dataDir + "/run.log";
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -106,8 +132,12 @@ bool RunShipped(const std::string& dataDir, double& wallSeconds, double& gameSec
     if (pid == 0) {
         std::FILE* out = std::freopen(log.c_str(), "w", stdout);
         if (out == nullptr || ::dup2(::fileno(stdout), 2) < 0) ::_exit(126);
-        ::execl(GROWER_BINARY, GROWER_BINARY, "--headless", "--autoplay", "--levels", "5", "--seed", "5",
-                "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        if (assets.empty())
+            ::execl(GROWER_BINARY, GROWER_BINARY, "--headless", "--autoplay", "--levels", "5", "--seed", "5",
+                    "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execl(GROWER_BINARY, GROWER_BINARY, "--headless", "--autoplay", "--levels", "5", "--seed", "5",
+                    "--data-dir", dataDir.c_str(), "--assets", assets.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -140,13 +170,14 @@ bool RunShipped(const std::string& dataDir, double& wallSeconds, double& gameSec
     return true;
 }
 
-void ShippedAutoplayFiveLevels(benchmark::State& state) {
+// `assets`: the content folder to pass, or "" for the one the binary finds itself.
+void RunShippedAutoplay(benchmark::State& state, const std::string& assets) {
     double gameSeconds = 0.0, wallSeconds = 0.0, peak = 0.0;
     for (auto _ : state) {
         const testsupport::TempDir dir("bench-shipped");
         double wall = 0, game = 0, mb = 0;
         std::string error;
-        if (!RunShipped(dir.String(), wall, game, mb, error)) {
+        if (!RunShipped(dir.String(), assets, wall, game, mb, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -157,7 +188,19 @@ void ShippedAutoplayFiveLevels(benchmark::State& state) {
     state.counters["x_realtime"] = gameSeconds / wallSeconds;
     state.counters["peak_rss_MB"] = peak;
 }
+
+void ShippedAutoplayFiveLevels(benchmark::State& state) { RunShippedAutoplay(state, ""); }
 BENCHMARK(ShippedAutoplayFiveLevels)->Iterations(3)->Unit(benchmark::kSecond);
+
+void ShippedAutoplayFiveLevelsUnbaked(benchmark::State& state) {
+    const std::optional<testsupport::TempDir> assets = UnbakedContent();
+    if (!assets) {
+        state.SkipWithError("the content without baked navmeshes could not be made");
+        return;
+    }
+    RunShippedAutoplay(state, assets->String());
+}
+BENCHMARK(ShippedAutoplayFiveLevelsUnbaked)->Iterations(3)->Unit(benchmark::kSecond);
 
 // The thread's CPU time: frames are timed by the work they do, not by what else the
 // machine is running meanwhile.
@@ -172,6 +215,58 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+void LevelActivation(benchmark::State& state) {
+    const bool baked = state.range(0) != 0;
+    const testsupport::TempDir dir = PrepareRun();
+    const std::optional<testsupport::TempDir> unbaked = baked ? std::nullopt : UnbakedContent();
+    if (!baked) {
+        if (!unbaked) {
+            state.SkipWithError("the content without baked navmeshes could not be made");
+            return;
+        }
+        platform::Application::SetAssetsPath(unbaked->String());
+    }
+    {
+        platform::Engine engine;
+        platform::Random::InitState(3);
+        testsupport::LoadMainScene(engine);
+        for (int i = 0; i < 3; ++i) engine.Tick(0.02f);  // loaded, created, first frames
+        const std::vector<platform::TemplateRef> levels = {"levels/Level1.json", "levels/Level2.json",
+                                                           "levels/Level3.json", "levels/Level4.json",
+                                                           "levels/Level5.json", "levels/Horde.json"};
+        int fromFile = 0, activations = 0;
+        for (auto _ : state) {
+            double ms = 0.0;
+            for (const platform::TemplateRef& level : levels) {
+                const double start = ThreadMilliseconds();
+                platform::SceneObject* root = platform::Templates::Instantiate(
+                    level, platform::Vector3(0.0f), platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+                ms += ThreadMilliseconds() - start;
+                if (root == nullptr) {
+                    state.SkipWithError("a level did not instantiate");
+                    break;
+                }
+                const auto* surface = root->GetComponentInChildren<platform::NavMeshSurface>();
+                fromFile += surface != nullptr && surface->NavMeshWasBaked() ? 1 : 0;
+                ++activations;
+                platform::SceneObject::Destroy(root);
+                engine.Tick(0.0f);
+            }
+            state.SetIterationTime(ms / 1e3 / static_cast<double>(levels.size()));
+        }
+        state.counters["from_baked_file"] =
+            activations > 0 ? static_cast<double>(fromFile) / activations : 0.0;
+        engine.Quit();
+    }
+}
+BENCHMARK(LevelActivation)
+    ->ArgName("baked")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void StressFrame(benchmark::State& state) {
     const int growers = static_cast<int>(state.range(0));

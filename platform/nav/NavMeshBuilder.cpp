@@ -21,6 +21,8 @@ void NavMeshBuildSettings::Reflect(Fields<NavMeshBuildSettings>& f) {
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
+void NavTileDataDeleter::operator()(unsigned char* data) const { dtFree(data); }
+
 namespace {
 
 // Owners for Recast's intermediate results.
@@ -87,14 +89,37 @@ void NavMeshBuilder::Clear() {
     _blocking.clear();
 }
 
-NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& error) const {
+NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& settings, std::string& error) const {
+    NavTileData tile = BuildTileData(settings, error);
+    if (!tile.data) return nullptr;
+    const Vector3 boundsMin = tile.boundsMin;
+    const Vector3 boundsMax = tile.boundsMax;
+    NavMeshPtr mesh = MeshFromTileData(std::move(tile), error);
+    if (!mesh) return nullptr;
+    _boundsMin = boundsMin;
+    _boundsMax = boundsMax;
+    return mesh;
+}
+
+NavMeshPtr NavMeshBuilder::MeshFromTileData(NavTileData&& tile, std::string& error) {
+    NavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(tile.data.get(), tile.size, DT_TILE_FREE_DATA))) {
+        error = "navmesh could not be initialised";
+        return nullptr;
+    }
+    // The mesh frees the data from now on.
+    tile.data.release();
+    return mesh;
+}
+
+NavTileData NavMeshBuilder::BuildTileData(const NavMeshBuildSettings& s, std::string& error) const {
     if (_tris.empty()) {
         error = "no ground";
-        return nullptr;
+        return {};
     }
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || s.agentRadius < 0.0f) {
         error = "invalid build settings";
-        return nullptr;
+        return {};
     }
     rcContext ctx(false);
     const int nverts = static_cast<int>(_verts.size() / 3);
@@ -124,7 +149,7 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& err
         error = "the boxes span " + std::to_string(static_cast<long long>(cellsX * cfg.cs)) + " x " +
                 std::to_string(static_cast<long long>(cellsZ * cfg.cs)) + " m, more than " +
                 std::to_string(maxCellsPerSide) + " cells a side";
-        return nullptr;
+        return {};
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
@@ -148,13 +173,13 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& err
     RcPtr<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!hf.p || !chf.p || !cset.p || !pmesh.p || !dmesh.p) {
         error = "out of memory";
-        return nullptr;
+        return {};
     }
     if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
         !rcRasterizeTriangles(&ctx, _verts.data(), nverts, _tris.data(), areas.data(), ntris, *hf,
                               cfg.walkableClimb)) {
         error = "rasterisation failed";
-        return nullptr;
+        return {};
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -166,15 +191,15 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& err
         !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         error = "polygon mesh build failed";
-        return nullptr;
+        return {};
     }
     if (pmesh->npolys == 0) {
         error = "no walkable ground";
-        return nullptr;
+        return {};
     }
     if (pmesh->nverts >= 0xffff) {
         error = "too many vertices for one tile";
-        return nullptr;
+        return {};
     }
     for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
@@ -204,17 +229,14 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshBuildSettings& s, std::string& err
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         error = "navmesh data could not be made";
-        return nullptr;
+        return {};
     }
-    NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        error = "navmesh could not be initialised";
-        return nullptr;
-    }
-    _boundsMin = Vector3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
-    _boundsMax = Vector3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
-    return mesh;
+    NavTileData tile;
+    tile.data.reset(data);
+    tile.size = dataSize;
+    tile.boundsMin = Vector3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
+    tile.boundsMax = Vector3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
+    return tile;
 }
 
 }  // namespace platform

@@ -6,6 +6,12 @@
 // Detour's allocator. Failures (nothing walkable, a Recast step failing, triangles spanning
 // more than MaxCellsPerSide cells on a side: "the boxes span <x> x <z> m, more than 4096
 // cells a side") return an empty pointer and a reason in `error`.
+//
+// Build is BuildTileData (Recast's work, the costly part, ending in Detour's tile data)
+// followed by MeshFromTileData (Detour links the tile up); the tile data alone is what a
+// baked navmesh file keeps (NavMeshBake), so that a mesh made from a file is the mesh Build
+// makes from the same input. The input (Vertices, Triangles, Blocking) is what such a file
+// is keyed by, with the settings and `revision`.
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +41,25 @@ struct NavMeshDeleter {
 };
 using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
+struct NavTileDataDeleter {
+    void operator()(unsigned char* data) const;
+};
+// One tile of Detour navmesh data (allocated with Detour's allocator) and the bounds of the
+// polygon mesh it was made from.
+struct NavTileData {
+    std::unique_ptr<unsigned char, NavTileDataDeleter> data;
+    int size = 0;
+    Vector3 boundsMin{0, 0, 0};
+    Vector3 boundsMax{0, 0, 0};
+};
+
 class NavMeshBuilder {
 public:
     // 819 m at the default cell size; a heightfield this size takes tens of megabytes.
     static constexpr int maxCellsPerSide = 4096;
+    // Raised whenever Build makes a different mesh from the same input and settings (its
+    // fixed Recast parameters or steps change), so that meshes baked before are not used.
+    static constexpr int revision = 1;
     // Appends the 12 triangles of a box (local centre and size, then `toWorld`) with
     // outward-facing winding.
     void AddBox(const glm::mat4& toWorld, const Vector3& center, const Vector3& size, bool blocking);
@@ -48,6 +69,18 @@ public:
     void Clear();
 
     NavMeshPtr Build(const NavMeshBuildSettings& settings, std::string& error) const;
+    // Recast's part of Build: the tile data, or no data and a reason in `error`. Leaves
+    // BoundsMin/BoundsMax as they were (the tile carries its own).
+    NavTileData BuildTileData(const NavMeshBuildSettings& settings, std::string& error) const;
+    // A navmesh of the one tile; it owns the data from then on. Detour checks only the
+    // tile's magic number and version here: data from outside is checked first (NavMeshBake).
+    static NavMeshPtr MeshFromTileData(NavTileData&& tile, std::string& error);
+
+    // The input so far: three coordinates per vertex, three vertex indices per triangle,
+    // one flag per triangle (1 for blocking).
+    const std::vector<float>& Vertices() const { return _verts; }
+    const std::vector<int>& Triangles() const { return _tris; }
+    const std::vector<unsigned char>& Blocking() const { return _blocking; }
 
     // The bounds of the last successful build (world units).
     Vector3 BoundsMin() const { return _boundsMin; }

@@ -45,6 +45,9 @@ public:
     // Drops the navmesh if `owner` installed it.
     void ClearNavMesh(const void* owner);
     bool HasNavMesh() const { return _mesh != nullptr; }
+    // The bounds given with the navmesh in use.
+    Vector3 BoundsMin() const { return _boundsMin; }
+    Vector3 BoundsMax() const { return _boundsMax; }
 
     // The point of the navmesh nearest to `point`, searched first near it and then over the
     // whole mesh. False when there is no navmesh or the point is not finite. A point more than

@@ -61,7 +61,7 @@ void CollectPaths(const nlohmann::json& j, std::vector<std::string>& out) {
         const std::string s = j.get<std::string>();
         const std::string ext = fs::path(s).extension().string();
         if (s.find('/') != std::string::npos && s.find(' ') == std::string::npos &&
-            (ext == ".json" || ext == ".mp4" || ext == ".png"))
+            (ext == ".json" || ext == ".mp4" || ext == ".png" || ext == ".navmesh"))
             out.push_back(s);
     } else if (j.is_structured()) {
         for (const auto& v : j) CollectPaths(v, out);
