@@ -2,7 +2,7 @@
 # Fails when an executable links a window library it must not:
 #   headless_links.sh HEADLESS... [--sdl-allowed SDL_ONLY...]
 # Executables before --sdl-allowed may link no SDL, GL, libepoxy or ImGui; those after it
-# may link SDL but none of the others. Shared libraries are read from the executable's
+# may link SDL but none of the others (SDL2_mixer counts as one of the others). Shared libraries are read from the executable's
 # dynamic section; ImGui, a static library, from its defined symbols.
 set -u
 sdl_allowed=0
@@ -19,7 +19,7 @@ for exe in "$@"; do
     continue
   fi
   pattern='\[lib(GL|GLX|EGL|OpenGL|epoxy)[.-]'
-  [ "$sdl_allowed" -eq 1 ] || pattern='\[lib(GL|GLX|EGL|OpenGL|epoxy|SDL2)[.-]'
+  [ "$sdl_allowed" -eq 1 ] || pattern='\[lib(GL|GLX|EGL|OpenGL|epoxy|SDL2|SDL2_mixer)[.-]'
   found=$(printf '%s\n' "$needed" | grep -oE "$pattern" | sed 's/^\[//; s/[.-]$//' | tr '\n' ' ')
   if nm -C --defined-only "$exe" | grep -q ' ImGui::'; then
     found="${found}ImGui "
