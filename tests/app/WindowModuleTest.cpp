@@ -160,7 +160,9 @@ TEST(WindowModule, AWindowRunLoadsTheModuleBoundToTheExecutable) {
     EXPECT_EQ(t.outcome.output.find("module"), std::string::npos) << t.outcome.output;
     const std::set<std::string> window = WindowLibraries(t.loaded);
     EXPECT_EQ(window.count("grower_window.so"), 1u) << Joined(t.loaded);
-    EXPECT_NE(Joined(window).find("libSDL2"), std::string::npos) << Joined(t.loaded);
+    EXPECT_NE(Joined(window).find("libSDL2-"), std::string::npos) << Joined(t.loaded);
+    // The sound device registers itself, so nothing of the module calls it: it must come along.
+    EXPECT_NE(Joined(window).find("libSDL2_mixer"), std::string::npos) << Joined(t.loaded);
     fs::remove_all(folder);
 }
 
