@@ -20,11 +20,15 @@
 #include "platform/debugpanel/gl/DebugPanel.h"
 #include "platform/render/gl/GlWindow.h"
 
+namespace {
+
 #ifdef GROWER_DEBUG_OPTIONS_BUTTON
 constexpr bool debugOptionsButton = true;
 #else
 constexpr bool debugOptionsButton = false;
 #endif
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int grower_window_run(const AppOptions* options) {
     return WindowGame::Run(*options);
