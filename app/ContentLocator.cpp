@@ -40,6 +40,12 @@ std::string ContentLocator::ExecutablePath() {
     return ec ? std::string() : exe.string();
 }
 
+bool ContentLocator::IsBuildExecutable(const std::string& executablePath) {
+    const std::string buildDir = GROWER_BUILD_BIN_DIR;
+    return !executablePath.empty() && !buildDir.empty() &&
+           SameFolder(fs::path(executablePath).parent_path(), buildDir);
+}
+
 std::string ContentLocator::InstalledFolder(const std::string& executablePath) {
     return (fs::path(executablePath).parent_path().parent_path() / "share" / "grower").string();
 }

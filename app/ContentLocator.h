@@ -24,6 +24,9 @@ public:
     static ContentLocator ForThisBuild();
     // The running executable's path, or "" when it cannot be read.
     static std::string ExecutablePath();
+    // Whether the executable at this path is the one the build made (it sits in the build
+    // folder the app was configured with), which alone may use the build's own files.
+    static bool IsBuildExecutable(const std::string& executablePath);
 
     // The content folder for an executable at this path.
     std::optional<std::string> Find(const std::string& executablePath) const;

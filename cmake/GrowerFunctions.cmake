@@ -7,10 +7,13 @@
 # Installed, the option names the imported target grower::<target> (see grower-config.cmake),
 # so a project using the package links it whole as well without naming any archive.
 # A shared library (BUILD_SHARED_LIBS, the sanitizer build) runs its registrations when it is
-# loaded, so it needs nothing.
+# loaded; it only has to stay among the libraries loaded, which the linker's --as-needed (gcc's
+# default outside sanitizer builds) would drop when nothing calls into it.
 function(grower_whole_archive target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
+    target_link_options(${target} INTERFACE
+      "SHELL:-Wl,--push-state,--no-as-needed $<TARGET_FILE:${target}> -Wl,--pop-state")
     return()
   endif()
   target_link_options(${target} INTERFACE

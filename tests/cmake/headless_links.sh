@@ -1,9 +1,9 @@
 #!/bin/sh
 # Fails when an executable loads a window library it must not:
 #   headless_links.sh HEADLESS... [--sdl-allowed SDL_ONLY...]
-# Executables before --sdl-allowed may load no SDL, GL, libepoxy or ImGui; those after it
-# may load SDL but none of the others. The shared libraries are every one the executable
-# loads (ldd: its own and theirs, so that our libraries built shared count too); ImGui, a
+# Executables before --sdl-allowed may load no SDL, SDL2_mixer, GL, libepoxy or ImGui; those
+# after it may load SDL and SDL2_mixer but none of the others. The shared libraries are every
+# one the executable loads (ldd: its own and theirs, so that ours built shared count too); ImGui, a
 # static library, is looked for in the defined symbols of the executable and of the libraries
 # among them that are not the system's (ours, when they are built shared).
 set -u
@@ -21,7 +21,7 @@ for exe in "$@"; do
     continue
   fi
   pattern='^[[:space:]]*lib(GL|GLX|EGL|OpenGL|epoxy)[.-]'
-  [ "$sdl_allowed" -eq 1 ] || pattern='^[[:space:]]*lib(GL|GLX|EGL|OpenGL|epoxy|SDL2)[.-]'
+  [ "$sdl_allowed" -eq 1 ] || pattern='^[[:space:]]*lib(GL|GLX|EGL|OpenGL|epoxy|SDL2|SDL2_mixer)[.-]'
   found=$(printf '%s\n' "$loaded" | grep -oE "$pattern" | sed 's/^[[:space:]]*//; s/[.-]$//' | sort -u | tr '\n' ' ')
   own=$(printf '%s\n' "$loaded" | awk '$2 == "=>" && $3 !~ /^\/(usr|lib|lib64)\// { print $3 }')
   for object in "$exe" $own; do

@@ -232,3 +232,27 @@ TEST(HapticDesktop, DesktopClassWithoutControllerIsUnsupportedAndNothingFails) {
     for (const auto& l : log.Lines()) EXPECT_NE(l.level, platform::LogLevel::Error) << l.text;
     FakeJava::Reset();
 }
+
+// This test links no game controllers (platform_java_desktop_sdl): asked for them, the desktop
+// class says once why haptics are unsupported, and everything else goes on as without.
+TEST(HapticDesktop, ControllersAskedForButNotLinkedWarnOnceAndAreUnsupported) {
+    FakeJava::Reset();
+    platform::Log::SetConsoleEnabled(false);
+    platform::Engine engine;
+    platform::LogCapture log;
+    platform::java::RegisterDesktopJavaClasses(true);
+    HapticManager manager(true);
+    EXPECT_FALSE(manager.HapticSupported());
+    manager.HapticImpact(HapticImpactType::Heavy);
+    manager.HapticCancel();
+    // A second registration makes the class anew; the reason is not repeated.
+    platform::java::RegisterDesktopJavaClasses(true);
+    HapticManager another(true);
+    EXPECT_FALSE(another.HapticSupported());
+    const std::string reason =
+        "Haptics: this program has no game-controller support; haptics are unsupported";
+    EXPECT_EQ(log.Count(reason), 1);
+    EXPECT_TRUE(log.Contains(reason, platform::LogLevel::Warning));
+    for (const auto& l : log.Lines()) EXPECT_NE(l.level, platform::LogLevel::Error) << l.text;
+    FakeJava::Reset();
+}
