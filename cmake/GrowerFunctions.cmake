@@ -13,7 +13,8 @@ function(grower_whole_archive target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
     target_link_options(${target} INTERFACE
-      "SHELL:-Wl,--push-state,--no-as-needed $<TARGET_FILE:${target}> -Wl,--pop-state")
+      "$<BUILD_INTERFACE:SHELL:-Wl,--push-state,--no-as-needed $<TARGET_FILE:${target}> -Wl,--pop-state>"
+      "$<INSTALL_INTERFACE:SHELL:-Wl,--push-state,--no-as-needed $<TARGET_FILE:grower::${target}> -Wl,--pop-state>")
     return()
   endif()
   target_link_options(${target} INTERFACE
