@@ -53,12 +53,20 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return _current != nullptr; }
 
+std::uint8_t Engine::LiveHooksOf(const Component& c) {
+    return static_cast<std::uint8_t>((c._hooks & ~c._hooksOff) | anyLive);
+}
+
 void Engine::AddLive(Component& c) {
     if (c._liveIndex >= 0) return;
     c._liveIndex = static_cast<int>(_live.size());
     _live.push_back(&c);
-    _liveHooks.push_back(static_cast<std::uint8_t>(c._hooks | anyLive));
+    _liveHooks.push_back(LiveHooksOf(c));
     ++_liveCount;
+}
+
+void Engine::RefreshLiveHooks(Component& c) {
+    if (c._liveIndex >= 0) _liveHooks[c._liveIndex] = LiveHooksOf(c);
 }
 
 void Engine::RemoveLive(Component& c) {
