@@ -217,6 +217,7 @@ void Engine::RunDestruction() {
                 SceneObject* s = *it;
                 s->Transform()._children.clear();
                 s->Transform()._parent = nullptr;
+                ++Transform::_hierarchyVersion;
                 auto owned = s->_scene->Remove(s);  // freed here
             }
         }

@@ -113,6 +113,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    ++_hierarchyVersion;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -125,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = _owner->ActiveInHierarchy();
     DetachFromParent();
     _parent = parent;
+    ++_hierarchyVersion;
     if (parent != nullptr) {
         parent->_children.push_back(this);
         parent->_childrenStale = false;

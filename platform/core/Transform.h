@@ -87,6 +87,10 @@ public:
 
     // Changes whenever the world pose of this transform may have changed.
     std::uint64_t Version() const { return World()._worldVersion; }
+    // Changes whenever any transform gets another parent (or loses its parent), so that
+    // caches of the hierarchy can tell that nothing was re-parented without asking every
+    // transform.
+    static std::uint64_t HierarchyVersion() { return _hierarchyVersion; }
 
     // Listeners are not owned; a listener leaves before it goes away. Adding one reads the
     // pose, so that the next change is reported.
@@ -115,6 +119,7 @@ private:
     // last walk).
     void Invalidate();
     void DetachFromParent();
+    static inline std::uint64_t _hierarchyVersion = 0;
 
     platform::SceneObject* _owner;
     Transform* _parent = nullptr;

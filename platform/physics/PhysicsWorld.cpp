@@ -113,8 +113,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
 PhysicsWorld::~PhysicsWorld() {
     _engine.FrameHooks().physicsStep.Leave(_hookToken);
     // Normally empty: scenes are unloaded before services go. Detach whatever is left.
-    while (!_colliders.empty()) Remove(*_colliders.back());
-    while (!_bodies.empty()) Remove(*_bodies.back());
+    while (!_colliders.empty()) Remove(*_colliders.back().collider);
+    while (!_bodies.empty()) Remove(*_bodies.back().body);
 }
 
 int PhysicsWorld::BroadphaseObjectCount() const { return _world->getNumCollisionObjects(); }
@@ -126,7 +126,7 @@ void PhysicsWorld::Add(Collider& c) {
     c._world = this;
     c._id = ++_nextId;
     c._index = static_cast<int>(_colliders.size());
-    _colliders.push_back(&c);
+    _colliders.push_back({&c, &c.Transform()});
     c._mode = Collider::Mode::None;
     c._attached = nullptr;
     c._touching.clear();
@@ -148,7 +148,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c._touching.clear();
     const int i = c._index;
     _colliders[i] = _colliders.back();
-    _colliders[i]->_index = i;
+    _colliders[i].collider->_index = i;
     _colliders.pop_back();
     c._index = -1;
     c._world = nullptr;
@@ -159,13 +159,13 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     if (rb._world == this) return;
     rb._world = this;
     rb._index = static_cast<int>(_bodies.size());
-    _bodies.push_back(&rb);
+    _bodies.push_back({&rb, &rb.Transform(), nullptr, false});
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
     // Colliders below it may now belong to it.
-    std::vector<Collider*> below;
-    rb.SceneObject().GetComponentsInChildren<Collider>(below);
-    for (Collider* c : below)
+    _below.clear();
+    rb.SceneObject().GetComponentsInChildren<Collider>(_below);
+    for (Collider* c : _below)
         if (c->_world == this) MarkDirty(*c);
 }
 
@@ -187,7 +187,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;
     _bodies[i] = _bodies.back();
-    _bodies[i]->_index = i;
+    _bodies[i].body->_index = i;
     _bodies.pop_back();
     rb._index = -1;
     rb._world = nullptr;
@@ -221,7 +221,9 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c._attached == rb) return;
     if (c._attached != nullptr) {
         EraseValue(c._attached->_colliders, &c);
-        if (c._attached->_bodyCollider == &c) {  // the body is built on this collider's shape
+        if (c._attached->_index >= 0 && _bodies[c._attached->_index].shot == &c)
+            _bodies[c._attached->_index].shot = nullptr;  // found again by the next refresh
+        if (c._attached->_bodyCollider == &c) {           // the body is built on this collider's shape
             RemoveBody(*c._attached);
             c._attached->_bodyCollider = nullptr;
         }
@@ -238,16 +240,22 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
 
 void PhysicsWorld::CheckFlags() {
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        if (i + prefetchFar < _bodies.size()) __builtin_prefetch(&_bodies[i + prefetchFar]->isKinematic);
-        Rigidbody* rb = _bodies[i];
+        if (i + prefetchFar < _bodies.size()) __builtin_prefetch(&_bodies[i + prefetchFar].body->isKinematic);
+        Rigidbody* rb = _bodies[i].body;
         if (rb->isKinematic != rb->_kinematicSeen) MarkDirty(*rb);
     }
+    // Parents are compared only when some transform was re-parented since the last look:
+    // otherwise every collider still hangs where the last refresh saw it.
+    const bool reparented = Transform::HierarchyVersion() != _hierarchySeen;
+    _hierarchySeen = Transform::HierarchyVersion();
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
-        if (i + prefetchFar < _colliders.size()) Prefetch(_colliders[i + prefetchFar]);
-        if (i + prefetchNear < _colliders.size())
-            __builtin_prefetch(&_colliders[i + prefetchNear]->Transform());
-        Collider* c = _colliders[i];
-        if (c->isTrigger != c->_triggerSeen || c->Transform().Parent() != c->_parentSeen)
+        if (i + prefetchFar < _colliders.size()) {
+            Prefetch(_colliders[i + prefetchFar].collider);
+            if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
+        }
+        Collider* c = _colliders[i].collider;
+        if (c->isTrigger != c->_triggerSeen ||
+            (reparented && _colliders[i].transform->Parent() != c->_parentSeen))
             MarkDirty(*c);
         else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
                  c->ShapeParams() != c->_builtParams)
@@ -309,6 +317,8 @@ void PhysicsWorld::Refresh() {
     for (Rigidbody* rb : _bodiesToBuild)
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
             RebuildBody(*rb);
+    for (Rigidbody* rb : _bodiesToBuild)
+        if (rb->_world == this) UpdateSlot(*rb);
     _bodiesToBuild.clear();
 }
 
@@ -326,6 +336,17 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         rb.Transform().RemoveListener(rb);
     }
     rb._compound.reset();
+    if (rb._world == this && rb._index >= 0) _bodies[rb._index].simulated = false;
+}
+
+void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
+    BodySlot& slot = _bodies[rb._index];
+    slot.simulated = rb._body != nullptr;
+    Collider* only = rb._colliders.size() == 1 ? rb._colliders[0] : nullptr;
+    slot.shot = rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
+                        only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
+                    ? only
+                    : nullptr;
 }
 
 bool PhysicsWorld::BuildShape(Collider& c) {
@@ -438,6 +459,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._syncedVersion = bt.Version();
     rb.Transform().AddListener(rb);  // a simulated body is teleported when code moves it
     _world->addRigidBody(rb._body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (rb._world == this && rb._index >= 0) _bodies[rb._index].simulated = true;
 }
 
 // ---- per step -----------------------------------------------------------------------------
@@ -495,19 +517,52 @@ void PhysicsWorld::SyncMoved() {
     _movedBodies.clear();
 }
 
+void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
+    // The common case of the loop below, for a body whose one collider is a swept sphere on
+    // its own object: the same arithmetic in the same order, reached without the lists.
+    Rigidbody& rb = *slot.body;
+    Collider& c = *slot.shot;
+    Transform& t = *slot.transform;
+    Vector3 v = rb._velocity;
+    if (rb.useGravity) v += _gravity * dt;
+    if (rb._force != Vector3(0)) v += rb._force * (dt / std::max(rb.mass, 1e-4f));
+    rb._force = Vector3(0);
+    rb._velocity = v;
+    const Vector3 delta = v * dt;
+    const Vector3 from = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
+    const Vector3 s = AbsScale(t);
+    const float r = std::max(c.ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
+    _sweeps.push_back({&c, from, from + delta, r, !c._touching.empty()});
+    if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
+}
+
 void PhysicsWorld::MoveBodies(float dt) {
     _sweeps.clear();
     const std::size_t n = _bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + prefetchFar < n) Prefetch(_bodies[i + prefetchFar]);
+        if (i + prefetchFar < n) {
+            // A slot holds every pointer a shot's step follows: all of them are asked for at once.
+            const BodySlot& far = _bodies[i + prefetchFar];
+            Prefetch(far.body);
+            if (far.shot != nullptr) {
+                Prefetch(far.shot);
+                Prefetch(far.transform);
+            }
+        }
         if (i + prefetchNear < n) {
-            const Rigidbody& ahead = *_bodies[i + prefetchNear];
-            if (ahead._mode == Rigidbody::Mode::Moved) {
-                Prefetch(&ahead.Transform());
+            const BodySlot& near = _bodies[i + prefetchNear];
+            const Rigidbody& ahead = *near.body;
+            if (near.shot == nullptr && ahead._mode == Rigidbody::Mode::Moved) {
+                Prefetch(near.transform);
                 for (const Collider* c : ahead._colliders) Prefetch(c);
             }
         }
-        Rigidbody* rb = _bodies[i];
+        BodySlot& slot = _bodies[i];
+        if (slot.shot != nullptr) {
+            MoveShot(slot, dt);
+            continue;
+        }
+        Rigidbody* rb = slot.body;
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body != nullptr) {
             btRigidBody& body = *rb->_body;
             body.setGravity(rb->useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
@@ -536,7 +591,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             _sweeps.push_back({c, from, from + delta, r, !c->_touching.empty()});
         }
         if (delta != Vector3(0)) {
-            Transform& t = rb->Transform();
+            Transform& t = *slot.transform;
             t.SetPosition(t.Position() + delta);
         }
     }
@@ -550,8 +605,9 @@ void PhysicsWorld::Step(float dt) {
     _world->setGravity(ToBt(_gravity));
     _world->stepSimulation(dt, 0, dt);
     // Simulated bodies write their pose and velocity back.
-    for (Rigidbody* rb : _bodies) {
-        if (rb->_body == nullptr) continue;
+    for (const BodySlot& slot : _bodies) {
+        if (!slot.simulated) continue;
+        Rigidbody* rb = slot.body;
         const btTransform& w = rb->_body->getWorldTransform();
         Transform& t = rb->Transform();
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
