@@ -370,6 +370,24 @@ INSTANTIATE_TEST_SUITE_P(
                                        shot.GetComponent<SphereCollider>()->isTrigger = true;
                                    },
                                    true},
+                      InFlightCase{"ColliderDisabledAndBack",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       shot.GetComponent<SphereCollider>()->SetEnabled(false);
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       shot.GetComponent<SphereCollider>()->SetEnabled(true);
+                                   },
+                                   true},
+                      InFlightCase{"SecondColliderComesAndGoes",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       SceneObject& extra = SceneObject::Create("Extra");
+                                       extra.Transform().SetParent(&shot.Transform(), false);
+                                       auto& c = extra.AddComponent<SphereCollider>();
+                                       c.radius = 0.05f;
+                                       c.isTrigger = true;
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       SceneObject::Destroy(&extra);  // gone by the end of the next tick
+                                   },
+                                   true},
                       InFlightCase{"ReparentedAndDisabledAndBack",
                                    [](SceneObject& shot, PhysicsTest& test) {
                                        SceneObject& holder = SceneObject::Create("Holder");
