@@ -192,7 +192,7 @@ void SceneObject::Deactivate() {
     _activeInHierarchy = false;
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
-        engine.StopRoutines(*c);
+        if (c->_routineCount != 0) engine.StopRoutines(*c);  // most have none: no call
         if (c->IsLive()) {
             engine.RemoveLive(*c);
             c->OnDisable();
