@@ -490,12 +490,18 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 }
 
 void PhysicsWorld::SyncMoved() {
-    // A moved collider may hang under another parent now, and so belong to another body.
-    for (Collider* c : _movedColliders)
-        if (c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
+    // A moved collider may hang under another parent now, and so belong to another body (not
+    // when nothing was re-parented since the last step's check).
+    if (Transform::HierarchyVersion() != _hierarchySeen)
+        for (Collider* c : _movedColliders)
+            if (c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
     Refresh();
     // Every listed transform is read here (Version()), so that its next change is reported.
-    for (Collider* c : _movedColliders) {
+    const std::size_t n = _movedColliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + prefetchFar < n) Prefetch(_movedColliders[i + prefetchFar]);
+        if (i + prefetchNear < n) Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
+        Collider* c = _movedColliders[i];
         c->_moved = false;
         if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic)
             SyncCollider(*c);
