@@ -135,11 +135,13 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c._world != this) return;
-    if (c._dirty) EraseValue(_dirtyColliders, &c);
+    // Its entries in the step's lists are blanked, not erased: a wave of despawns would
+    // otherwise search the lists once per despawn (and the others keep their order).
+    if (c._dirty) _dirtyColliders[c._listedAt] = nullptr;
     EraseValue(_modeDirty, &c);
     c._dirty = false;
     c.Transform().RemoveListener(c);
-    if (c._moved) EraseValue(_movedColliders, &c);
+    if (c._moved) _movedColliders[c._movedAt] = nullptr;
     c._moved = false;
     if (c._attached != nullptr) Attach(c, nullptr);
     RemoveObject(c);
@@ -171,17 +173,17 @@ void PhysicsWorld::Add(Rigidbody& rb) {
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
     if (rb._world != this) return;
-    const std::vector<Collider*> colliders = rb._colliders;
-    for (Collider* c : colliders) {
+    _detaching.assign(rb._colliders.begin(), rb._colliders.end());
+    for (Collider* c : _detaching) {
         Attach(*c, nullptr);
         MarkDirty(*c);
     }
     // After the detaching, which marks the body dirty again: a removed body must not stay
     // listed (it may be destroyed before the next refresh).
-    if (rb._dirty) EraseValue(_dirtyBodies, &rb);
+    if (rb._dirty) _dirtyBodies[rb._listedAt] = nullptr;
     rb._dirty = false;
     rb.Transform().RemoveListener(rb);
-    if (rb._moved) EraseValue(_movedBodies, &rb);
+    if (rb._moved) _movedBodies[rb._movedAt] = nullptr;
     rb._moved = false;
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
@@ -196,24 +198,28 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 void PhysicsWorld::MarkDirty(Collider& c) {
     if (c._dirty) return;
     c._dirty = true;
+    c._listedAt = _dirtyColliders.size();
     _dirtyColliders.push_back(&c);
 }
 
 void PhysicsWorld::NoteMoved(Collider& c) {
     if (c._moved) return;
     c._moved = true;
+    c._movedAt = _movedColliders.size();
     _movedColliders.push_back(&c);
 }
 
 void PhysicsWorld::NoteMoved(Rigidbody& rb) {
     if (rb._moved) return;
     rb._moved = true;
+    rb._movedAt = _movedBodies.size();
     _movedBodies.push_back(&rb);
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& rb) {
     if (rb._dirty) return;
     rb._dirty = true;
+    rb._listedAt = _dirtyBodies.size();
     _dirtyBodies.push_back(&rb);
 }
 
@@ -270,6 +276,7 @@ void PhysicsWorld::Refresh() {
     if (_dirtyColliders.empty() && _dirtyBodies.empty()) return;
     // 1. which body each changed collider belongs to
     for (std::size_t i = 0; i < _dirtyColliders.size(); ++i) {
+        if (_dirtyColliders[i] == nullptr) continue;  // left the world meanwhile
         Collider& c = *_dirtyColliders[i];
         c._dirty = false;
         Rigidbody* rb = nullptr;
@@ -285,6 +292,7 @@ void PhysicsWorld::Refresh() {
     _dirtyColliders.clear();
     // 2. what each changed body is
     for (Rigidbody* rb : _dirtyBodies) {
+        if (rb == nullptr) continue;
         rb->_dirty = false;
         rb->_kinematicSeen = rb->isKinematic;
         Rigidbody::Mode mode = Rigidbody::Mode::Kinematic;
@@ -494,14 +502,17 @@ void PhysicsWorld::SyncMoved() {
     // when nothing was re-parented since the last step's check).
     if (Transform::HierarchyVersion() != _hierarchySeen)
         for (Collider* c : _movedColliders)
-            if (c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
+            if (c != nullptr && c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
     Refresh();
     // Every listed transform is read here (Version()), so that its next change is reported.
     const std::size_t n = _movedColliders.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + prefetchFar < n) Prefetch(_movedColliders[i + prefetchFar]);
-        if (i + prefetchNear < n) Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
+        if (i + prefetchFar < n && _movedColliders[i + prefetchFar] != nullptr)
+            Prefetch(_movedColliders[i + prefetchFar]);
+        if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr)
+            Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
         Collider* c = _movedColliders[i];
+        if (c == nullptr) continue;
         c->_moved = false;
         if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic)
             SyncCollider(*c);
@@ -510,6 +521,7 @@ void PhysicsWorld::SyncMoved() {
     }
     _movedColliders.clear();
     for (Rigidbody* rb : _movedBodies) {
+        if (rb == nullptr) continue;
         rb->_moved = false;
         const Transform& t = rb->Transform();
         const std::uint64_t version = t.Version();

@@ -133,7 +133,10 @@ private:
     std::vector<ColliderSlot> _colliders;
     std::vector<BodySlot> _bodies;
     std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check
-    std::vector<Collider*> _below;                     // scratch: colliders under a body that joins
+    std::vector<Collider*> _below;
+    std::vector<Collider*> _detaching;  // scratch: colliders of a body that leaves                     //
+                                        // scratch: colliders under a body that joins
+    // Entries of colliders and bodies that leave the world are blanked (nullptr).
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;
