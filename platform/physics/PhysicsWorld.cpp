@@ -44,6 +44,13 @@ void Prefetch(const T* p) {
     for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(c + at);
 }
 
+// A collider's shape fields (a sphere's radius, a box's size) follow the base class: the
+// line after the base is asked for too, or reading the shape waits for memory after all.
+void PrefetchCollider(const Collider* c) {
+    Prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Collider));
+}
+
 // How far ahead the loops ask: the object list entry far ahead, the objects it points to
 // nearer (their pointers must have arrived by then).
 constexpr std::size_t prefetchFar = 16;
@@ -256,7 +263,7 @@ void PhysicsWorld::CheckFlags() {
     _hierarchySeen = Transform::HierarchyVersion();
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
         if (i + prefetchFar < _colliders.size()) {
-            Prefetch(_colliders[i + prefetchFar].collider);
+            PrefetchCollider(_colliders[i + prefetchFar].collider);
             if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
         }
         Collider* c = _colliders[i].collider;
@@ -508,7 +515,7 @@ void PhysicsWorld::SyncMoved() {
     const std::size_t n = _movedColliders.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n && _movedColliders[i + prefetchFar] != nullptr)
-            Prefetch(_movedColliders[i + prefetchFar]);
+            PrefetchCollider(_movedColliders[i + prefetchFar]);
         if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr)
             Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
         Collider* c = _movedColliders[i];
@@ -563,7 +570,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             const BodySlot& far = _bodies[i + prefetchFar];
             Prefetch(far.body);
             if (far.shot != nullptr) {
-                Prefetch(far.shot);
+                PrefetchCollider(far.shot);
                 Prefetch(far.transform);
             }
         }
@@ -572,7 +579,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             const Rigidbody& ahead = *near.body;
             if (near.shot == nullptr && ahead._mode == Rigidbody::Mode::Moved) {
                 Prefetch(near.transform);
-                for (const Collider* c : ahead._colliders) Prefetch(c);
+                for (const Collider* c : ahead._colliders) PrefetchCollider(c);
             }
         }
         BodySlot& slot = _bodies[i];
