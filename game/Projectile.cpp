@@ -19,7 +19,13 @@ void Projectile::Reflect(platform::Fields<Projectile>& f) {
     f.Method("OnDeath", &Projectile::OnDeath);
 }
 
+void Projectile::SetDead(bool dead) {
+    _isDead = dead;
+    SetHooksWanted(LateFrameHook, dead);
+}
+
 void Projectile::OnCreate() {
+    SetDead(_isDead);
     if (!_vfxPool) _vfxPool = platform::Pool::Find("Particle");
 }
 
@@ -40,21 +46,21 @@ void Projectile::OnFired(platform::Vector3 position, platform::Vector3 direction
         const float length = glm::length(direction);
         _rb->SetVelocity(length > 1e-5f ? (direction / length) * speed : platform::Vector3(0.0f));
     }
-    _isDead = false;
+    SetDead(false);
     _lifeTime = _startLifeTime;
     _piercesLeft = _pierce;
 }
 
 void Projectile::OnPhysicsStep() {
     _lifeTime -= platform::Time::fixedDeltaTime;
-    if (_lifeTime <= 0.0f) _isDead = true;
+    if (_lifeTime <= 0.0f && !_isDead) SetDead(true);
 }
 
 void Projectile::OnTriggerContact(platform::Collider& other) {
     if (_piercesLeft > 0 && _pierceLayers.Contains(other.SceneObject().layer))
         --_piercesLeft;
     else
-        _isDead = true;
+        SetDead(true);
     // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
     if (!_vfxPool) return;
     if (platform::SceneObject* effect = _vfxPool->Spawn(_hitVfxParticle))

@@ -42,7 +42,9 @@ private:
     void OnTriggerContact(platform::Collider& other) override;
     void OnLateFrame() override;
     // Marks the projectile for its pool; nothing in the code calls it, content may.
-    void OnDeath() { _isDead = true; }
+    void OnDeath() { SetDead(true); }
+    // A live shot has nothing to do in the late frame: only a dead one is called there.
+    void SetDead(bool dead);
 
     float _startLifeTime = 1.0f;
     float _lifeTime = 0.0f;

@@ -24,6 +24,15 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::SetHooksWanted(std::uint8_t hooks, bool wanted) {
+    const std::uint8_t off = wanted ? static_cast<std::uint8_t>(_hooksOff & ~hooks)
+                                    : static_cast<std::uint8_t>(_hooksOff | (hooks & AllHooks));
+    if (off == _hooksOff) return;
+    _hooksOff = off;
+    // A live component's byte in the engine's list is what the step loops scan.
+    if (IsLive()) Engine::Current().RefreshLiveHooks(*this);
+}
+
 void Component::StartRoutine(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;

@@ -15,7 +15,9 @@
 // The engine calls the per-step hooks (OnPhysicsStep, OnFrame, OnLateFrame) only on
 // components whose type overrides them, when the type is known where the component is made
 // (SceneObject::AddComponent<T>, the type registry's factories); a component made any other
-// way gets every hook called, as an overriding one would.
+// way gets every hook called, as an overriding one would. A component may also switch its
+// own per-step hooks off while it has nothing to do in them (SetHooksWanted) and on again;
+// a switched-off hook is not called, and the order of the others stays as it was.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +90,12 @@ public:
         return c;
     }
 
+protected:
+    // Switches the given per-step hooks (bits above) of this instance off (wanted = false) or
+    // back on. Only hooks the type overrides are ever called; the setting outlives disabling
+    // and re-enabling.
+    void SetHooksWanted(std::uint8_t hooks, bool wanted);
+
 private:
     friend class platform::SceneObject;
     friend class Engine;
@@ -101,6 +109,7 @@ private:
     bool _firstFrameQueued = false;
     bool _destroyed = false;
     std::uint8_t _hooks = AllHooks;
+    std::uint8_t _hooksOff = 0;  // switched off by SetHooksWanted
     int _liveIndex = -1;
     int _typeId = -1;
     int _routineCount = 0;  // entries of the engine's routine list owned by this component  // ComponentTypes

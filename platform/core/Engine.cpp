@@ -53,12 +53,20 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return _current != nullptr; }
 
+std::uint8_t Engine::LiveHooksOf(const Component& c) {
+    return static_cast<std::uint8_t>((c._hooks & ~c._hooksOff) | anyLive);
+}
+
 void Engine::AddLive(Component& c) {
     if (c._liveIndex >= 0) return;
     c._liveIndex = static_cast<int>(_live.size());
     _live.push_back(&c);
-    _liveHooks.push_back(static_cast<std::uint8_t>(c._hooks | anyLive));
+    _liveHooks.push_back(LiveHooksOf(c));
     ++_liveCount;
+}
+
+void Engine::RefreshLiveHooks(Component& c) {
+    if (c._liveIndex >= 0) _liveHooks[c._liveIndex] = LiveHooksOf(c);
 }
 
 void Engine::RemoveLive(Component& c) {
@@ -105,14 +113,27 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
     // The hook bytes are scanned instead of the components, most of which have nothing to do
     // in a given step: only the ones called are touched.
     // With thousands of called components (a volley of shots) the time goes to waiting for
-    // each one's memory: the ones a few places ahead are asked for while this one runs.
-    constexpr std::size_t ahead = 24;
+    // each one's memory, so the ones a few calls ahead are asked for while this one runs. The
+    // distance counts called components, not list entries: in a step only one entry in ten
+    // may be called, and a fixed number of entries ahead would be a call or two ahead.
+    constexpr int ahead = 16;
     const std::size_t n = _live.size();
+    std::size_t scout = 0;  // the next entry to look ahead at
+    int lead = 0;           // called entries between here and the scout, asked for already
     for (std::size_t i = 0; i < n; ++i) {
         if ((_liveHooks[i] & hooks) == 0) continue;
-        if (i + ahead < n && (_liveHooks[i + ahead] & hooks) != 0)
-            if (const char* next = reinterpret_cast<const char*>(_live[i + ahead]))
+        if (scout <= i) {
+            scout = i + 1;
+            lead = 0;
+        } else {
+            --lead;  // this one was asked for earlier
+        }
+        for (; lead < ahead && scout < n; ++scout) {
+            if ((_liveHooks[scout] & hooks) == 0) continue;
+            if (const char* next = reinterpret_cast<const char*>(_live[scout]))
                 for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
+            ++lead;
+        }
         Component* c = _live[i];
         if (c != nullptr && c->_firstFrameDone) f(*c);
     }
@@ -209,6 +230,7 @@ void Engine::RunDestruction() {
                 SceneObject* s = *it;
                 s->Transform()._children.clear();
                 s->Transform()._parent = nullptr;
+                ++Transform::_hierarchyVersion;
                 auto owned = s->_scene->Remove(s);  // freed here
             }
         }

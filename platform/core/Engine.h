@@ -92,6 +92,8 @@ public:
     // Internal bookkeeping used by SceneObject and Component.
     void AddLive(Component& c);
     void RemoveLive(Component& c);
+    // A live component switched its own hooks (Component::SetHooksWanted).
+    void RefreshLiveHooks(Component& c);
     void QueueFirstFrame(Component& c);
     void QueueDestroy(SceneObject& o);
     void QueueDestroy(Component& c);
@@ -102,6 +104,8 @@ private:
     // Calls f on every live component past its first frame whose hooks include one of `hooks`.
     template <class F>
     void ForEachLive(std::uint8_t hooks, F&& f);
+    // The byte a live component has in _liveHooks.
+    static std::uint8_t LiveHooksOf(const Component& c);
     void RunFirstFrames();
     void RunRoutines();
     void RunDestruction();

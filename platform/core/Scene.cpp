@@ -49,6 +49,7 @@ void Scene::DestroyAllNow() {
     for (const auto& o : _objects) {
         o->Transform()._children.clear();
         o->Transform()._parent = nullptr;
+        ++Transform::_hierarchyVersion;
     }
     _objects.clear();
 }

@@ -9,6 +9,38 @@
 
 namespace platform {
 
+namespace {
+
+// The children of a transform as they were when a walk over them started (the steps called
+// on the way may re-parent them). The lists live on one stack per thread, as the walks nest
+// down the hierarchy, so that activating and deactivating pooled objects allocates nothing
+// once the stack has grown.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const platform::Transform& t) : _base(Stack().size()) {
+        const std::vector<platform::Transform*>& children = t.Children();
+        Stack().insert(Stack().end(), children.begin(), children.end());
+        _count = children.size();
+    }
+    ~ChildrenSnapshot() { Stack().resize(_base); }
+    ChildrenSnapshot(const ChildrenSnapshot&) = delete;
+    ChildrenSnapshot& operator=(const ChildrenSnapshot&) = delete;
+
+    std::size_t Count() const { return _count; }
+    // Read again on every use: a nested walk may have grown (and moved) the stack.
+    platform::Transform* operator[](std::size_t i) const { return Stack()[_base + i]; }
+
+private:
+    static std::vector<platform::Transform*>& Stack() {
+        thread_local std::vector<platform::Transform*> stack;
+        return stack;
+    }
+    std::size_t _base;
+    std::size_t _count = 0;
+};
+
+}  // namespace
+
 SceneObject::SceneObject(std::string n, platform::Scene* scene) : name(std::move(n)), _scene(scene) {}
 
 SceneObject::~SceneObject() = default;
@@ -148,10 +180,10 @@ void SceneObject::Activate() {
             if (!_activeInHierarchy) return;
         }
     }
-    const std::vector<platform::Transform*> children = _transform.Children();
-    for (platform::Transform* child : children) {
+    const ChildrenSnapshot children(_transform);
+    for (std::size_t i = 0; i < children.Count(); ++i) {
         if (!_activeInHierarchy) return;
-        child->SceneObject().RefreshActivation();
+        children[i]->SceneObject().RefreshActivation();
     }
 }
 
@@ -160,14 +192,14 @@ void SceneObject::Deactivate() {
     _activeInHierarchy = false;
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
-        engine.StopRoutines(*c);
+        if (c->_routineCount != 0) engine.StopRoutines(*c);  // most have none: no call
         if (c->IsLive()) {
             engine.RemoveLive(*c);
             c->OnDisable();
         }
     }
-    const std::vector<platform::Transform*> children = _transform.Children();
-    for (platform::Transform* child : children) child->SceneObject().RefreshActivation();
+    const ChildrenSnapshot children(_transform);
+    for (std::size_t i = 0; i < children.Count(); ++i) children[i]->SceneObject().RefreshActivation();
 }
 
 void SceneObject::TearDown() {
@@ -176,8 +208,10 @@ void SceneObject::TearDown() {
     _tornDown = true;
     MarkDestroyPending();
     if (_activeInHierarchy) Deactivate();
-    const std::vector<platform::Transform*> children = _transform.Children();
-    for (platform::Transform* child : children) child->SceneObject().TearDown();
+    {
+        const ChildrenSnapshot children(_transform);
+        for (std::size_t i = 0; i < children.Count(); ++i) children[i]->SceneObject().TearDown();
+    }
     Engine& engine = Engine::Current();
     for (auto& c : _components) {
         engine.StopRoutines(*c);
@@ -198,8 +232,8 @@ void SceneObject::SendTriggerContact(Collider& other) {
 void SceneObject::SendSpawned(Pool& pool) {
     for (std::size_t i = 0; i < _components.size(); ++i)
         if (!_components[i]->_destroyed) _components[i]->OnSpawned(pool);
-    const std::vector<platform::Transform*> children = _transform.Children();
-    for (platform::Transform* child : children) child->SceneObject().SendSpawned(pool);
+    const ChildrenSnapshot children(_transform);
+    for (std::size_t i = 0; i < children.Count(); ++i) children[i]->SceneObject().SendSpawned(pool);
 }
 
 }  // namespace platform

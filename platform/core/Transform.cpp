@@ -15,24 +15,30 @@ std::uint64_t nextVersion = 0;
 void Transform::Recompute() const {
     // The values are built with exactly the operations of an uncached walk up the parent
     // chain, so that cached and recomputed poses agree to the bit (replays depend on it).
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                            glm::scale(glm::mat4(1.0f), _localScale);
     if (_parent == nullptr) {
-        _world = local;
         _worldPosition = _localPosition;
         _worldRotation = _localRotation;
         _worldScale = _localScale;
     } else {
         const Transform& p = _parent->World();
         p._childrenStale = false;
-        _world = p._world * local;
-        _worldPosition = Vector3(p._world * glm::vec4(_localPosition, 1.0f));
+        _worldPosition = Vector3(p.Matrix() * glm::vec4(_localPosition, 1.0f));
         _worldRotation = glm::normalize(p.Rotation() * _localRotation);
         _worldScale = p.LossyScale() * _localScale;
     }
+    _matrixFresh = false;
     _inverseFresh = false;
     _stale = false;
     _worldVersion = ++nextVersion;
+}
+
+void Transform::BuildMatrix() const {
+    // The parent has not moved since this transform's recompute (that would have made this
+    // one stale), so its matrix is the one the recompute saw.
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    _world = _parent == nullptr ? local : _parent->World().Matrix() * local;
+    _matrixFresh = true;
 }
 
 void Transform::Invalidate() {
@@ -68,9 +74,9 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 const glm::mat4& Transform::WorldToLocalMatrix() const {
-    const Transform& w = World();
-    if (!w._inverseFresh) {
-        _inverse = glm::inverse(_world);
+    const glm::mat4& world = World().Matrix();
+    if (!_inverseFresh) {
+        _inverse = glm::inverse(world);
         _inverseFresh = true;
     }
     return _inverse;
@@ -107,6 +113,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    ++_hierarchyVersion;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -119,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const bool wasActive = _owner->ActiveInHierarchy();
     DetachFromParent();
     _parent = parent;
+    ++_hierarchyVersion;
     if (parent != nullptr) {
         parent->_children.push_back(this);
         parent->_childrenStale = false;

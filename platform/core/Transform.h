@@ -70,7 +70,7 @@ public:
     Vector3 Up() const { return Rotation() * math::up; }
     Vector3 Forward() const { return Rotation() * math::forward; }
 
-    const glm::mat4& LocalToWorldMatrix() const { return World()._world; }
+    const glm::mat4& LocalToWorldMatrix() const { return World().Matrix(); }
     const glm::mat4& WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -87,6 +87,10 @@ public:
 
     // Changes whenever the world pose of this transform may have changed.
     std::uint64_t Version() const { return World()._worldVersion; }
+    // Changes whenever any transform gets another parent (or loses its parent), so that
+    // caches of the hierarchy can tell that nothing was re-parented without asking every
+    // transform.
+    static std::uint64_t HierarchyVersion() { return _hierarchyVersion; }
 
     // Listeners are not owned; a listener leaves before it goes away. Adding one reads the
     // pose, so that the next change is reported.
@@ -103,11 +107,19 @@ private:
         return *this;
     }
     void Recompute() const;
+    // The world matrix of a fresh transform, built on first use after a recompute: most
+    // moving objects are only asked for their position, rotation and scale.
+    const glm::mat4& Matrix() const {
+        if (!_matrixFresh) BuildMatrix();
+        return _world;
+    }
+    void BuildMatrix() const;
     // Marks this transform and everything below it stale (a stale transform's children are
     // stale already, so the walk stops there; so does it when no child was read since the
     // last walk).
     void Invalidate();
     void DetachFromParent();
+    static inline std::uint64_t _hierarchyVersion = 0;
 
     platform::SceneObject* _owner;
     Transform* _parent = nullptr;
@@ -122,6 +134,7 @@ private:
     // object whose children nobody reads (a headless shot's visuals) then touches no child.
     mutable bool _childrenStale = false;
     mutable bool _inverseFresh = false;
+    mutable bool _matrixFresh = false;
     mutable std::uint64_t _worldVersion = 0;
     mutable glm::mat4 _world{1.0f};
     mutable glm::mat4 _inverse{1.0f};

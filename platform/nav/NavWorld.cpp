@@ -20,6 +20,16 @@ constexpr int queryNodes = 2048;
 constexpr int minCrowdCapacity = 64;
 constexpr float nearSearchHalfExtents[3] = {2.0f, 4.0f, 2.0f};
 
+// Asks for the cache lines of an object ahead of its use: the per-frame loops walk thousands
+// of agents (and their transforms), each a heap object of its own.
+template <class T>
+void Prefetch(const T* p) {
+    const char* c = reinterpret_cast<const char*>(p);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(c + at);
+}
+constexpr std::size_t prefetchFar = 16;
+constexpr std::size_t prefetchNear = 8;
+
 // Turns `from` towards `to` by at most maxDegrees.
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
     const float d = std::min(1.0f, std::fabs(glm::dot(from, to)));
@@ -79,7 +89,9 @@ void NavWorld::Reserve(int agents) {
 
 void NavWorld::ApplyCostControl() {
     const bool large = static_cast<int>(_agents.size()) > largeCrowd && _hasFocus;
-    for (NavMeshAgent* a : _agents) {
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
+        NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue;
         int quality = static_cast<int>(a->CurrentAvoidanceQuality());
         bool cheapPath = false;
@@ -321,10 +333,17 @@ void NavWorld::Reanchor(NavMeshAgent& agent) {
     AddToCrowd(agent);
 }
 
+void NavWorld::PrefetchAhead(std::size_t i) const {
+    // The agent far ahead, and the transform of a nearer one (its pointer has arrived by then).
+    if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
+    if (i + prefetchNear < _agents.size()) Prefetch(&_agents[i + prefetchNear]->Transform());
+}
+
 void NavWorld::Update(float dt) {
     if (_crowd == nullptr || _agents.empty()) return;
     // Objects moved from outside since the last frame are teleported.
     for (std::size_t i = 0; i < _agents.size(); ++i) {
+        PrefetchAhead(i);
         NavMeshAgent& a = *_agents[i];
         if (a._crowdIndex >= 0 && a.Transform().Version() != a._syncedVersion) {
             RemoveFromCrowd(a);
@@ -336,7 +355,9 @@ void NavWorld::Update(float dt) {
     // frames of exactly half a step from stepping early through rounding.
     const bool step = dt > 0.0f && _ahead < dt - 1e-5f;
     if (step) {
-        for (NavMeshAgent* a : _agents) {
+        for (std::size_t i = 0; i < _agents.size(); ++i) {
+            if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
+            NavMeshAgent* a = _agents[i];
             if (a->_crowdIndex < 0) continue;
             const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
             a->_stepFrom = Vector3(p[0], p[1], p[2]);
@@ -348,7 +369,9 @@ void NavWorld::Update(float dt) {
     if (dt > 0.0f) _ahead = std::max(0.0f, _ahead - dt);
     const float shown = _span > 0.0f ? std::clamp(1.0f - _ahead / _span, 0.0f, 1.0f) : 1.0f;
 
-    for (NavMeshAgent* a : _agents) {
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        PrefetchAhead(i);
+        NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue;
         const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;

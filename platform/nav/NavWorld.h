@@ -21,6 +21,7 @@
 // FarRange at low quality on a cheaper path (no path-shortening look-aheads); small crowds
 // are never changed. Reserve() grows the crowd ahead of a wave, so that it is not rebuilt
 // (every agent re-added) in the middle of one.
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -95,6 +96,8 @@ private:
     bool FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const;
     void RebuildCrowd(int capacity);
     void ApplyCostControl();
+    // Asks for the memory of the agents (and transforms) a few places after the i-th.
+    void PrefetchAhead(std::size_t i) const;
 
     Engine& _engine;
     unsigned long long _hookToken = 0;

@@ -11,6 +11,7 @@
 // when a pair starts touching, to both objects (OnTriggerContact). A pair reports contacts
 // only when at least one side has an attached rigid body, and only when the layer matrix
 // lets the two layers collide.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,7 +67,9 @@ private:
     platform::Transform* _parentSeen = nullptr;
     Mode _mode = Mode::None;
     bool _dirty = false;
-    bool _moved = false;  // listed in the world's moved colliders
+    bool _moved = false;        // listed in the world's moved colliders
+    std::size_t _listedAt = 0;  // its place in the world's dirty list, while _dirty
+    std::size_t _movedAt = 0;   // its place in the world's moved list, while _moved
     bool _triggerSeen = false;
     std::uint64_t _syncedVersion = 0;
     Vector3 _builtParams{0, 0, 0};

@@ -44,6 +44,13 @@ void Prefetch(const T* p) {
     for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(c + at);
 }
 
+// A collider's shape fields (a sphere's radius, a box's size) follow the base class: the
+// line after the base is asked for too, or reading the shape waits for memory after all.
+void PrefetchCollider(const Collider* c) {
+    Prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Collider));
+}
+
 // How far ahead the loops ask: the object list entry far ahead, the objects it points to
 // nearer (their pointers must have arrived by then).
 constexpr std::size_t prefetchFar = 16;
@@ -113,8 +120,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
 PhysicsWorld::~PhysicsWorld() {
     _engine.FrameHooks().physicsStep.Leave(_hookToken);
     // Normally empty: scenes are unloaded before services go. Detach whatever is left.
-    while (!_colliders.empty()) Remove(*_colliders.back());
-    while (!_bodies.empty()) Remove(*_bodies.back());
+    while (!_colliders.empty()) Remove(*_colliders.back().collider);
+    while (!_bodies.empty()) Remove(*_bodies.back().body);
 }
 
 int PhysicsWorld::BroadphaseObjectCount() const { return _world->getNumCollisionObjects(); }
@@ -126,7 +133,7 @@ void PhysicsWorld::Add(Collider& c) {
     c._world = this;
     c._id = ++_nextId;
     c._index = static_cast<int>(_colliders.size());
-    _colliders.push_back(&c);
+    _colliders.push_back({&c, &c.Transform()});
     c._mode = Collider::Mode::None;
     c._attached = nullptr;
     c._touching.clear();
@@ -135,11 +142,13 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c._world != this) return;
-    if (c._dirty) EraseValue(_dirtyColliders, &c);
+    // Its entries in the step's lists are blanked, not erased: a wave of despawns would
+    // otherwise search the lists once per despawn (and the others keep their order).
+    if (c._dirty) _dirtyColliders[c._listedAt] = nullptr;
     EraseValue(_modeDirty, &c);
     c._dirty = false;
     c.Transform().RemoveListener(c);
-    if (c._moved) EraseValue(_movedColliders, &c);
+    if (c._moved) _movedColliders[c._movedAt] = nullptr;
     c._moved = false;
     if (c._attached != nullptr) Attach(c, nullptr);
     RemoveObject(c);
@@ -148,7 +157,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c._touching.clear();
     const int i = c._index;
     _colliders[i] = _colliders.back();
-    _colliders[i]->_index = i;
+    _colliders[i].collider->_index = i;
     _colliders.pop_back();
     c._index = -1;
     c._world = nullptr;
@@ -159,35 +168,35 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     if (rb._world == this) return;
     rb._world = this;
     rb._index = static_cast<int>(_bodies.size());
-    _bodies.push_back(&rb);
+    _bodies.push_back({&rb, &rb.Transform(), nullptr, false});
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
     // Colliders below it may now belong to it.
-    std::vector<Collider*> below;
-    rb.SceneObject().GetComponentsInChildren<Collider>(below);
-    for (Collider* c : below)
+    _below.clear();
+    rb.SceneObject().GetComponentsInChildren<Collider>(_below);
+    for (Collider* c : _below)
         if (c->_world == this) MarkDirty(*c);
 }
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
     if (rb._world != this) return;
-    const std::vector<Collider*> colliders = rb._colliders;
-    for (Collider* c : colliders) {
+    _detaching.assign(rb._colliders.begin(), rb._colliders.end());
+    for (Collider* c : _detaching) {
         Attach(*c, nullptr);
         MarkDirty(*c);
     }
     // After the detaching, which marks the body dirty again: a removed body must not stay
     // listed (it may be destroyed before the next refresh).
-    if (rb._dirty) EraseValue(_dirtyBodies, &rb);
+    if (rb._dirty) _dirtyBodies[rb._listedAt] = nullptr;
     rb._dirty = false;
     rb.Transform().RemoveListener(rb);
-    if (rb._moved) EraseValue(_movedBodies, &rb);
+    if (rb._moved) _movedBodies[rb._movedAt] = nullptr;
     rb._moved = false;
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;
     _bodies[i] = _bodies.back();
-    _bodies[i]->_index = i;
+    _bodies[i].body->_index = i;
     _bodies.pop_back();
     rb._index = -1;
     rb._world = nullptr;
@@ -196,24 +205,28 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 void PhysicsWorld::MarkDirty(Collider& c) {
     if (c._dirty) return;
     c._dirty = true;
+    c._listedAt = _dirtyColliders.size();
     _dirtyColliders.push_back(&c);
 }
 
 void PhysicsWorld::NoteMoved(Collider& c) {
     if (c._moved) return;
     c._moved = true;
+    c._movedAt = _movedColliders.size();
     _movedColliders.push_back(&c);
 }
 
 void PhysicsWorld::NoteMoved(Rigidbody& rb) {
     if (rb._moved) return;
     rb._moved = true;
+    rb._movedAt = _movedBodies.size();
     _movedBodies.push_back(&rb);
 }
 
 void PhysicsWorld::MarkDirty(Rigidbody& rb) {
     if (rb._dirty) return;
     rb._dirty = true;
+    rb._listedAt = _dirtyBodies.size();
     _dirtyBodies.push_back(&rb);
 }
 
@@ -221,7 +234,9 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c._attached == rb) return;
     if (c._attached != nullptr) {
         EraseValue(c._attached->_colliders, &c);
-        if (c._attached->_bodyCollider == &c) {  // the body is built on this collider's shape
+        if (c._attached->_index >= 0 && _bodies[c._attached->_index].shot == &c)
+            _bodies[c._attached->_index].shot = nullptr;  // found again by the next refresh
+        if (c._attached->_bodyCollider == &c) {           // the body is built on this collider's shape
             RemoveBody(*c._attached);
             c._attached->_bodyCollider = nullptr;
         }
@@ -238,16 +253,22 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
 
 void PhysicsWorld::CheckFlags() {
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        if (i + prefetchFar < _bodies.size()) __builtin_prefetch(&_bodies[i + prefetchFar]->isKinematic);
-        Rigidbody* rb = _bodies[i];
+        if (i + prefetchFar < _bodies.size()) __builtin_prefetch(&_bodies[i + prefetchFar].body->isKinematic);
+        Rigidbody* rb = _bodies[i].body;
         if (rb->isKinematic != rb->_kinematicSeen) MarkDirty(*rb);
     }
+    // Parents are compared only when some transform was re-parented since the last look:
+    // otherwise every collider still hangs where the last refresh saw it.
+    const bool reparented = Transform::HierarchyVersion() != _hierarchySeen;
+    _hierarchySeen = Transform::HierarchyVersion();
     for (std::size_t i = 0; i < _colliders.size(); ++i) {
-        if (i + prefetchFar < _colliders.size()) Prefetch(_colliders[i + prefetchFar]);
-        if (i + prefetchNear < _colliders.size())
-            __builtin_prefetch(&_colliders[i + prefetchNear]->Transform());
-        Collider* c = _colliders[i];
-        if (c->isTrigger != c->_triggerSeen || c->Transform().Parent() != c->_parentSeen)
+        if (i + prefetchFar < _colliders.size()) {
+            PrefetchCollider(_colliders[i + prefetchFar].collider);
+            if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
+        }
+        Collider* c = _colliders[i].collider;
+        if (c->isTrigger != c->_triggerSeen ||
+            (reparented && _colliders[i].transform->Parent() != c->_parentSeen))
             MarkDirty(*c);
         else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
                  c->ShapeParams() != c->_builtParams)
@@ -262,6 +283,7 @@ void PhysicsWorld::Refresh() {
     if (_dirtyColliders.empty() && _dirtyBodies.empty()) return;
     // 1. which body each changed collider belongs to
     for (std::size_t i = 0; i < _dirtyColliders.size(); ++i) {
+        if (_dirtyColliders[i] == nullptr) continue;  // left the world meanwhile
         Collider& c = *_dirtyColliders[i];
         c._dirty = false;
         Rigidbody* rb = nullptr;
@@ -277,6 +299,7 @@ void PhysicsWorld::Refresh() {
     _dirtyColliders.clear();
     // 2. what each changed body is
     for (Rigidbody* rb : _dirtyBodies) {
+        if (rb == nullptr) continue;
         rb->_dirty = false;
         rb->_kinematicSeen = rb->isKinematic;
         Rigidbody::Mode mode = Rigidbody::Mode::Kinematic;
@@ -309,6 +332,8 @@ void PhysicsWorld::Refresh() {
     for (Rigidbody* rb : _bodiesToBuild)
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
             RebuildBody(*rb);
+    for (Rigidbody* rb : _bodiesToBuild)
+        if (rb->_world == this) UpdateSlot(*rb);
     _bodiesToBuild.clear();
 }
 
@@ -326,6 +351,17 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         rb.Transform().RemoveListener(rb);
     }
     rb._compound.reset();
+    if (rb._world == this && rb._index >= 0) _bodies[rb._index].simulated = false;
+}
+
+void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
+    BodySlot& slot = _bodies[rb._index];
+    slot.simulated = rb._body != nullptr;
+    Collider* only = rb._colliders.size() == 1 ? rb._colliders[0] : nullptr;
+    slot.shot = rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
+                        only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
+                    ? only
+                    : nullptr;
 }
 
 bool PhysicsWorld::BuildShape(Collider& c) {
@@ -438,6 +474,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._syncedVersion = bt.Version();
     rb.Transform().AddListener(rb);  // a simulated body is teleported when code moves it
     _world->addRigidBody(rb._body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (rb._world == this && rb._index >= 0) _bodies[rb._index].simulated = true;
 }
 
 // ---- per step -----------------------------------------------------------------------------
@@ -468,12 +505,21 @@ void PhysicsWorld::SyncCollider(Collider& c) {
 }
 
 void PhysicsWorld::SyncMoved() {
-    // A moved collider may hang under another parent now, and so belong to another body.
-    for (Collider* c : _movedColliders)
-        if (c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
+    // A moved collider may hang under another parent now, and so belong to another body (not
+    // when nothing was re-parented since the last step's check).
+    if (Transform::HierarchyVersion() != _hierarchySeen)
+        for (Collider* c : _movedColliders)
+            if (c != nullptr && c->Transform().Parent() != c->_parentSeen) MarkDirty(*c);
     Refresh();
     // Every listed transform is read here (Version()), so that its next change is reported.
-    for (Collider* c : _movedColliders) {
+    const std::size_t n = _movedColliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + prefetchFar < n && _movedColliders[i + prefetchFar] != nullptr)
+            PrefetchCollider(_movedColliders[i + prefetchFar]);
+        if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr)
+            Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
+        Collider* c = _movedColliders[i];
+        if (c == nullptr) continue;
         c->_moved = false;
         if (c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic)
             SyncCollider(*c);
@@ -482,6 +528,7 @@ void PhysicsWorld::SyncMoved() {
     }
     _movedColliders.clear();
     for (Rigidbody* rb : _movedBodies) {
+        if (rb == nullptr) continue;
         rb->_moved = false;
         const Transform& t = rb->Transform();
         const std::uint64_t version = t.Version();
@@ -495,19 +542,52 @@ void PhysicsWorld::SyncMoved() {
     _movedBodies.clear();
 }
 
+void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
+    // The common case of the loop below, for a body whose one collider is a swept sphere on
+    // its own object: the same arithmetic in the same order, reached without the lists.
+    Rigidbody& rb = *slot.body;
+    Collider& c = *slot.shot;
+    Transform& t = *slot.transform;
+    Vector3 v = rb._velocity;
+    if (rb.useGravity) v += _gravity * dt;
+    if (rb._force != Vector3(0)) v += rb._force * (dt / std::max(rb.mass, 1e-4f));
+    rb._force = Vector3(0);
+    rb._velocity = v;
+    const Vector3 delta = v * dt;
+    const Vector3 from = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
+    const Vector3 s = AbsScale(t);
+    const float r = std::max(c.ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
+    _sweeps.push_back({&c, from, from + delta, r, !c._touching.empty()});
+    if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
+}
+
 void PhysicsWorld::MoveBodies(float dt) {
     _sweeps.clear();
     const std::size_t n = _bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + prefetchFar < n) Prefetch(_bodies[i + prefetchFar]);
-        if (i + prefetchNear < n) {
-            const Rigidbody& ahead = *_bodies[i + prefetchNear];
-            if (ahead._mode == Rigidbody::Mode::Moved) {
-                Prefetch(&ahead.Transform());
-                for (const Collider* c : ahead._colliders) Prefetch(c);
+        if (i + prefetchFar < n) {
+            // A slot holds every pointer a shot's step follows: all of them are asked for at once.
+            const BodySlot& far = _bodies[i + prefetchFar];
+            Prefetch(far.body);
+            if (far.shot != nullptr) {
+                PrefetchCollider(far.shot);
+                Prefetch(far.transform);
             }
         }
-        Rigidbody* rb = _bodies[i];
+        if (i + prefetchNear < n) {
+            const BodySlot& near = _bodies[i + prefetchNear];
+            const Rigidbody& ahead = *near.body;
+            if (near.shot == nullptr && ahead._mode == Rigidbody::Mode::Moved) {
+                Prefetch(near.transform);
+                for (const Collider* c : ahead._colliders) PrefetchCollider(c);
+            }
+        }
+        BodySlot& slot = _bodies[i];
+        if (slot.shot != nullptr) {
+            MoveShot(slot, dt);
+            continue;
+        }
+        Rigidbody* rb = slot.body;
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body != nullptr) {
             btRigidBody& body = *rb->_body;
             body.setGravity(rb->useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
@@ -536,7 +616,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             _sweeps.push_back({c, from, from + delta, r, !c->_touching.empty()});
         }
         if (delta != Vector3(0)) {
-            Transform& t = rb->Transform();
+            Transform& t = *slot.transform;
             t.SetPosition(t.Position() + delta);
         }
     }
@@ -550,8 +630,9 @@ void PhysicsWorld::Step(float dt) {
     _world->setGravity(ToBt(_gravity));
     _world->stepSimulation(dt, 0, dt);
     // Simulated bodies write their pose and velocity back.
-    for (Rigidbody* rb : _bodies) {
-        if (rb->_body == nullptr) continue;
+    for (const BodySlot& slot : _bodies) {
+        if (!slot.simulated) continue;
+        Rigidbody* rb = slot.body;
         const btTransform& w = rb->_body->getWorldTransform();
         Transform& t = rb->Transform();
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));

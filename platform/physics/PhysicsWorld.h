@@ -34,6 +34,7 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 class PhysicsWorld final : public EngineService {
 public:
@@ -82,6 +83,18 @@ private:
         float t;
     };
     class PairFilter;
+    // A body and what the per-step loops need of it without following its pointers.
+    struct BodySlot {
+        Rigidbody* body;
+        Transform* transform;
+        // Its only collider, when that is a swept sphere on the body's own object (a shot).
+        Collider* shot;
+        bool simulated;  // has a Bullet body
+    };
+    struct ColliderSlot {
+        Collider* collider;
+        Transform* transform;
+    };
 
     // The broadphase filter group a collider's own object enters the world with.
     static int FilterGroup(const Collider& c);
@@ -94,6 +107,8 @@ private:
     void RebuildCollider(Collider& c);
     void RemoveObject(Collider& c);
     void RemoveBody(Rigidbody& rb);
+    void UpdateSlot(Rigidbody& rb);
+    void MoveShot(BodySlot& slot, float dt);
     bool BuildShape(Collider& c);
     void SyncCollider(Collider& c);
     void NoteMoved(Collider& c);
@@ -115,8 +130,13 @@ private:
     std::unique_ptr<PairFilter> _filter;
 
     std::uint32_t _nextId = 0;
-    std::vector<Collider*> _colliders;
-    std::vector<Rigidbody*> _bodies;
+    std::vector<ColliderSlot> _colliders;
+    std::vector<BodySlot> _bodies;
+    std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check
+    std::vector<Collider*> _below;
+    std::vector<Collider*> _detaching;  // scratch: colliders of a body that leaves                     //
+                                        // scratch: colliders under a body that joins
+    // Entries of colliders and bodies that leave the world are blanked (nullptr).
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;

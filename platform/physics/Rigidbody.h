@@ -10,6 +10,7 @@
 //   move with it. A body whose colliders are all triggers has nothing to push against and is
 //   moved by the world directly; its trigger spheres are swept along the path of each step
 //   (the fast small bodies: projectiles).
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,9 @@ private:
     int _index = -1;
     Mode _mode = Mode::None;
     bool _dirty = false;
-    bool _moved = false;  // listed in the world's moved bodies
+    bool _moved = false;        // listed in the world's moved bodies
+    std::size_t _listedAt = 0;  // its place in the world's dirty list, while _dirty
+    std::size_t _movedAt = 0;   // its place in the world's moved list, while _moved
     bool _kinematicSeen = false;
     Vector3 _velocity{0, 0, 0};
     Vector3 _force{0, 0, 0};

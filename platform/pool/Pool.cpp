@@ -66,16 +66,16 @@ platform::SceneObject* Pool::MakeInstance(Entry& entry) {
     if (entry.instances.size() >= entry.sweepAt) {
         if (std::erase_if(entry.instances, [](const Ref<platform::SceneObject>& r) { return !r; }) > 0) {
             // Handles of destroyed instances are let go: their keys must go first.
-            _entryOf.clear();
+            _entryOf.Clear();
             for (std::size_t i = 0; i < _entries.size(); ++i)
                 for (const auto& r : _entries[i].instances)
-                    if (r) _entryOf[r->Handle().get()] = i;
+                    if (r) _entryOf.Set(r->Handle().get(), i);
         }
         entry.sweepAt = 2 * entry.instances.size() + 16;
     }
     if (made->Transform().Parent() != &Transform()) made->Transform().SetParent(&Transform(), true);
     entry.instances.emplace_back(made);
-    _entryOf[made->Handle().get()] = static_cast<std::size_t>(&entry - _entries.data());
+    _entryOf.Set(made->Handle().get(), static_cast<std::size_t>(&entry - _entries.data()));
     return made;
 }
 
@@ -103,8 +103,8 @@ platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3
 }
 
 Pool::Entry* Pool::EntryOf(const platform::SceneObject& object) {
-    const auto it = _entryOf.find(object.Handle().get());
-    return it != _entryOf.end() ? &_entries[it->second] : nullptr;
+    const std::size_t entry = _entryOf.Find(object.Handle().get());
+    return entry != InstanceIndex::none ? &_entries[entry] : nullptr;
 }
 
 void Pool::Despawn(platform::SceneObject& object) {
@@ -134,7 +134,8 @@ int Pool::Preload(const TemplateRef& templateRef, int count) {
 }
 
 bool Pool::IsSpawned(const platform::SceneObject& object) const {
-    return object.ActiveSelf() && !object.DestroyRequested() && _entryOf.count(object.Handle().get()) > 0;
+    return object.ActiveSelf() && !object.DestroyRequested() &&
+           _entryOf.Find(object.Handle().get()) != InstanceIndex::none;
 }
 
 int Pool::InstanceCount(const TemplateRef& templateRef) const {

@@ -15,13 +15,13 @@
 // New instances come from the engine's instantiator (PoolRegistry::SetInstantiator), which
 // the asset module installs to instantiate template files.
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Ref.h"
+#include "platform/pool/InstanceIndex.h"
 
 namespace platform {
 
@@ -84,7 +84,7 @@ private:
     std::vector<Entry> _entries;
     // Which entry made each instance, by the instance's handle (kept alive by the entry's
     // Ref, so a key is never a later object's): despawning costs a look-up, not a scan.
-    std::unordered_map<const ObjectHandle*, std::size_t> _entryOf;
+    InstanceIndex _entryOf;
 };
 
 }  // namespace platform

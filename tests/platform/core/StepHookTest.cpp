@@ -3,6 +3,7 @@
 // while others come and go.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,15 @@ protected:
 
 // Overrides nothing per step.
 class Quiet : public Component {};
+
+// Overrides every step hook and switches them on and off from outside.
+class Switching : public Component {
+public:
+    void Want(std::uint8_t hooks, bool wanted) { SetHooksWanted(hooks, wanted); }
+    void OnPhysicsStep() override { Note(*this, "Physics"); }
+    void OnFrame() override { Note(*this, "Frame"); }
+    void OnLateFrame() override { Note(*this, "Late"); }
+};
 
 struct HookCase {
     std::string name;
@@ -125,6 +135,45 @@ TEST_F(StepHooks, OrderSurvivesComponentsLeavingAndComingBack) {
     engine.Tick(0.02f);
     ASSERT_EQ(_journal.size(), 12u) << "each live component once";
     EXPECT_EQ(engine.LiveComponentCount(), 24);
+}
+
+TEST_F(StepHooks, SwitchedOffHooksAreSkippedAndSwitchingThemLeavesTheOrder) {
+    Engine engine;
+    engine.Scenes().CreateScene("Main");
+    Switching& a = SceneObject::Create("A").AddComponent<Switching>();
+    Switching& b = SceneObject::Create("B").AddComponent<Switching>();
+    engine.Tick(0.02f);
+    a.Want(Component::FrameHook | Component::LateFrameHook, false);
+    _journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(_journal, (Journal{"A.Physics", "B.Physics", "B.Frame", "B.Late"}));
+    // The setting outlives a disable (A comes back after B, as any component that comes back).
+    a.SetEnabled(false);
+    a.SetEnabled(true);
+    _journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(_journal, (Journal{"B.Physics", "A.Physics", "B.Frame", "B.Late"}));
+    // Switching hooks on and off moves nobody.
+    a.Want(Component::LateFrameHook, true);
+    b.Want(Component::PhysicsStepHook, false);
+    _journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(_journal, (Journal{"A.Physics", "B.Frame", "B.Late", "A.Late"}));
+}
+
+TEST_F(StepHooks, AHookSwitchedOnByAnEarlierComponentRunsInTheSameStep) {
+    Engine engine;
+    engine.Scenes().CreateScene("Main");
+    struct Waker : Component {
+        Switching* other = nullptr;
+        void OnFrame() override { other->Want(Component::FrameHook, true); }
+    };
+    Waker& waker = SceneObject::Create("W").AddComponent<Waker>();
+    Switching& late = SceneObject::Create("S").AddComponent<Switching>();
+    waker.other = &late;
+    late.Want(Component::AllHooks, false);
+    engine.Tick(0.02f);  // first frames: W switches S on before S's turn
+    EXPECT_EQ(_journal, (Journal{"S.Frame"}));
 }
 
 }  // namespace

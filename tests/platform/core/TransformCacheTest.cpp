@@ -207,6 +207,21 @@ TEST_F(TransformCacheTest, MovesWhoseChildrenWereNotReadStillReachThemOnceTheyAr
     ExpectFresh("after the new sibling's parent moved");
 }
 
+TEST_F(TransformCacheTest, MatricesAskedForOnlyAfterLaterMovesStillMatchAFreshComposition) {
+    // Positions are read without the matrices; a matrix is built when first asked for, from
+    // the pose as of that read, whatever moved in between.
+    for (Node n : {Finger, Other}) EXPECT_EQ(rig[n].Position(), Compose(rig[n]).position) << nodeNames[n];
+    rig[Root].SetLocalEulerAngles({0, 0, 20});
+    EXPECT_EQ(rig[Finger].Position(), Compose(rig[Finger]).position);
+    rig[Arm].SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(rig[Hand].Rotation(), Compose(rig[Hand]).rotation);
+    EXPECT_EQ(rig[Finger].LocalToWorldMatrix(), Compose(rig[Finger]).matrix);
+    rig[Other].SetLocalScale({2, 2, 2});
+    EXPECT_EQ(rig[Other].InverseTransformPoint({1, 2, 3}),
+              Vector3(glm::inverse(Compose(rig[Other]).matrix) * glm::vec4(1, 2, 3, 1)));
+    ExpectFresh("after the late reads");
+}
+
 struct CountingListener final : TransformListener {
     int calls = 0;
     void OnTransformChanged(Transform&) override { ++calls; }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <glm/geometric.hpp>
+#include <string>
+#include <vector>
 
 #include "ContactRecorder.h"
 #include "platform/assets/TypeRegistry.h"
@@ -147,6 +149,40 @@ TEST_F(PhysicsTest, TwoTriggersInOneStepGiveTwoContactsInPathOrder) {
     EXPECT_EQ(Rec(p).contacts[0].step, Rec(p).contacts[1].step);
     EXPECT_EQ(Rec(near).contacts.size(), 1u);
     EXPECT_EQ(Rec(far).contacts.size(), 1u);
+}
+
+TEST_F(PhysicsTest, AWaveLeavingWhileListedForTheStepLeavesTheOthersAsTheyWere) {
+    // Shots just made and walkers just moved by code wait in the step's lists; half of each
+    // leave before the step. The others join, move and meet exactly as if alone.
+    constexpr int pairs = 12;
+    std::vector<SphereCollider*> walkers;
+    for (int i = 0; i < pairs; ++i) {
+        walkers.push_back(&Trigger<SphereCollider>({2.0f * i, 0, 100}, "Walker"));
+        walkers.back()->radius = 0.3f;
+    }
+    Steps(1);
+    std::vector<SceneObject*> shots;
+    for (int i = 0; i < pairs; ++i) {
+        walkers[i]->Transform().SetPosition({2.0f * i, 0, 4.4f});
+        shots.push_back(&Projectile({2.0f * i, 0, 0}));
+    }
+    for (int i = 1; i < pairs; i += 2) {
+        walkers[i]->SceneObject().SetActive(false);
+        shots[i]->SetActive(false);
+    }
+    Steps(10);
+    for (int i = 0; i < pairs; ++i) {
+        SCOPED_TRACE("pair " + std::to_string(i));
+        if (i % 2 == 1) {
+            EXPECT_TRUE(Rec(*shots[i]).contacts.empty());
+            EXPECT_TRUE(Rec(*walkers[i]).contacts.empty());
+            continue;
+        }
+        ASSERT_EQ(Rec(*shots[i]).contacts.size(), 1u);
+        EXPECT_EQ(Rec(*shots[i]).contacts[0].other, walkers[i]);
+        EXPECT_EQ(Rec(*walkers[i]).contacts.size(), 1u);
+    }
+    EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), pairs);
 }
 
 TEST_F(PhysicsTest, ContactHandlerThatDisablesItsObjectCancelsItsLaterContacts) {
@@ -368,6 +404,24 @@ INSTANTIATE_TEST_SUITE_P(
                                        shot.GetComponent<SphereCollider>()->isTrigger = false;
                                        static_cast<InFlightTest&>(test).Steps(1);
                                        shot.GetComponent<SphereCollider>()->isTrigger = true;
+                                   },
+                                   true},
+                      InFlightCase{"ColliderDisabledAndBack",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       shot.GetComponent<SphereCollider>()->SetEnabled(false);
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       shot.GetComponent<SphereCollider>()->SetEnabled(true);
+                                   },
+                                   true},
+                      InFlightCase{"SecondColliderComesAndGoes",
+                                   [](SceneObject& shot, PhysicsTest& test) {
+                                       SceneObject& extra = SceneObject::Create("Extra");
+                                       extra.Transform().SetParent(&shot.Transform(), false);
+                                       auto& c = extra.AddComponent<SphereCollider>();
+                                       c.radius = 0.05f;
+                                       c.isTrigger = true;
+                                       static_cast<InFlightTest&>(test).Steps(1);
+                                       SceneObject::Destroy(&extra);  // gone by the end of the next tick
                                    },
                                    true},
                       InFlightCase{"ReparentedAndDisabledAndBack",
