@@ -212,6 +212,12 @@ bool CheckTile(const unsigned char* data, int size, std::string& what) {
             what = "bounding volume node " + std::to_string(i) + " names a polygon that does not exist";
             return false;
         }
+        // An inner node holds minus the number of nodes to skip past its subtree; Detour's
+        // walk jumps by it unchecked, so it must land inside the tree or just past its end.
+        if (node.i < 0 && std::int64_t{i} - node.i > h.bvNodeCount) {
+            what = "bounding volume node " + std::to_string(i) + " skips past the end of the tree";
+            return false;
+        }
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -283,6 +284,10 @@ unsigned char* DetailTris(unsigned char* tile, const dtMeshHeader& h) {
     return DetailMesh(tile, h, 0) + dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
            dtAlign4(12 * h.detailVertCount);
 }
+// The bounding volume tree follows the detail triangles.
+unsigned char* BvNode(unsigned char* tile, const dtMeshHeader& h, int i) {
+    return DetailTris(tile, h) + dtAlign4(4 * h.detailTriCount) + sizeof(dtBVNode) * i;
+}
 template <class T>
 void SetField(unsigned char* at, T value) {
     std::memcpy(at, &value, sizeof value);
@@ -330,6 +335,11 @@ INSTANTIATE_TEST_SUITE_P(
                         SetField<float>(t + offsetof(dtMeshHeader, bvQuantFactor), 1e9f);
                     }),
                     "bad tile data (bad bounding volume scale)"},
+        BadFileCase{
+            "BoundingVolumeNodeSkipsPastTheTree", CraftTile([](unsigned char* t, const dtMeshHeader& h) {
+                SetField<int>(BvNode(t, h, 0) + offsetof(dtBVNode, i), std::numeric_limits<int>::min());
+            }),
+            "bad tile data (bounding volume node 0 skips past the end of the tree)"},
         BadFileCase{"NoLinks", CraftTile([](unsigned char* t, const dtMeshHeader&) {
                         SetField<int>(t + offsetof(dtMeshHeader, maxLinkCount), 0);
                     }),
