@@ -28,6 +28,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "tests/platform/nav/WalledFloor.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
@@ -45,7 +46,7 @@ std::string TileBytes(const NavWorld& world) {
     return std::string(reinterpret_cast<const char*>(tile->data), static_cast<std::size_t>(tile->dataSize));
 }
 
-// A 20 x 20 floor with a wall across its middle, and a folder for its baked file.
+// The walled floor (WalledFloor.h) and a folder for its baked file.
 class NavMeshBakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,21 +55,9 @@ protected:
     }
 
     NavMeshSurface& BuildLevel() {
-        SceneObject& level = SceneObject::Create("Level");
-        level.SetActive(false);
-        SceneObject& floor = SceneObject::Create("Floor");
-        floor.Transform().SetParent(&level.Transform());
-        floor.Transform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<NavGround>().SetSize({20, 1, 20});
-        SceneObject& wall = SceneObject::Create("Wall");
-        wall.Transform().SetParent(&level.Transform());
-        wall.Transform().SetPosition({0, 1.5f, 0});
-        wall.Transform().SetLocalScale({12, 3, 1});
-        wall.AddComponent<NavMeshObstacleVolume>();
-        wallObject = &wall;
-        NavMeshSurface& surface = level.AddComponent<NavMeshSurface>();
-        level.SetActive(true);
-        return surface;
+        const navtest::WalledFloor level = navtest::BuildWalledFloor();
+        wallObject = level.wall;
+        return *level.surface;
     }
 
     // The file's bytes as grower_navbake makes them from the surface's boxes now.

@@ -14,35 +14,21 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "tests/platform/nav/WalledFloor.h"
 #include "tests/support/CaseName.h"
 
 using namespace platform;
 
 namespace {
 
-// A 20 x 20 floor (top at y = 0) with a wall across the middle, from x = -6 to 6 at z = 0,
-// so that an agent going from z = -6 to z = 6 has to walk round one of its ends.
+// The walled floor (WalledFloor.h), agents on it and the engine stepping them.
 class NavTest : public ::testing::Test {
 protected:
     void SetUp() override { Log::SetConsoleEnabled(false); }
 
     SceneObject& BuildLevel(bool withWall = true) {
-        SceneObject& level = SceneObject::Create("Level");
-        level.SetActive(false);  // filled first, then instantiated in one go
-        SceneObject& floor = SceneObject::Create("Floor");
-        floor.Transform().SetParent(&level.Transform());
-        floor.Transform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<NavGround>().SetSize({20, 1, 20});
-        SceneObject& wall = SceneObject::Create("Wall");
-        wall.Transform().SetParent(&level.Transform());
-        wall.Transform().SetPosition({0, 1.5f, 0});
-        wall.Transform().SetLocalScale({12, 3, 1});  // unit box, scaled
-        wall.AddComponent<NavMeshObstacleVolume>();
-        wall.SetActive(withWall);
         hasWall = withWall;
-        level.AddComponent<NavMeshSurface>();
-        level.SetActive(true);
-        return level;
+        return *navtest::BuildWalledFloor(withWall).level;
     }
     NavMeshAgent& MakeAgent(Vector3 pos, const std::string& name = "Agent") {
         SceneObject& o = SceneObject::Create(name);
