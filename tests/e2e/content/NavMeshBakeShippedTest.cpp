@@ -26,6 +26,7 @@
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavWorld.h"
+#include "tests/e2e/content/ShippedContentFixture.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -55,21 +56,7 @@ std::string NavMeshLines(const platform::LogCapture& log) {
     return out;
 }
 
-class NavMeshBakeShippedTest : public ::testing::TestWithParam<std::string> {
-protected:
-    NavMeshBakeShippedTest() {
-        platform::Log::SetConsoleEnabled(false);
-        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-        platform::DataAssets::ClearCache();
-        platform::Templates::ClearCache();
-        settingsLoaded = platform::ProjectSettings::Load("ProjectSettings.json");
-    }
-    ~NavMeshBakeShippedTest() override { platform::Layers::ResetToDefaults(); }
-
-    platform::LogCapture log;
-    platform::Engine engine;
-    bool settingsLoaded = false;
-};
+class NavMeshBakeShippedTest : public contenttest::ShippedContentFixture {};
 
 TEST_P(NavMeshBakeShippedTest, StartingTheLevelUsesItsBakedFileWhichHoldsTheMeshTheBuilderMakes) {
     ASSERT_TRUE(settingsLoaded);

@@ -23,6 +23,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "tests/e2e/content/ShippedContentFixture.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -68,22 +69,7 @@ void CollectPaths(const nlohmann::json& j, std::vector<std::string>& out) {
     }
 }
 
-class ShippedContentTest : public ::testing::TestWithParam<std::string> {
-protected:
-    ShippedContentTest() {
-        platform::Log::SetConsoleEnabled(false);
-        platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
-        platform::DataAssets::ClearCache();
-        platform::Templates::ClearCache();
-        // Layers, tags and the known installers come from the settings, as in the game.
-        settingsLoaded = platform::ProjectSettings::Load("ProjectSettings.json");
-    }
-    ~ShippedContentTest() override { platform::Layers::ResetToDefaults(); }
-
-    platform::LogCapture log;
-    platform::Engine engine;
-    bool settingsLoaded = false;
-};
+class ShippedContentTest : public contenttest::ShippedContentFixture {};
 
 TEST_P(ShippedContentTest, ReadsWithoutAWarning) {
     ASSERT_TRUE(settingsLoaded) << Problems(log);
