@@ -86,7 +86,7 @@ endfunction()
 # the focus from).
 # TIMEOUT is each test's limit in seconds (300 unless given).
 # LABELS adds CTest labels to every test (e.g. "long" for a test that takes a while, so that
-# `ctest -LE long` leaves it out of a quick run).
+# `ctest -LE long` leaves it out of a quick run; long tests are also started first).
 # Every test gets TMPDIR=GROWER_TEST_TMPDIR and the fixture grower_test_tmp (see above).
 # The sources get GROWER_ASSETS_DIR (the shipped content) and GROWER_FIXTURES_DIR
 # (tests/fixtures) as string macros, and the source root on their include path.
@@ -111,6 +111,9 @@ function(grower_add_test name)
   target_compile_definitions(${name} PRIVATE
     GROWER_ASSETS_DIR="${GROWER_ASSETS_DIR}"
     GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # The optimised build runs the suite against libraries at -O3; the test code itself is made at
+  # -O1, which takes two thirds of the time to compile (the tests' own code is most of the build).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
 
   set(serial FALSE)
   if(T_SERIAL)
@@ -124,8 +127,13 @@ function(grower_add_test name)
   if(labels)
     set(label_properties LABELS "${labels}")
   endif()
+  # Long tests start first, so that the short ones fill the other cores around them.
+  set(cost 1)
+  if("long" IN_LIST labels)
+    set(cost 1000)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ${label_properties} RUN_SERIAL ${serial})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ${label_properties} RUN_SERIAL ${serial} COST ${cost})
 
   # The environment is a list, which gtest_discover_tests cannot pass on as one property value:
   # it is set on the discovered tests (the list ${name}_TESTS) by a file that CTest reads after
