@@ -1,17 +1,14 @@
 // The `grower` executable's answers to command lines that cannot run as given: each case runs
 // the built program without a display and checks the exit code and what stderr says.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/ShellCommand.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -25,23 +22,12 @@ struct CommandLineCase {
     friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << "grower " << c.args; }
 };
 
-struct Outcome {
-    int exitCode = -1;
-    std::string err;
-};
-
-Outcome RunGrower(const std::string& args) {
+// What the program wrote to stderr (stdout is dropped) and its exit code.
+testsupport::CommandOutcome RunGrower(const std::string& args) {
     // No display: the variables are removed, as on a server or in a plain terminal session.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GROWER_EXECUTABLE) +
-                                " --assets " GROWER_ASSETS_DIR " " + args + " 2>&1 >/dev/null";
-    Outcome out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) out.err += buffer.data();
-    const int status = pclose(pipe);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return testsupport::RunShellCommand("env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                        std::string(GROWER_EXECUTABLE) + " --assets " GROWER_ASSETS_DIR " " +
+                                        args + " 2>&1 >/dev/null");
 }
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
@@ -53,10 +39,10 @@ TEST_P(CommandLine, ExitCodeAndMessage) {
     std::string args = c.args;
     if (const auto at = args.find("{data}"); at != std::string::npos) args.replace(at, 6, data.string());
 
-    const Outcome out = RunGrower(args);
-    EXPECT_EQ(out.exitCode, c.exitCode) << out.err;
+    const testsupport::CommandOutcome out = RunGrower(args);
+    EXPECT_EQ(out.exitCode, c.exitCode) << out.output;
     for (const std::string& part : c.stderrHas)
-        EXPECT_NE(out.err.find(part), std::string::npos) << part << "\n" << out.err;
+        EXPECT_NE(out.output.find(part), std::string::npos) << part << "\n" << out.output;
 }
 
 const std::string helpLine = "Run with --help for more information.";

@@ -5,11 +5,8 @@
 // copy of the executable whose module is missing or broken says which file, and fails only
 // when a window is asked for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,28 +17,18 @@
 #include <system_error>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/ShellCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
+using Outcome = testsupport::CommandOutcome;  // output: stdout and stderr
 
 // env: assignments put before the command (the display is always removed first).
 Outcome RunGrower(const std::string& env, const std::string& executable, const std::string& args) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" + executable +
-                                "' --assets " + GROWER_ASSETS_DIR + " " + args + " 2>&1";
-    Outcome out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) out.output += buffer.data();
-    const int status = pclose(pipe);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return testsupport::RunShellCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + " '" + executable +
+                                        "' --assets " + GROWER_ASSETS_DIR + " " + args + " 2>&1");
 }
 
 // A fresh folder of this test's own in the build tree (the copies of the executable below are
