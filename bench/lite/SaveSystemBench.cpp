@@ -1,7 +1,10 @@
 // The cost of one hashed SetValue (save file + hash file, both atomic) for stores of
 // different sizes, beside the bare cost of the two atomic writes of the same bytes, and
-// both side by side in one benchmark with their ratio (HashedOverBare: medians of the CPU
-// time of the calling thread, alternating the two so that both see the same machine).
+// both side by side in one benchmark with their ratio (HashedOverBare/keys/where: medians of
+// the CPU time of the calling thread, alternating the two so that both see the same machine;
+// `where` is the changed member's place in the file, see ChangedKey). A write's own work grows
+// with the part of the file after the changed member: the goal, 1.5x the bare writes at 1,000
+// keys, holds for a member late in the file; a change to the first member hashes it all.
 // Files go to a fresh folder on tmpfs (/dev/shm), where fsync costs nothing: what is left is
 // the work of the store itself against the system calls of the bare writes. The run stops
 // with an error when /dev/shm is not a tmpfs.
@@ -91,11 +94,26 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// The key a write changes, by the second argument: 0 "score", after every other member of the
+// file (the file's text and its hash change from there on only), 1 the first member, 2 one in
+// the middle.
+std::string ChangedKey(benchmark::State& state) {
+    switch (state.range(1)) {
+        case 1:
+            return "key0";
+        case 2:
+            return "key" + std::to_string(state.range(0) / 2);
+        default:
+            return "score";
+    }
+}
+
 // One iteration is one hashed SetValue and then the bare writes of the bytes it wrote.
 void BM_HashedOverBare(benchmark::State& state) {
     platform::Log::SetConsoleEnabled(false);
     platform::Application::SetPersistentDataPath(DataFolder());
-    const std::string name = "Side" + std::to_string(state.range(0));
+    const std::string name = "Side" + std::to_string(state.range(0)) + "_" + std::to_string(state.range(1));
+    const std::string key = ChangedKey(state);
     const std::string bareName = DataFolder() + "/Bare" + name;
     SaveSystemJson store(name, true);
     store.HashInit();
@@ -105,7 +123,7 @@ void BM_HashedOverBare(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const double t0 = ThreadMicroseconds();
-        store.SetValue("score", ++i);
+        store.SetValue(key, ++i);
         const double t1 = ThreadMicroseconds();
         state.PauseTiming();
         platform::AtomicFile::Read(store.Path(), save);
@@ -125,7 +143,14 @@ void BM_HashedOverBare(benchmark::State& state) {
 
 BENCHMARK(BM_SetValueHashed)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareAtomicWrites)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HashedOverBare)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HashedOverBare)
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

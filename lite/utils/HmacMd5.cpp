@@ -1,61 +1,59 @@
 #include "lite/utils/HmacMd5.h"
 
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
-
-#include <memory>
-#include <stdexcept>
+#include <cstring>
 #include <string>
 
 namespace Ombrevale::Lite::Utils {
 
 namespace {
 
-using MacContext = std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)>;
+const std::uint8_t* Bytes(std::string_view text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
-// Fetching the algorithm and the digest and keying a context cost more than hashing a small
-// save file: each thread keeps one context keyed with the key it used last, and later
-// computations with that key only restart it.
-struct KeyedContext {
-    std::string key;
-    MacContext ctx{nullptr, EVP_MAC_CTX_free};
-};
-
-EVP_MAC_CTX* ContextFor(std::string_view key) {
-    static const std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(
-        EVP_MAC_fetch(nullptr, "HMAC", nullptr), EVP_MAC_free);
-    if (!mac) throw std::runtime_error("HMAC is not available from OpenSSL");
-    thread_local KeyedContext kept;
-    if (kept.ctx && kept.key == key) {
-        // A null key restarts the context with the key it holds.
-        if (EVP_MAC_init(kept.ctx.get(), nullptr, 0, nullptr) != 1)
-            throw std::runtime_error("HMAC-MD5 failed in OpenSSL");
-        return kept.ctx.get();
-    }
-    kept.ctx.reset();
-    MacContext ctx(EVP_MAC_CTX_new(mac.get()), EVP_MAC_CTX_free);
-    char digestName[] = "MD5";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
-                           OSSL_PARAM_construct_end()};
-    if (!ctx ||
-        EVP_MAC_init(ctx.get(), reinterpret_cast<const unsigned char*>(key.data()), key.size(), params) != 1)
-        throw std::runtime_error("HMAC-MD5 failed in OpenSSL");
-    kept.key.assign(key);
-    kept.ctx = std::move(ctx);
-    return kept.ctx.get();
+// MD5 of a whole message.
+Md5::Digest Md5Of(std::string_view text) {
+    Md5::State state = Md5::Initial();
+    const std::size_t whole = text.size() / Md5::BLOCK_BYTES;
+    Md5::Blocks(state, Bytes(text), whole);
+    return Md5::Finish(state, Bytes(text) + whole * Md5::BLOCK_BYTES, text.size() % Md5::BLOCK_BYTES,
+                       text.size());
 }
 
 }  // namespace
 
+HmacMd5::Keyed HmacMd5::Key(std::string_view key) {
+    // A key longer than a block is replaced by its digest; shorter ones are padded with zeros.
+    std::uint8_t padded[Md5::BLOCK_BYTES] = {};
+    if (key.size() > Md5::BLOCK_BYTES) {
+        const Md5::Digest d = Md5Of(key);
+        std::memcpy(padded, d.data(), d.size());
+    } else {
+        std::memcpy(padded, key.data(), key.size());
+    }
+    std::uint8_t block[Md5::BLOCK_BYTES];
+    Keyed keyed{Md5::Initial(), Md5::Initial()};
+    for (std::size_t i = 0; i < Md5::BLOCK_BYTES; ++i) block[i] = padded[i] ^ 0x36;
+    Md5::Blocks(keyed.inner, block, 1);
+    for (std::size_t i = 0; i < Md5::BLOCK_BYTES; ++i) block[i] = padded[i] ^ 0x5c;
+    Md5::Blocks(keyed.outer, block, 1);
+    return keyed;
+}
+
+HmacMd5::Digest HmacMd5::Finish(const Keyed& keyed, const Md5::State& inner, std::string_view tail,
+                                std::uint64_t messageBytes) {
+    const Md5::Digest innerDigest =
+        Md5::Finish(inner, Bytes(tail), tail.size(), Md5::BLOCK_BYTES + messageBytes);
+    return Md5::Finish(keyed.outer, innerDigest.data(), innerDigest.size(),
+                       Md5::BLOCK_BYTES + innerDigest.size());
+}
+
 HmacMd5::Digest HmacMd5::Compute(std::string_view key, std::string_view data) {
-    EVP_MAC_CTX* ctx = ContextFor(key);
-    Digest out{};
-    std::size_t written = 0;
-    if (EVP_MAC_update(ctx, reinterpret_cast<const unsigned char*>(data.data()), data.size()) != 1 ||
-        EVP_MAC_final(ctx, out.data(), &written, out.size()) != 1 || written != out.size())
-        throw std::runtime_error("HMAC-MD5 failed in OpenSSL");
-    return out;
+    const Keyed keyed = Key(key);
+    Md5::State inner = keyed.inner;
+    const std::size_t whole = data.size() / Md5::BLOCK_BYTES;
+    Md5::Blocks(inner, Bytes(data), whole);
+    return Finish(keyed, inner, data.substr(whole * Md5::BLOCK_BYTES), data.size());
 }
 
 std::string HmacMd5::ToUpperHex(const std::uint8_t* data, std::size_t size) {

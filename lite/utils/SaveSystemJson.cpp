@@ -41,84 +41,6 @@ std::string LocalTimestamp() {
     return text;
 }
 
-// JSON string literals with the standard escapes (as nlohmann's dump writes them: UTF-8
-// kept as is, control characters escaped). Saves are written whole on every change, so the
-// map is walked once, writing straight into a buffer whose storage is kept from one write to
-// the next; it grows only when a member could not fit even fully escaped.
-struct PlainBytes {
-    bool of[256];
-    constexpr PlainBytes() : of{} {
-        for (int c = 0; c < 256; ++c) of[c] = c >= 0x20 && c != '"' && c != '\\';
-    }
-};
-constexpr PlainBytes plainBytes;
-constexpr std::size_t maxEscapedBytes = 6;  // \u00XX
-
-char* PutJsonString(char* out, const std::string& text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    *out++ = '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (plainBytes.of[c]) {
-            *out++ = ch;
-            continue;
-        }
-        *out++ = '\\';
-        switch (c) {
-            case '"':
-            case '\\':
-                *out++ = ch;
-                break;
-            case '\b':
-                *out++ = 'b';
-                break;
-            case '\f':
-                *out++ = 'f';
-                break;
-            case '\n':
-                *out++ = 'n';
-                break;
-            case '\r':
-                *out++ = 'r';
-                break;
-            case '\t':
-                *out++ = 't';
-                break;
-            default:
-                *out++ = 'u';
-                *out++ = '0';
-                *out++ = '0';
-                *out++ = kHex[c >> 4];
-                *out++ = kHex[c & 15];
-        }
-    }
-    *out++ = '"';
-    return out;
-}
-
-// The whole map as one compact JSON object of strings, members in key order.
-void WriteFileText(const std::map<std::string, std::string>& data, std::string& out) {
-    std::size_t used = 0;
-    const auto room = [&](std::size_t bytes) {
-        if (used + bytes > out.size()) out.resize(std::max(out.size() * 2, used + bytes));
-        return out.data() + used;
-    };
-    *room(1) = '{';
-    ++used;
-    for (const auto& [key, value] : data) {
-        // A comma or the closing brace, two quoted strings and the colon.
-        char* const start = room(maxEscapedBytes * (key.size() + value.size()) + 6);
-        char* p = start;
-        if (used > 1) *p++ = ',';
-        p = PutJsonString(p, key);
-        *p++ = ':';
-        p = PutJsonString(p, value);
-        used += static_cast<std::size_t>(p - start);
-    }
-    *room(1) = '}';
-    out.resize(used + 1);
-}
-
 // Keys become member names of the file: text that is not UTF-8 would make it unreadable.
 bool IsUtf8(const std::string& text) {
     std::size_t i = 0;
@@ -180,11 +102,15 @@ std::string SaveSystemJson::Path() const {
     return platform::Application::PersistentDataPath() + "/" + _fileName;
 }
 
-void SaveSystemJson::InitSaveData(bool& saveDataValid) { _savedData = LoadData(saveDataValid, true); }
+void SaveSystemJson::InitSaveData(bool& saveDataValid) {
+    _savedData = LoadData(saveDataValid, true);
+    _fileText.ChangedAll();
+}
 
 void SaveSystemJson::HashInit() {
     bool discarded = false;
     _savedData = LoadData(discarded, false);
+    _fileText.ChangedAll();
 }
 
 std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid, bool log) {
@@ -289,7 +215,7 @@ std::vector<std::uint8_t> SaveSystemJson::GetSavedHash() {
     }
 }
 
-void SaveSystemJson::SetHash(const std::string& saveFileBytes) {
+void SaveSystemJson::SetHash(std::string_view saveFileBytes) {
     // The digest of the bytes just written, into the hash file's content kept in memory: the
     // same members and write counter the hash file's own store would write.
     auto& data = HashData();
@@ -297,14 +223,14 @@ void SaveSystemJson::SetHash(const std::string& saveFileBytes) {
     data["hash"] = ValueJson::Write(std::vector<std::uint8_t>(digest.begin(), digest.end()));
     data[timeStampSaveKey] = LocalTimestamp();
     NextVersion(data, _fileName + "_hash");
-    WriteFileText(data, _hashText);
+    _hashText.ChangedAll();  // a few members, and the map may have been read again since
+    const std::string_view text = _hashText.Write(data);
     std::string error;
-    if (!platform::AtomicFile::Write(Path() + "_hash", _hashText, &error))
-        platform::Log::Error(logPrefix + error);
+    if (!platform::AtomicFile::Write(Path() + "_hash", text, &error)) platform::Log::Error(logPrefix + error);
 }
 
-HmacMd5::Digest SaveSystemJson::CreateAndGetHash(const std::string& bytes) const {
-    return HmacMd5::Compute(std::to_string(_hashKeyNumber), bytes);
+HmacMd5::Digest SaveSystemJson::CreateAndGetHash(std::string_view bytes) {
+    return _hasher.Compute(std::to_string(_hashKeyNumber), bytes);
 }
 
 bool SaveSystemJson::IsReservedKey(const std::string& key) const {
@@ -349,6 +275,7 @@ void SaveSystemJson::SetValueText(const std::string& key, std::string text, Save
         Notify(savedToFileCallback, false);
         return;
     }
+    _fileText.Changed(key);
     (*_savedData)[key] = std::move(text);
     SaveData(saveMode, std::move(savedToFileCallback));
 }
@@ -363,10 +290,12 @@ void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode,
         Notify(savedToFileCallback, false);
         throw std::invalid_argument("Key must have a value");
     }
-    if (!RequireInitialised("RemoveKey") || _savedData->erase(key) == 0) {
+    if (!RequireInitialised("RemoveKey") || !HasKey(key)) {
         Notify(savedToFileCallback, false);
         return;
     }
+    _fileText.Changed(key);
+    _savedData->erase(key);
     SaveData(saveMode, std::move(savedToFileCallback));
 }
 
@@ -380,7 +309,11 @@ void SaveSystemJson::RemoveKeys(const std::vector<std::string>& keys, SaveMode s
             Notify(savedToFileCallback, false);
             throw std::invalid_argument(key + " is reserved for SaveSystem and cannot be removed by user");
         }
-        if (_savedData->erase(key) > 0) removed = true;
+        if (HasKey(key)) {
+            _fileText.Changed(key);
+            _savedData->erase(key);
+            removed = true;
+        }
     }
     if (removed) SaveData(saveMode, std::move(savedToFileCallback));
 }
@@ -390,6 +323,7 @@ void SaveSystemJson::RemoveAllData(SavedToFileCallback savedToFileCallback) {
         Notify(savedToFileCallback, false);
         return;
     }
+    _fileText.ChangedAll();
     _savedData->clear();
     SaveData(SaveMode::Force, std::move(savedToFileCallback));
 }
@@ -432,8 +366,7 @@ void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFile
     NextVersion(*_savedData, _fileName);
     _isEmptySave = false;
 
-    std::string& bytes = _fileText;
-    WriteFileText(*_savedData, bytes);
+    const std::string_view bytes = _fileText.Write(*_savedData);
     std::string error;
     if (!platform::AtomicFile::Write(Path(), bytes, &error)) {
         // The previous file is untouched and the data stays in memory for the next write.

@@ -28,10 +28,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lite/utils/HmacMd5.h"
 #include "lite/utils/ISaveSystem.h"
+#include "lite/utils/IncrementalHmacMd5.h"
+#include "lite/utils/SaveFileText.h"
 
 namespace Ombrevale::Lite::Utils {
 
@@ -85,8 +88,8 @@ private:
     bool IsReservedKey(const std::string& key) const;
     std::vector<std::uint8_t> GetSavedHash();
     std::map<std::string, std::string>& HashData();
-    void SetHash(const std::string& saveFileBytes);
-    HmacMd5::Digest CreateAndGetHash(const std::string& bytes) const;
+    void SetHash(std::string_view saveFileBytes);
+    HmacMd5::Digest CreateAndGetHash(std::string_view bytes);
     bool RequireInitialised(const char* operation) const;
     static void NextVersion(std::map<std::string, std::string>& data, const std::string& fileName);
 
@@ -99,10 +102,12 @@ private:
     float _lastSaveTime = 0.0f;
     bool _isEmptySave = false;
     int _hashKeyNumber;
-    std::string _fileText;  // reused for every write
+    SaveFileText _fileText{{timeStampSaveKey, versionSaveKey}};
     // The hash file's members, read once and then kept (written from here on every write).
     std::optional<std::map<std::string, std::string>> _hashData;
-    std::string _hashText;
+    SaveFileText _hashText{{timeStampSaveKey, versionSaveKey}};
+    // Digests of this store's save file, from the first changed byte on.
+    IncrementalHmacMd5 _hasher;
 };
 
 }  // namespace Ombrevale::Lite::Utils

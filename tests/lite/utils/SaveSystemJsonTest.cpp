@@ -68,8 +68,9 @@ TEST_F(SaveSystemJsonTest, FirstStartCreatesAnEmptyFileAndTheFirstWriteStampsAnd
     EXPECT_EQ(file["_v"], "0");
     EXPECT_TRUE(std::regex_match(file["_timestamp"].get<std::string>(),
                                  std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)")));
-    // Compact writing: no spaces between tokens.
-    EXPECT_EQ(Read("SaveData"), file.dump());
+    // Compact writing: no spaces between tokens; the members that change on every write last.
+    EXPECT_EQ(Read("SaveData"), nlohmann::ordered_json::parse(Read("SaveData")).dump());
+    EXPECT_EQ(Read("SaveData").rfind("{\"name\":", 0), 0u);
 
     const nlohmann::json hash = ReadJson("SaveData_hash");
     EXPECT_EQ(hash["hash"], DigestText(Read("SaveData")));
@@ -203,7 +204,7 @@ TEST_P(EscapedText, IsWrittenAsTheJsonLibraryWritesItAndReadsBack) {
         store->SetValue(c.key, c.text);
     }
     const std::string bytes = Read("SaveData");
-    EXPECT_EQ(bytes, ReadJson("SaveData").dump());
+    EXPECT_EQ(bytes, nlohmann::ordered_json::parse(bytes).dump());
     EXPECT_EQ(ReadJson("SaveData")[c.key], ValueJson::Write(c.text));
     EXPECT_EQ(ReadJson("SaveData_hash")["hash"], DigestText(bytes));
     auto reloaded = Open();

@@ -119,7 +119,7 @@ TEST_F(ValueJsonTest, StoredTextsOfTheBasicTypes) {
     store->SetValue("unicode \t key", std::string("\xC3\xA9\xE2\x9C\x93 \x01\x1F\\/"), SaveMode::Skip);
     store->SaveData();
     // Standard escaping, compact, UTF-8 as is.
-    EXPECT_EQ(Read("SaveData"), ReadJson("SaveData").dump());
+    EXPECT_EQ(Read("SaveData"), nlohmann::ordered_json::parse(Read("SaveData")).dump());
 
     EXPECT_EQ(Stored("string"), "\"abc\"");
     EXPECT_EQ(Stored("quoted"), "\"say \\\"hi\\\"\\n\"");
