@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/Time.h"
 #include "tests/game/match/MatchWorld.h"
 #include "tests/support/CaseName.h"
 
