@@ -43,6 +43,7 @@ Run PlayFiveLevels(bool record) {
     testsupport::ForgetEarlierRuns();
     AppOptions options;
     options.dataDir = dir.String();
+    options.assetsDir = GROWER_ASSETS_DIR;
     options.seed = 5;
     options.autoplay = true;
     options.levels = 5;
@@ -129,10 +130,14 @@ void Checksum(benchmark::State& state) {
     platform::Application::ResetQuit();
     AppOptions options;
     options.dataDir = dir.String();
+    options.assetsDir = GROWER_ASSETS_DIR;
     options.seed = 5;
     {
         GameSession session(options);
-        if (session.Start(false) != 0) return;
+        if (session.Start(false) != 0) {
+            state.SkipWithError("the game session did not start");
+            return;
+        }
         platform::Engine& engine = session.Engine();
         AutoplaySettings bot;
         AutoplayRunner runner(engine, bot);

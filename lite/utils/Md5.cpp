@@ -13,7 +13,8 @@ const std::array<std::uint32_t, 64>& SineTable() {
     static const std::array<std::uint32_t, 64> table = [] {
         std::array<std::uint32_t, 64> t{};
         for (std::size_t i = 0; i < t.size(); ++i)
-            t[i] = static_cast<std::uint32_t>(std::floor(std::fabs(std::sin(static_cast<double>(i + 1))) * 4294967296.0));
+            t[i] = static_cast<std::uint32_t>(
+                std::floor(std::fabs(std::sin(static_cast<double>(i + 1))) * 4294967296.0));
         return t;
     }();
     return table;
@@ -75,7 +76,8 @@ void Md5::Blocks(State& state, const std::uint8_t* data, std::size_t blocks) {
     state = {v[0], v[1], v[2], v[3]};
 }
 
-Md5::Digest Md5::Finish(State state, const std::uint8_t* tail, std::size_t tailBytes, std::uint64_t messageBytes) {
+Md5::Digest Md5::Finish(State state, const std::uint8_t* tail, std::size_t tailBytes,
+                        std::uint64_t messageBytes) {
     // The tail, a one bit, zeros up to 56 bytes of the last block, the length in bits.
     std::uint8_t last[2 * BLOCK_BYTES] = {};
     std::memcpy(last, tail, tailBytes);

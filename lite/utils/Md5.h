@@ -20,7 +20,8 @@ public:
     static void Blocks(State& state, const std::uint8_t* data, std::size_t blocks);
     // Feeds the last `tailBytes` (< 64) bytes of a message of `messageBytes` bytes in all,
     // pads it and gives the digest.
-    static Digest Finish(State state, const std::uint8_t* tail, std::size_t tailBytes, std::uint64_t messageBytes);
+    static Digest Finish(State state, const std::uint8_t* tail, std::size_t tailBytes,
+                         std::uint64_t messageBytes);
 };
 
 }  // namespace Ombrevale::Lite::Utils

@@ -87,8 +87,9 @@ void SaveFileText::Changed(const std::string& key) {
     if (IsLast(key)) return;
     // Only members before `key` stay as they were; the search reads only keys still in the map
     // (every removed one was announced and cut the unchanged run before it).
-    const auto first = std::lower_bound(_written.begin(), _written.begin() + static_cast<std::ptrdiff_t>(_unchanged),
-                                        key, [](const Written& w, const std::string& k) { return *w.key < k; });
+    const auto first =
+        std::lower_bound(_written.begin(), _written.begin() + static_cast<std::ptrdiff_t>(_unchanged), key,
+                         [](const Written& w, const std::string& k) { return *w.key < k; });
     _unchanged = static_cast<std::size_t>(first - _written.begin());
 }
 

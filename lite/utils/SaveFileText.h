@@ -37,7 +37,7 @@ private:
         std::size_t end;         // where the member's text ends in _buffer
     };
     std::vector<std::string> _lastMembers;
-    std::string _buffer;  // only grows; the text is the start of it
+    std::string _buffer;            // only grows; the text is the start of it
     std::vector<Written> _written;  // the members of the last write in order, but the last ones
     std::size_t _unchanged = 0;     // how many of them are unchanged since
 };

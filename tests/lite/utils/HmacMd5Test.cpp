@@ -22,8 +22,8 @@ std::string Hex(const HmacMd5::Digest& d) { return HmacMd5::ToUpperHex(d.data(),
 std::string OpenSslHex(const std::string& key, const std::string& data) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-         data.size(), out, &size);
+    HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &size);
     return HmacMd5::ToUpperHex(out, size);
 }
 
@@ -37,7 +37,8 @@ std::string Message(std::size_t size, unsigned seed) {
 
 TEST(HmacMd5, KnownDigestsOfTheHmacStandard) {
     EXPECT_EQ(Hex(HmacMd5::Compute(std::string(16, '\x0b'), "Hi There")), "9294727A3638BB1C13F48EF8158BFC9D");
-    EXPECT_EQ(Hex(HmacMd5::Compute("Jefe", "what do ya want for nothing?")), "750C783E6AB0B503EAA86E310A5DB738");
+    EXPECT_EQ(Hex(HmacMd5::Compute("Jefe", "what do ya want for nothing?")),
+              "750C783E6AB0B503EAA86E310A5DB738");
     EXPECT_EQ(Hex(HmacMd5::Compute(std::string(80, '\xaa'),
                                    "Test Using Larger Than Block-Size Key - Hash Key First")),
               "6B1AB7FE4BD7BF8F0B62E6CE61B9D0CD");
@@ -90,7 +91,8 @@ TEST_P(IncrementalHmacMd5Edits, GivesTheFullDigestAfterTheEdit) {
     EXPECT_EQ(Hex(hasher.Compute("917413", text)), OpenSslHex("917413", text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, IncrementalHmacMd5Edits, ::testing::ValuesIn(EDITS), testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(Messages, IncrementalHmacMd5Edits, ::testing::ValuesIn(EDITS),
+                         testsupport::CaseName());
 
 TEST(IncrementalHmacMd5, ManyRandomEditsAndAChangeOfKey) {
     IncrementalHmacMd5 hasher;

@@ -19,12 +19,16 @@ std::string Fresh(const std::map<std::string, std::string>& members) {
 }
 
 TEST(SaveFileText, IsTheJsonOfTheMapWithTheLastMembersLast) {
-    const std::map<std::string, std::string> members = {
-        {"_v", "3"}, {"a", "\"x\""}, {"_timestamp", "12/24/2026 10:00:00"}, {"tab\tkey", "\x01\\/\xC3\xA9"}, {"B", ""}};
+    const std::map<std::string, std::string> members = {{"_v", "3"},
+                                                        {"a", "\"x\""},
+                                                        {"_timestamp", "12/24/2026 10:00:00"},
+                                                        {"tab\tkey", "\x01\\/\xC3\xA9"},
+                                                        {"B", ""}};
     const std::string text = Fresh(members);
-    EXPECT_EQ(text,
-              "{\"B\":\"\",\"a\":\"\\\"x\\\"\",\"tab\\tkey\":\"\\u0001\\\\/\xC3\xA9\",\"_timestamp\":\"12/24/2026 "
-              "10:00:00\",\"_v\":\"3\"}");
+    EXPECT_EQ(
+        text,
+        "{\"B\":\"\",\"a\":\"\\\"x\\\"\",\"tab\\tkey\":\"\\u0001\\\\/\xC3\xA9\",\"_timestamp\":\"12/24/2026 "
+        "10:00:00\",\"_v\":\"3\"}");
     EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json(members));
     EXPECT_EQ(Fresh({}), "{}");
 }
