@@ -88,6 +88,9 @@ endfunction()
 # LABELS adds CTest labels to every test (e.g. "long" for a test that takes a while, so that
 # `ctest -LE long` leaves it out of a quick run; long tests are also started first).
 # Every test gets TMPDIR=GROWER_TEST_TMPDIR and the fixture grower_test_tmp (see above).
+# GROWER_TEST_CODE_FLAGS are compile options for the tests' own code only (the sanitizer
+# build compiles it without UndefinedBehaviorSanitizer's checks, which make up about two fifths
+# of its compile time: the libraries under test keep them).
 # The sources get GROWER_ASSETS_DIR (the shipped content) and GROWER_FIXTURES_DIR
 # (tests/fixtures) as string macros, and the source root on their include path.
 function(grower_add_test name)
@@ -113,7 +116,7 @@ function(grower_add_test name)
     GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   # The optimised build runs the suite against libraries at -O3; the test code itself is made at
   # -O1, which takes two thirds of the time to compile (the tests' own code is most of the build).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> ${GROWER_TEST_CODE_FLAGS})
 
   set(serial FALSE)
   if(T_SERIAL)
