@@ -1,5 +1,6 @@
 #include "game/StateChecksum.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -42,25 +43,35 @@ bool OutsideGame(const platform::SceneObject& object) {
 
 std::uint64_t StateChecksum::Compute(platform::Engine& engine) {
     const std::vector<platform::Scene*> scenes = engine.Scenes().LoadedScenes();
+    // Whether each object stands outside the game, in scene order, worked out once (the walk
+    // up its parents is most of the work); the list keeps its storage between calls.
+    thread_local std::vector<char> outside;
+    outside.clear();
     // The overlay's objects first: their live components are not the game's either.
     int live = engine.LiveComponentCount();
     for (platform::Scene* scene : scenes)
-        for (const auto& object : scene->Objects())
-            if (OutsideGame(*object))
+        for (const auto& object : scene->Objects()) {
+            outside.push_back(OutsideGame(*object) ? 1 : 0);
+            if (outside.back() != 0)
                 for (const auto& c : object->Components())
                     if (c->IsLive()) --live;
+        }
     Digest d;
     d.Mix(static_cast<std::uint32_t>(live));
     d.Mix64(static_cast<std::uint64_t>(engine.PhysicsStepCount()));
+    std::size_t first = 0;  // the scene's first object in `outside`
     for (platform::Scene* scene : scenes) {
-        std::uint32_t count = 0;
-        for (const auto& object : scene->Objects())
-            if (!OutsideGame(*object)) ++count;
+        const std::size_t objects = scene->Objects().size();
+        const auto count = static_cast<std::uint32_t>(
+            std::count(outside.begin() + static_cast<std::ptrdiff_t>(first),
+                       outside.begin() + static_cast<std::ptrdiff_t>(first + objects), 0));
+        std::size_t k = first;
+        first += objects;
         // Made early for the menus, the scene that outlives loads may hold nothing of the game.
         if (count == 0) continue;
         d.Mix(count);
         for (const auto& object : scene->Objects()) {
-            if (OutsideGame(*object)) continue;
+            if (outside[k++] != 0) continue;
             // Pools keep many objects parked inactive; where they wait does not matter.
             if (!object->ActiveInHierarchy()) {
                 d.Mix(0u);

@@ -16,7 +16,8 @@
 // playback need not, and the player may hide the frame rate mid-session, yet both ran the
 // same game.
 //
-// Reads only; allocates nothing besides the scene list the scene manager hands out.
+// Reads only; allocates nothing besides the scene list the scene manager hands out (and a
+// list of one flag per object the first times, kept by the calling thread).
 #include <cstdint>
 
 namespace platform {
