@@ -1,5 +1,7 @@
 // The save store's load: the first byte picks the file the rest becomes (the save file or its
-// hash file beside a valid save file); then values are read with defaults and written back.
+// hash file beside a valid save file); then values are read with defaults and written back,
+// then changed in the middle and at the end of the file (the kept text and the hash written
+// again from there on): a fresh store must read the last file as valid, with the changes.
 #include <cstdint>
 #include <vector>
 
@@ -26,5 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)store.GetValue<std::vector<int>>("flags", std::vector<int>());
     (void)store.GetValue<std::vector<std::uint8_t>>("bytes", std::vector<std::uint8_t>());
     store.SaveData(SaveMode::Force);
+    store.SetValue("coins", 13);
+    store.SetValue("~last", std::string("x"));
+    SaveSystemJson again("SaveData");
+    bool againValid = false;
+    again.InitSaveData(againValid);
+    if (!againValid || again.GetValue<int>("coins", 0) != 13 ||
+        again.GetValue<std::string>("~last", "") != "x")
+        __builtin_trap();
     return 0;
 }
