@@ -4,7 +4,9 @@
 
 #include "platform/assets/Templates.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 
 GROWER_REGISTER_TYPE(OffScreenIndicator)
@@ -36,15 +38,55 @@ void OffScreenIndicator::OnCreate() {
     _canvasRect = SceneObject().GetComponent<platform::RectTransform>();
 }
 
+void OffScreenIndicator::OnEnable() {
+    if (_hookEngine != nullptr) return;
+    _hookEngine = &platform::Engine::Current();
+    _hookToken = _hookEngine->FrameHooks().afterLateFrame.Join([this] { HideUnused(); });
+}
+
 void OffScreenIndicator::OnFrame() {
-    const int shown = std::min<int>(_activeIndicators, static_cast<int>(_indicators.size()));
-    for (int i = 0; i < shown; ++i)
-        if (platform::SceneObject* indicator = _indicators[i].Get()) indicator->SetActive(false);
+    // Last frame's indicators stay up until the late phase has said which are still needed:
+    // hiding and showing one again re-enables every component under it.
+    _shownBefore = std::max(_shownBefore, _activeIndicators);
     _activeIndicators = 0;
+}
+
+void OffScreenIndicator::HideUnused() {
+    const int shown = std::min<int>(_shownBefore, static_cast<int>(_indicators.size()));
+    for (int i = _activeIndicators; i < shown; ++i)
+        if (platform::SceneObject* indicator = _indicators[i].Get()) indicator->SetActive(false);
+    _shownBefore = _activeIndicators;
+}
+
+void OffScreenIndicator::OnDisable() {
+    // Switched off mid-frame: what this frame has not taken is not left up.
+    HideUnused();
+    if (_hookEngine != nullptr) _hookEngine->FrameHooks().afterLateFrame.Leave(_hookToken);
+    _hookEngine = nullptr;
 }
 
 void OffScreenIndicator::OnDestroy() {
     if (_instance.Get() == this) _instance.Reset();
+}
+
+const OffScreenIndicator::Layout& OffScreenIndicator::CanvasLayout() {
+    const int screenWidth = platform::Screen::Width(), screenHeight = platform::Screen::Height();
+    if (_layout.frame == platform::Time::FrameCount() && _layout.screenWidth == screenWidth &&
+        _layout.screenHeight == screenHeight)
+        return _layout;
+    _layout.frame = platform::Time::FrameCount();
+    _layout.screenWidth = screenWidth;
+    _layout.screenHeight = screenHeight;
+    // The screen size in pixels as the canvas sees it: its rect in canvas units times the
+    // canvas's pixels per unit.
+    const platform::Rect rect = _canvasRect->Rect();
+    const Vector2 scale = _canvasRect->ScreenScale();
+    _layout.width = rect.width * scale.x;
+    _layout.height = rect.height * scale.y;
+    _layout.min = _canvasRect->ScreenRect().Min();
+    _layout.size = rect.size();
+    _layout.scale = scale;
+    return _layout;
 }
 
 void OffScreenIndicator::SubmitObject(const Vector3& worldPosition) {
@@ -64,12 +106,9 @@ void OffScreenIndicator::SubmitScreenPoint(const Vector3& s) {
     if (_activeIndicators >= static_cast<int>(_indicators.size()) || !_canvasRect) return;
     if (s.z < 0.0f) return;  // behind the camera
 
-    // The screen size in pixels as the canvas sees it: its rect in canvas units times the
-    // canvas's pixels per unit.
-    const platform::Rect rect = _canvasRect->Rect();
-    const Vector2 scale = _canvasRect->ScreenScale();
-    const float w = rect.width * scale.x;
-    const float h = rect.height * scale.y;
+    const Layout& layout = CanvasLayout();
+    const float w = layout.width;
+    const float h = layout.height;
     if (s.x >= 0.0f && s.x <= w && s.y >= 0.0f && s.y <= h) return;  // on screen
 
     float x = s.x;
@@ -96,7 +135,13 @@ void OffScreenIndicator::PlaceAt(platform::SceneObject& indicator, float x, floa
     auto* rect = indicator.GetComponent<platform::RectTransform>();
     if (rect == nullptr) return;
     Vector2 parentMin{0.0f, 0.0f}, parentSize{0.0f, 0.0f}, parentScale{1.0f, 1.0f};
-    if (const platform::RectTransform* parent = rect->ParentRect()) {
+    if (const platform::RectTransform* parent = rect->ParentRect();
+        parent != nullptr && parent == _canvasRect.Get()) {
+        const Layout& layout = CanvasLayout();
+        parentMin = layout.min;
+        parentSize = layout.size;
+        parentScale = layout.scale;
+    } else if (parent != nullptr) {
         parentMin = parent->ScreenRect().Min();
         parentSize = parent->Rect().size();
         parentScale = parent->ScreenScale();

@@ -3,11 +3,13 @@
 //
 // Lives on the root of a screen-overlay canvas. On creation it makes `_maxIndicators`
 // inactive copies of `_indicatorTemplate` under itself, once; afterwards indicators are only
-// moved, shown and hidden. Every frame hides the indicators of the previous frame; every
-// submission of the late phase (ScreenIndicator) then shows one for an object that projects
-// outside the canvas (edges count as inside), clamped `_border` pixels inside the edges.
-// Objects behind the camera get none, and once every indicator is in use further
-// submissions of that frame are dropped.
+// moved, shown and hidden. Every submission of the late phase (ScreenIndicator) shows one for
+// an object that projects outside the canvas (edges count as inside), clamped `_border`
+// pixels inside the edges, taking the indicators in order from the first each frame; once the
+// late phase is over (the engine's afterLateFrame hook), the indicators of the previous frame
+// that this one did not take again are hidden. An indicator in use frame after frame is only
+// moved, never hidden and shown again. Objects behind the camera get none, and once every
+// indicator is in use further submissions of that frame are dropped.
 //
 // The first one created registers itself as the instance until it is destroyed; a second
 // one builds its own indicators but does not replace it. SubmitObject without a registered
@@ -27,8 +29,9 @@ class Fields;
 }  // namespace platform
 
 namespace platform {
+class Engine;
 class RectTransform;
-}
+}  // namespace platform
 
 class OffScreenIndicator final : public platform::Component {
 public:
@@ -53,10 +56,27 @@ public:
 
 private:
     void OnCreate() override;
+    void OnEnable() override;
     void OnFrame() override;
+    void OnDisable() override;
     void OnDestroy() override;
+    // Hides the indicators still shown from the previous frame that this one has not taken.
+    void HideUnused();
+    // The canvas as the indicators see it, in pixels: worked out once per frame (and screen
+    // size), since every submission of a frame asks the same.
+    struct Layout {
+        std::int64_t frame = -1;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        float width = 0.0f;  // the screen size as the canvas sees it
+        float height = 0.0f;
+        platform::Vector2 min{0.0f, 0.0f};  // the canvas rect: lower-left pixel, size, pixels per unit
+        platform::Vector2 size{0.0f, 0.0f};
+        platform::Vector2 scale{1.0f, 1.0f};
+    };
+    const Layout& CanvasLayout();
     // Moves an indicator so that its pivot sits on this screen pixel.
-    static void PlaceAt(platform::SceneObject& indicator, float x, float y);
+    void PlaceAt(platform::SceneObject& indicator, float x, float y);
 
     static inline platform::Ref<OffScreenIndicator> _instance;
 
@@ -64,6 +84,10 @@ private:
     std::int32_t _maxIndicators = 64;
     platform::TemplateRef _indicatorTemplate;
     std::int32_t _activeIndicators = 0;
+    std::int32_t _shownBefore = 0;            // indicators shown when the frame began
+    platform::Engine* _hookEngine = nullptr;  // whose afterLateFrame hook this has joined
+    unsigned long long _hookToken = 0;
+    Layout _layout;
     std::vector<platform::Ref<platform::SceneObject>> _indicators;  // children of this object
     platform::Ref<platform::Camera> _camera;
     platform::Ref<platform::RectTransform> _canvasRect;

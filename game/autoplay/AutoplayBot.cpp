@@ -321,8 +321,12 @@ bool AutoplayBot::Visible(const platform::Camera& camera, const Enemy& enemy) co
 Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     const platform::Vector3 eye = camera.SceneObject().Transform().Position();
     Enemy* current = _target.Get();
-    const bool keep = Alive(current) && Visible(camera, *current);
+    const bool currentAlive = Alive(current);
+    const bool keep = currentAlive && Visible(camera, *current);
     const float currentDistance = keep ? glm::length(AimPoint(*current) - eye) : 0.0f;
+    // A visible enemy replaces the current one only when it is this close or closer, so the
+    // sight lines of the ones beyond decide nothing.
+    const float switchWithin = currentDistance * 0.6f;
 
     // Nearest first (pool order among equals), and only as many sight lines as it takes to
     // find the nearest visible one: a horde holds hundreds of enemies, most of them behind
@@ -335,7 +339,9 @@ Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     Enemy* best = nullptr;
     float bestDistance = 0.0f;
     for (const auto& [distance, index] : _byDistance) {
-        if (Visible(camera, *_scratch[index])) {
+        if (keep && distance > switchWithin) break;
+        // The current enemy's sight line was looked at above.
+        if ((currentAlive && _scratch[index] == current) ? keep : Visible(camera, *_scratch[index])) {
             best = _scratch[index];
             bestDistance = distance;
             break;
@@ -344,7 +350,7 @@ Enemy* AutoplayBot::ChooseTarget(const platform::Camera& camera) {
     // With none in sight, the nearest of the hidden ones.
     Enemy* hidden = _byDistance.empty() ? nullptr : _scratch[_byDistance.front().second];
     // Stay on the current enemy unless another one comes clearly closer.
-    if (keep && (best == nullptr || bestDistance > currentDistance * 0.6f)) return current;
+    if (keep && (best == nullptr || bestDistance > switchWithin)) return current;
     return best != nullptr ? best : hidden;
 }
 

@@ -262,6 +262,7 @@ void Engine::Tick(float frameTime) {
     _hooks.afterFrame.Raise();
     // 5. late frame
     ForEachLive(Component::LateFrameHook, [](Component& c) { c.OnLateFrame(); });
+    _hooks.afterLateFrame.Raise();
     // 6. destruction and scene loading
     RunDestruction();
     _scenes.Update();

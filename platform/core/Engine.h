@@ -6,7 +6,7 @@
 //     precision): OnPhysicsStep of every live component, then the `physicsStep` hook
 //     (world step and trigger contacts);
 //  4. OnFrame; then routines whose time has come and the `afterFrame` hook (rx timers);
-//  5. OnLateFrame;
+//  5. OnLateFrame; then the `afterLateFrame` hook (what the late phase's calls leave to tidy);
 //  6. deferred destruction, then scene load progress and activation (`endOfFrame` hook);
 //  7. the `render` hook (only when something draws).
 // Game time advances by the frame time at the start of the tick.
@@ -84,6 +84,7 @@ public:
         Notification<> inputUpdate;
         Notification<> physicsStep;
         Notification<> afterFrame;
+        Notification<> afterLateFrame;
         Notification<> endOfFrame;
         Notification<> render;
     };

@@ -339,6 +339,15 @@ void NavWorld::PrefetchAhead(std::size_t i) const {
     if (i + prefetchNear < _agents.size()) Prefetch(&_agents[i + prefetchNear]->Transform());
 }
 
+float NavWorld::StepLength() const {
+    if (static_cast<int>(_agents.size()) > fewAgents) return crowdStep;
+    for (const NavMeshAgent* a : _agents)
+        if (a->_crowdIndex >= 0 &&
+            (!a->_obstacleAvoidance || a->CurrentAvoidanceQuality() == NavMeshAgent::AvoidanceQuality::None))
+            return crowdStep;
+    return fewAgentsStep;
+}
+
 void NavWorld::Update(float dt) {
     if (_crowd == nullptr || _agents.empty()) return;
     // Objects moved from outside since the last frame are teleported.
@@ -362,7 +371,7 @@ void NavWorld::Update(float dt) {
             const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
             a->_stepFrom = Vector3(p[0], p[1], p[2]);
         }
-        _span = std::max(crowdStep, dt - _ahead);
+        _span = std::max(StepLength(), dt - _ahead);
         _crowd->update(_span, nullptr);
         _ahead += _span;
     }

@@ -4,16 +4,18 @@
 //
 // Once per frame, after the frame work (the engine's afterFrame step), it applies agents'
 // teleports, advances the crowd and writes the agents' positions (and rotations, where asked)
-// back to their transforms. The crowd steers in steps of crowdStep (1/40 s; one step of the
-// whole frame time when frames are longer), computed ahead of the frame's time: transforms
-// show the positions interpolated between the last two steps at the frame's own time, so
-// that agents move smoothly every frame at any frame rate while the steering, the costly
-// part, runs at most 40 times a second. (Longer steps let a dense crowd that does not avoid
-// overlap more.) An agent stopped from outside (SetStopped) halts where it is shown; an
-// arriving one is shown where it arrived at once. Agents that join between two steps stand
-// until the next one. The crowd grows on demand, so any number of agents can be live.
-// Without a navmesh agents stay where they are; when a navmesh arrives every live agent
-// joins it.
+// back to their transforms. The crowd steers in steps of StepLength(): crowdStep (1/40 s),
+// or fewAgentsStep (1/30 s) while it has at most FewAgents agents and every one of them
+// avoids the others (obstacle avoidance on, at some quality); one step of the whole frame time
+// when frames are longer. Steps are computed ahead of the frame's time: transforms show the
+// positions interpolated between the last two steps at the frame's own time, so that agents
+// move smoothly every frame at any frame rate while the steering, the costly part, runs at most
+// 40 (30) times a second. (Longer steps let a dense crowd that does not avoid overlap more; a
+// few agents that steer round one another do not.) An agent stopped from outside
+// (SetStopped) halts where it is shown; an arriving one is shown where it arrived at once.
+// Agents that join between two steps stand until the next one. The crowd grows on demand, so
+// any number of agents can be live. Without a navmesh agents stay where they are; when a
+// navmesh arrives every live agent joins it.
 //
 // Cost control: each agent steers with its own avoidance quality (NavMeshAgent). When the
 // crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
@@ -71,6 +73,10 @@ public:
     // Advances every agent by dt seconds (called by the engine each frame).
     void Update(float dt);
     static constexpr float crowdStep = 1.0f / 40.0f;
+    static constexpr int fewAgents = 50;
+    static constexpr float fewAgentsStep = 1.0f / 30.0f;
+    // The step the crowd takes next, by its agents now.
+    float StepLength() const;
 
     int AgentCount() const { return static_cast<int>(_agents.size()); }
     int CrowdCapacity() const { return _capacity; }

@@ -149,6 +149,54 @@ TEST_F(IndicatorWorld, TrackedObjectsShareTheIndicatorsOfEachFrame) {
     EXPECT_FLOAT_EQ(pinned.y, camera->WorldToScreenPoint(tracked[12]->Transform().Position()).y);
 }
 
+namespace {
+// Counts how often its object is switched on.
+class EnableCounter final : public platform::Component {
+public:
+    int enables = 0;
+
+private:
+    void OnEnable() override { ++enables; }
+};
+}  // namespace
+
+TEST_F(IndicatorWorld, AnIndicatorInUseFrameAfterFrameStaysUpAndOneLeftOverGoesAtTheFrameEnd) {
+    OffScreenIndicator& indicator = MakeIndicatorCanvas(4);
+    EnableCounter& first = indicator.Indicators()[0]->AddComponent<EnableCounter>();
+    EnableCounter& second = indicator.Indicators()[1]->AddComponent<EnableCounter>();
+    platform::SceneObject& a = platform::SceneObject::Create("Left");
+    a.Transform().SetPosition({-100, 0, 10});
+    a.AddComponent<ScreenIndicator>();
+    platform::SceneObject& b = platform::SceneObject::Create("Right");
+    b.Transform().SetPosition({100, 0, 10});
+    b.AddComponent<ScreenIndicator>();
+    for (int frame = 0; frame < 3; ++frame) engine.Tick(0.02f);
+    EXPECT_EQ(ShownCount(indicator), 2);
+    EXPECT_EQ(first.enables, 1) << "shown once, then only moved";
+    EXPECT_EQ(second.enables, 1);
+
+    // One object comes on screen: its indicator is down by the end of the frame, and the other
+    // object keeps the first indicator, moved to where it points now.
+    a.Transform().SetPosition({0, 0, 10});
+    engine.Tick(0.02f);
+    EXPECT_EQ(indicator.ActiveIndicators(), 1);
+    EXPECT_EQ(ShownCount(indicator), 1);
+    EXPECT_TRUE(indicator.Indicators()[0]->ActiveSelf());
+    EXPECT_FLOAT_EQ(indicator.Indicators()[0]->Transform().Position().x, 1070.0f);
+    EXPECT_EQ(first.enables, 1);
+
+    // Switched off and on again between frames, it still takes down what the next frame leaves.
+    a.Transform().SetPosition({-100, 0, 10});
+    engine.Tick(0.02f);
+    EXPECT_EQ(ShownCount(indicator), 2);
+    indicator.SceneObject().SetActive(false);
+    indicator.SceneObject().SetActive(true);
+    b.Transform().SetPosition({0, 0, 10});
+    a.Transform().SetPosition({0, 0, 10});
+    engine.Tick(0.02f);
+    EXPECT_EQ(ShownCount(indicator), 0);
+}
+
 TEST_F(IndicatorWorld, OnlyTheFirstLiveInstanceTakesSubmissions) {
     OffScreenIndicator::SubmitObject({-100, 0, 10});  // nothing registered: dropped
     OffScreenIndicator& first = MakeIndicatorCanvas(2);

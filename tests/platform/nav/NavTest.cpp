@@ -303,19 +303,31 @@ struct CostCase {
 };
 void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
 
+// A level of one open floor, 100 m square, its top at y = 0 round the origin.
+void BuildOpenField() {
+    SceneObject& level = SceneObject::Create("Level");
+    level.SetActive(false);
+    SceneObject& floor = SceneObject::Create("Floor");
+    floor.Transform().SetParent(&level.Transform());
+    floor.Transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<NavGround>().SetSize({100, 1, 100});
+    level.AddComponent<NavMeshSurface>();
+    level.SetActive(true);
+}
+
+// Agents standing in rows round the origin, 1.25 m apart.
+void AddFillers(int count) {
+    for (int i = 0; i < count; ++i) {
+        SceneObject& o = SceneObject::Create("Filler");
+        o.Transform().SetPosition({-10.0f + (i % 16) * 1.25f, 0, -10.0f + (i / 16) * 1.25f});
+        o.AddComponent<NavMeshAgent>();
+    }
+}
+
 class NavCostTest : public ::testing::TestWithParam<CostCase> {
 protected:
     void SetUp() override { Log::SetConsoleEnabled(false); }
-    void BuildField() {
-        SceneObject& level = SceneObject::Create("Level");
-        level.SetActive(false);
-        SceneObject& floor = SceneObject::Create("Floor");
-        floor.Transform().SetParent(&level.Transform());
-        floor.Transform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<NavGround>().SetSize({100, 1, 100});
-        level.AddComponent<NavMeshSurface>();
-        level.SetActive(true);
-    }
+    void BuildField() { BuildOpenField(); }
     const dtCrowdAgentParams& ParamsOf(const NavMeshAgent& a) {
         dtCrowd& crowd = *engine.Service<NavWorld>().Crowd();
         for (int i = 0; i < crowd.getAgentCount(); ++i)
@@ -332,11 +344,7 @@ TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
     BuildField();
     NavWorld& world = engine.Service<NavWorld>();
     if (c.focus) world.SetFocus({0, 0, 0});
-    for (int i = 0; i < c.crowd - 1; ++i) {  // the rest of the crowd, round the origin
-        SceneObject& o = SceneObject::Create("Filler");
-        o.Transform().SetPosition({-10.0f + (i % 16) * 1.25f, 0, -10.0f + (i / 16) * 1.25f});
-        o.AddComponent<NavMeshAgent>();
-    }
+    AddFillers(c.crowd - 1);  // the rest of the crowd, round the origin
     SceneObject& probeObject = SceneObject::Create("Probe");
     probeObject.Transform().SetPosition({c.distance, 0, 22});
     NavMeshAgent& probe = probeObject.AddComponent<NavMeshAgent>();
@@ -377,6 +385,71 @@ INSTANTIATE_TEST_SUITE_P(Crowds, NavCostTest,
                                                     NavMeshAgent::AvoidanceQuality::None, 2, false, false},
                                            CostCase{"NoAvoidanceKindInSmallCrowd", 20, true, 0,
                                                     NavMeshAgent::AvoidanceQuality::None, 2, false, true}),
+                         testsupport::CaseName());
+
+// How often the crowd steers, by its size and whether all avoid: a walker's crowd position
+// changes once per step.
+struct StepRateCase {
+    std::string name;
+    int crowd;  // agents in all, the walker included
+    int stepsPerSecond;
+    NavMeshAgent::AvoidanceQuality walker = NavMeshAgent::AvoidanceQuality::High;
+    bool walkerAvoids = true;  // the walker's obstacle avoidance
+};
+void PrintTo(const StepRateCase& c, std::ostream* os) { *os << c.name; }
+class NavStepRateTest : public ::testing::TestWithParam<StepRateCase> {};
+
+TEST_P(NavStepRateTest, TheCrowdSteersAtTheRateOfItsAgents) {
+    const StepRateCase& c = GetParam();
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildOpenField();
+    NavWorld& world = engine.Service<NavWorld>();
+    AddFillers(c.crowd - 1);
+    SceneObject& walkerObject = SceneObject::Create("Walker");
+    walkerObject.Transform().SetPosition({-20, 0, 20});
+    NavMeshAgent& walker = walkerObject.AddComponent<NavMeshAgent>();
+    walker.SetAvoidanceQuality(c.walker);
+    walker.SetObstacleAvoidance(c.walkerAvoids);
+    engine.Tick(0.01f);
+    ASSERT_EQ(world.AgentCount(), c.crowd);
+    ASSERT_TRUE(walker.SetDestination({20, 0, 20}));
+    const auto crowdPosition = [&] {
+        for (int i = 0; i < world.Crowd()->getAgentCount(); ++i)
+            if (const dtCrowdAgent* ag = world.Crowd()->getAgent(i);
+                ag->active && ag->params.userData == &walker)
+                return Vector3(ag->npos[0], ag->npos[1], ag->npos[2]);
+        ADD_FAILURE() << "the walker is not in the crowd";
+        return Vector3(0.0f);
+    };
+    for (int frame = 0; frame < 50; ++frame) engine.Tick(0.01f);  // under way
+    Vector3 last = crowdPosition();
+    int steps = 0, shownMoves = 0;
+    Vector3 shown = walkerObject.Transform().Position();
+    for (int frame = 0; frame < 100; ++frame) {  // one second
+        engine.Tick(0.01f);
+        const Vector3 now = crowdPosition();
+        steps += now != last ? 1 : 0;
+        last = now;
+        shownMoves += walkerObject.Transform().Position() != shown ? 1 : 0;
+        shown = walkerObject.Transform().Position();
+    }
+    EXPECT_NEAR(steps, c.stepsPerSecond, 1);
+    EXPECT_EQ(shownMoves, 100) << "the walker is shown moving every frame, between the steps too";
+    EXPECT_FALSE(walker.ReachedDestination());
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, NavStepRateTest,
+                         ::testing::Values(StepRateCase{"AloneAt30PerSecond", 1, 30},
+                                           StepRateCase{"FewAt30PerSecond", NavWorld::fewAgents, 30},
+                                           StepRateCase{"MoreAt40PerSecond", NavWorld::fewAgents + 1, 40},
+                                           StepRateCase{"FewWithOneNotAvoidingAt40PerSecond", 10, 40,
+                                                        NavMeshAgent::AvoidanceQuality::High, false},
+                                           StepRateCase{"FewWithOneOfNoAvoidanceQualityAt40PerSecond", 10, 40,
+                                                        NavMeshAgent::AvoidanceQuality::None, true},
+                                           StepRateCase{"FewAtLowQualityAt30PerSecond", 10, 30,
+                                                        NavMeshAgent::AvoidanceQuality::Low, true},
+                                           StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40}),
                          testsupport::CaseName());
 
 TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
