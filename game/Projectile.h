@@ -48,10 +48,10 @@ private:
 
     float _startLifeTime = 1.0f;
     float _lifeTime = 0.0f;
+    bool _isDead = false;  // beside the life time: each physics step reads both
     platform::TemplateRef _hitVfxParticle;
     platform::Ref<platform::Rigidbody> _rb;
     platform::Ref<platform::Pool> _myPool;
-    bool _isDead = false;
     std::vector<platform::Ref<platform::SceneObject>> _visuals;
     platform::Ref<platform::SceneObject> _visualTransform;
     // The "Particle" pool, shared by every projectile; found again after a scene reload.

@@ -101,8 +101,9 @@ private:
     friend class Engine;
     friend class TypeRegistry;
 
-    platform::SceneObject* _owner = nullptr;
-    std::string _typeName;
+    // The flags come first: they fill the padding at the end of Object, beside the vtable
+    // pointer, so that a per-step call on a component finds them in the line it loads anyway
+    // and the type's own fields start one word earlier.
     bool _enabled = true;
     bool _created = false;
     bool _firstFrameDone = false;
@@ -110,10 +111,11 @@ private:
     bool _destroyed = false;
     std::uint8_t _hooks = AllHooks;
     std::uint8_t _hooksOff = 0;  // switched off by SetHooksWanted
+    platform::SceneObject* _owner = nullptr;
     int _liveIndex = -1;
-    int _typeId = -1;
-    int _routineCount = 0;  // entries of the engine's routine list owned by this component  // ComponentTypes
-                            // id of the dynamic type, set when attached
+    int _typeId = -1;       // ComponentTypes id of the dynamic type, set when attached
+    int _routineCount = 0;  // entries of the engine's routine list owned by this component
+    std::string _typeName;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/SweepTest.h"
 
 namespace platform {
@@ -137,6 +138,7 @@ void PhysicsWorld::Add(Collider& c) {
     c._mode = Collider::Mode::None;
     c._attached = nullptr;
     c._touching.clear();
+    c._touchingAny = false;
     MarkDirty(c);
 }
 
@@ -155,6 +157,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c._shape.reset();
     c._mode = Collider::Mode::None;
     c._touching.clear();
+    c._touchingAny = false;
     const int i = c._index;
     _colliders[i] = _colliders.back();
     _colliders[i].collider->_index = i;
@@ -357,7 +360,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
     BodySlot& slot = _bodies[rb._index];
     slot.simulated = rb._body != nullptr;
-    Collider* only = rb._colliders.size() == 1 ? rb._colliders[0] : nullptr;
+    // The shot's sphere is read without a virtual call: only a SphereCollider takes this path.
+    auto* only = rb._colliders.size() == 1 ? dynamic_cast<SphereCollider*>(rb._colliders[0]) : nullptr;
     slot.shot = rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
                         only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
                     ? only
@@ -402,6 +406,7 @@ bool PhysicsWorld::BuildShape(Collider& c) {
 void PhysicsWorld::RebuildCollider(Collider& c) {
     RemoveObject(c);
     c._touching.clear();
+    c._touchingAny = false;
     Rigidbody* rb = c._attached;
     Collider::Mode mode = Collider::Mode::Static;
     if (rb != nullptr) {
@@ -546,7 +551,7 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     // The common case of the loop below, for a body whose one collider is a swept sphere on
     // its own object: the same arithmetic in the same order, reached without the lists.
     Rigidbody& rb = *slot.body;
-    Collider& c = *slot.shot;
+    SphereCollider& c = *slot.shot;
     Transform& t = *slot.transform;
     Vector3 v = rb._velocity;
     if (rb.useGravity) v += _gravity * dt;
@@ -556,8 +561,8 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     const Vector3 delta = v * dt;
     const Vector3 from = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
     const Vector3 s = AbsScale(t);
-    const float r = std::max(c.ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
-    _sweeps.push_back({&c, from, from + delta, r, !c._touching.empty()});
+    const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
+    _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
     if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
 }
 
@@ -566,12 +571,18 @@ void PhysicsWorld::MoveBodies(float dt) {
     const std::size_t n = _bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n) {
-            // A slot holds every pointer a shot's step follows: all of them are asked for at once.
+            // A slot holds every pointer a shot's step follows: all of them are asked for at
+            // once, and of each object only the lines the step reads (the flags and motion of
+            // the body, the sphere's first line and radius, the transform's pose lines).
             const BodySlot& far = _bodies[i + prefetchFar];
-            Prefetch(far.body);
             if (far.shot != nullptr) {
-                PrefetchCollider(far.shot);
-                Prefetch(far.transform);
+                __builtin_prefetch(&far.body->_velocity);
+                __builtin_prefetch(&far.shot->center);
+                __builtin_prefetch(&far.shot->radius);
+                for (std::size_t at = 0; at < 192; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
+            } else {
+                Prefetch(far.body);
             }
         }
         if (i + prefetchNear < n) {
@@ -613,7 +624,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             const Vector3 from = c->center == Vector3(0) ? t.Position() : t.TransformPoint(c->center);
             const Vector3 s = AbsScale(t);
             const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
-            _sweeps.push_back({c, from, from + delta, r, !c->_touching.empty()});
+            _sweeps.push_back({c, from, from + delta, r, c->_touchingAny});
         }
         if (delta != Vector3(0)) {
             Transform& t = *slot.transform;
@@ -722,6 +733,7 @@ void PhysicsWorld::RunSweeps() {
                 _contacts.push_back({&self, &o, self._id, o._id});
         }
         self._touching.swap(self._touchingNext);
+        self._touchingAny = !self._touching.empty();
     }
 }
 

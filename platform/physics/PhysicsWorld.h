@@ -34,6 +34,7 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+class SphereCollider;
 class Transform;
 
 class PhysicsWorld final : public EngineService {
@@ -88,7 +89,7 @@ private:
         Rigidbody* body;
         Transform* transform;
         // Its only collider, when that is a swept sphere on the body's own object (a shot).
-        Collider* shot;
+        SphereCollider* shot;
         bool simulated;  // has a Bullet body
     };
     struct ColliderSlot {
