@@ -264,10 +264,17 @@ void PhysicsWorld::CheckFlags() {
     // otherwise every collider still hangs where the last refresh saw it.
     const bool reparented = Transform::HierarchyVersion() != _hierarchySeen;
     _hierarchySeen = Transform::HierarchyVersion();
-    for (std::size_t i = 0; i < _colliders.size(); ++i) {
-        if (i + prefetchFar < _colliders.size()) {
-            PrefetchCollider(_colliders[i + prefetchFar].collider);
+    const std::size_t n = _colliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Far ahead only the line of the flags; nearer, once those have arrived, the rest of a
+        // collider whose shape is polled below (most colliders are shots, whose shape is not).
+        if (i + prefetchFar < n) {
+            __builtin_prefetch(&_colliders[i + prefetchFar].collider->isTrigger);
             if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
+        }
+        if (i + prefetchNear < n) {
+            const Collider* ahead = _colliders[i + prefetchNear].collider;
+            if (ahead->_mode != Collider::Mode::Swept) PrefetchCollider(ahead);
         }
         Collider* c = _colliders[i].collider;
         if (c->isTrigger != c->_triggerSeen ||
