@@ -698,17 +698,39 @@ void PhysicsWorld::RunSweeps() {
         }
     } gather;
     gather.out = &_candidates;
-    for (const Sweep& s : _sweeps) {
-        Collider& self = *s.collider;
-        _candidates.clear();
+    // First every sweep's broadphase candidates, into one list. Most shots meet nothing: those
+    // leave their collider (and its object) untouched.
+    _candidates.clear();
+    _busySweeps.clear();
+    for (std::size_t i = 0; i < _sweeps.size(); ++i) {
+        const Sweep& s = _sweeps[i];
+        const std::size_t first = _candidates.size();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
         _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
-        // Most shots meet nothing: those leave their collider (and its object) untouched.
-        if (_candidates.empty() && !s.touching) continue;
+        if (_candidates.size() != first || s.touching) _busySweeps.push_back({i, first, _candidates.size()});
+    }
+    // Then the sweeps that met something, in their order. Each reads its own collider and
+    // object and those of its candidates, scattered on the heap: the ones a few sweeps ahead
+    // are asked for while this one is tested (the objects nearer, once the colliders that
+    // point to them have arrived).
+    const std::size_t n = _busySweeps.size();
+    const auto ahead = [&](std::size_t k, auto&& ask) {
+        if (k >= n) return;
+        const BusySweep& b = _busySweeps[k];
+        ask(_sweeps[b.sweep].collider);
+        for (std::size_t c = b.first; c < b.last; ++c) ask(_candidates[c].collider);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        ahead(k + prefetchNear, [](const Collider* c) { PrefetchCollider(c); });
+        ahead(k + prefetchNear / 2, [](const Collider* c) { __builtin_prefetch(&c->SceneObject().layer); });
+        const BusySweep& b = _busySweeps[k];
+        const Sweep& s = _sweeps[b.sweep];
+        Collider& self = *s.collider;
         const int layer = self.SceneObject().layer;
-        std::size_t hits = 0;
-        for (Candidate& cand : _candidates) {
+        std::size_t hits = b.first;
+        for (std::size_t c = b.first; c < b.last; ++c) {
+            Candidate& cand = _candidates[c];
             Collider& o = *cand.collider;
             if (o._attached == self._attached || !Layers::Collide(layer, o.SceneObject().layer)) continue;
             bool touch = false;
@@ -730,10 +752,11 @@ void PhysicsWorld::RunSweeps() {
             if (touch) _candidates[hits++] = cand;
         }
         // Contacts in the order the sphere meets them along its path.
-        std::sort(_candidates.begin(), _candidates.begin() + static_cast<std::ptrdiff_t>(hits),
+        const auto met = _candidates.begin() + static_cast<std::ptrdiff_t>(b.first);
+        std::sort(met, _candidates.begin() + static_cast<std::ptrdiff_t>(hits),
                   [](const Candidate& x, const Candidate& y) { return x.t < y.t; });
         self._touchingNext.clear();
-        for (std::size_t i = 0; i < hits; ++i) {
+        for (std::size_t i = b.first; i < hits; ++i) {
             Collider& o = *_candidates[i].collider;
             self._touchingNext.push_back(o._id);
             if (std::find(self._touching.begin(), self._touching.end(), o._id) == self._touching.end())

@@ -83,6 +83,13 @@ private:
         Collider* collider;
         float t;
     };
+    // A sweep that has candidates (or touched something in the last step), and where its
+    // candidates are in the step's list.
+    struct BusySweep {
+        std::size_t sweep;
+        std::size_t first;
+        std::size_t last;
+    };
     class PairFilter;
     // A body and what the per-step loops need of it without following its pointers.
     struct BodySlot {
@@ -147,6 +154,7 @@ private:
 
     std::vector<Sweep> _sweeps;
     std::vector<Candidate> _candidates;
+    std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;
     std::vector<std::uint64_t> _pairsNext;
     std::vector<Contact> _contacts;
