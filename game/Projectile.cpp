@@ -1,9 +1,10 @@
 #include "game/Projectile.h"
 
+#include "game/ProjectileClock.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
 GROWER_REGISTER_TYPE(Projectile)
@@ -23,6 +24,12 @@ void Projectile::SetDead(bool dead) {
     _isDead = dead;
     SetHooksWanted(LateFrameHook, dead);
 }
+
+Projectile::~Projectile() {
+    if (_clock != nullptr) _clock->Leave(*this);
+}
+
+float Projectile::LifeTime() const { return _clock != nullptr ? _clock->LifeTime(*this) : _lifeTime; }
 
 void Projectile::OnCreate() {
     SetDead(_isDead);
@@ -47,13 +54,27 @@ void Projectile::OnFired(platform::Vector3 position, platform::Vector3 direction
         _rb->SetVelocity(length > 1e-5f ? (direction / length) * speed : platform::Vector3(0.0f));
     }
     SetDead(false);
-    _lifeTime = _startLifeTime;
+    if (_clock != nullptr)
+        _clock->SetLifeTime(*this, _startLifeTime);
+    else
+        _lifeTime = _startLifeTime;
     _piercesLeft = _pierce;
 }
 
-void Projectile::OnPhysicsStep() {
-    _lifeTime -= platform::Time::fixedDeltaTime;
-    if (_lifeTime <= 0.0f && !_isDead) SetDead(true);
+// The life time counts down in the physics steps of a live projectile past its first frame,
+// the steps in which the engine would call its own physics step.
+void Projectile::OnEnable() {
+    if (_firstFrameSeen && _clock == nullptr)
+        platform::Engine::Current().Service<ProjectileClock>().Join(*this, _lifeTime);
+}
+
+void Projectile::OnFirstFrame() {
+    _firstFrameSeen = true;
+    OnEnable();
+}
+
+void Projectile::OnDisable() {
+    if (_clock != nullptr) _lifeTime = _clock->Leave(*this);
 }
 
 void Projectile::OnTriggerContact(platform::Collider& other) {

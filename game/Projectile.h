@@ -3,11 +3,13 @@
 // random orientation; OnFired launches it from a point along a direction. It lives for
 // `_startLifeTime` seconds of physics steps or until its first trigger contact; every
 // contact leaves a hit effect from the shared "Particle" pool at the projectile's position.
-// A dead projectile goes back to the pool that spawned it in the late frame.
+// A dead projectile goes back to the pool that spawned it in the late frame. The life time
+// is counted down by the engine's ProjectileClock while the projectile is live.
 //
 // Piercing: a projectile passes through its first `_pierce` contacts with colliders on
 // `_pierceLayers` (enemies, say) and dies at the next contact; anything on other layers
 // stops it at once. By default (0) the first contact of any kind stops it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,21 +26,27 @@ template <class T>
 class Fields;
 }  // namespace platform
 
+class ProjectileClock;
+
 class Projectile final : public platform::Component {
 public:
+    ~Projectile() override;
     static void Reflect(platform::Fields<Projectile>& f);
 
     void OnFired(platform::Vector3 position, platform::Vector3 direction, float speed);
     void OnSpawned(platform::Pool& pool) override;
 
     bool IsDead() const { return _isDead; }
-    float LifeTime() const { return _lifeTime; }
+    float LifeTime() const;
     // Contacts it may still pass through.
     int PiercesLeft() const { return _piercesLeft; }
 
 private:
+    friend class ProjectileClock;
     void OnCreate() override;
-    void OnPhysicsStep() override;
+    void OnEnable() override;
+    void OnFirstFrame() override;
+    void OnDisable() override;
     void OnTriggerContact(platform::Collider& other) override;
     void OnLateFrame() override;
     // Marks the projectile for its pool; nothing in the code calls it, content may.
@@ -47,11 +55,14 @@ private:
     void SetDead(bool dead);
 
     float _startLifeTime = 1.0f;
-    float _lifeTime = 0.0f;
+    float _lifeTime = 0.0f;  // while not counting; the clock holds it while counting
+    bool _isDead = false;
+    bool _firstFrameSeen = false;
+    ProjectileClock* _clock = nullptr;  // counting this projectile down, or nullptr
+    std::size_t _clockIndex = 0;        // its entry in the clock's list, while counting
     platform::TemplateRef _hitVfxParticle;
     platform::Ref<platform::Rigidbody> _rb;
     platform::Ref<platform::Pool> _myPool;
-    bool _isDead = false;
     std::vector<platform::Ref<platform::SceneObject>> _visuals;
     platform::Ref<platform::SceneObject> _visualTransform;
     // The "Particle" pool, shared by every projectile; found again after a scene reload.

@@ -12,12 +12,12 @@
 //  - OnDestroy: when the object or component is destroyed, if OnCreate ran;
 //  - OnApplicationQuit: when the application quits; OnSpawned: from an object pool.
 //
-// The engine calls the per-step hooks (OnPhysicsStep, OnFrame, OnLateFrame) only on
-// components whose type overrides them, when the type is known where the component is made
-// (SceneObject::AddComponent<T>, the type registry's factories); a component made any other
-// way gets every hook called, as an overriding one would. A component may also switch its
-// own per-step hooks off while it has nothing to do in them (SetHooksWanted) and on again;
-// a switched-off hook is not called, and the order of the others stays as it was.
+// The engine calls the per-step hooks (OnPhysicsStep, OnFrame, OnLateFrame) and
+// OnTriggerContact only on components whose type overrides them, when the type is known where the component
+// is made (SceneObject::AddComponent<T>, the type registry's factories); a component made any other way gets
+// every hook called, as an overriding one would. A component may also switch its own per-step hooks off while
+// it has nothing to do in them (SetHooksWanted) and on again; a switched-off hook is not called, and the
+// order of the others stays as it was.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,12 +67,24 @@ public:
     virtual void OnApplicationQuit() {}
     virtual void OnSpawned(Pool& pool) {}
 
-    // Which per-step hooks a type overrides (bits below). An override that cannot be seen
-    // from here (private, protected) counts as one.
-    enum : std::uint8_t { PhysicsStepHook = 1, FrameHook = 2, LateFrameHook = 4, AllHooks = 7 };
+    // Which per-step hooks a type overrides (bits below), and whether it overrides
+    // OnTriggerContact (a contact is delivered only to the components that take it). An
+    // override that cannot be seen from here (private, protected) counts as one.
+    enum : std::uint8_t {
+        PhysicsStepHook = 1,
+        FrameHook = 2,
+        LateFrameHook = 4,
+        AllHooks = 7,
+        TriggerContactHook = 8
+    };
     template <class T>
     static constexpr std::uint8_t HooksOf() {
-        std::uint8_t hooks = AllHooks;
+        std::uint8_t hooks = AllHooks | TriggerContactHook;
+        if constexpr (requires {
+                          requires std::is_same_v<decltype(&T::OnTriggerContact),
+                                                  void (Component::*)(Collider&)>;
+                      })
+            hooks &= ~TriggerContactHook;
         if constexpr (requires {
                           requires std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
                       })
@@ -101,19 +113,21 @@ private:
     friend class Engine;
     friend class TypeRegistry;
 
-    platform::SceneObject* _owner = nullptr;
-    std::string _typeName;
+    // The flags come first: they fill the padding at the end of Object, beside the vtable
+    // pointer, so that a per-step call on a component finds them in the line it loads anyway
+    // and the type's own fields start one word earlier.
     bool _enabled = true;
     bool _created = false;
     bool _firstFrameDone = false;
     bool _firstFrameQueued = false;
     bool _destroyed = false;
-    std::uint8_t _hooks = AllHooks;
+    std::uint8_t _hooks = AllHooks | TriggerContactHook;
     std::uint8_t _hooksOff = 0;  // switched off by SetHooksWanted
+    platform::SceneObject* _owner = nullptr;
     int _liveIndex = -1;
-    int _typeId = -1;
-    int _routineCount = 0;  // entries of the engine's routine list owned by this component  // ComponentTypes
-                            // id of the dynamic type, set when attached
+    int _typeId = -1;       // ComponentTypes id of the dynamic type, set when attached
+    int _routineCount = 0;  // entries of the engine's routine list owned by this component
+    std::string _typeName;
 };
 
 }  // namespace platform

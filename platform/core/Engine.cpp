@@ -252,6 +252,7 @@ void Engine::Tick(float frameTime) {
         _physicsAccumulator -= Time::fixedDeltaTime;
         ++_physicsSteps;
         Time::_inPhysicsStep = true;
+        _hooks.physicsStepStart.Raise();
         ForEachLive(Component::PhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
         _hooks.physicsStep.Raise();
         Time::_inPhysicsStep = false;

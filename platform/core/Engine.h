@@ -3,7 +3,8 @@
 //  1. input update (the `inputUpdate` hook: device events become action callbacks);
 //  2. pending OnFirstFrame steps;
 //  3. zero or more fixed physics steps of 0.02 s (frame time accumulated in single
-//     precision): OnPhysicsStep of every live component, then the `physicsStep` hook
+//     precision): the `physicsStepStart` hook (work done for many objects at once in place
+//     of a call on each), OnPhysicsStep of every live component, then the `physicsStep` hook
 //     (world step and trigger contacts);
 //  4. OnFrame; then routines whose time has come and the `afterFrame` hook (rx timers);
 //  5. OnLateFrame; then the `afterLateFrame` hook (what the late phase's calls leave to tidy);
@@ -82,6 +83,7 @@ public:
 
     struct Hooks {
         Notification<> inputUpdate;
+        Notification<> physicsStepStart;
         Notification<> physicsStep;
         Notification<> afterFrame;
         Notification<> afterLateFrame;

@@ -223,9 +223,11 @@ void SceneObject::TearDown() {
 }
 
 void SceneObject::SendTriggerContact(Collider& other) {
+    // Most components of a hit object (renderers, agents, colliders) take no contacts: they
+    // are skipped without a call.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
-        if (c->IsLive()) c->OnTriggerContact(other);
+        if (c->IsLive() && (c->_hooks & Component::TriggerContactHook) != 0) c->OnTriggerContact(other);
     }
 }
 

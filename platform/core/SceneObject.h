@@ -18,6 +18,15 @@ namespace platform {
 class Scene;
 
 class SceneObject final : public Object {
+    // First, in the line the object starts with (the flags in the padding at the end of
+    // Object, then the transform's parent and children): what an activation walk reads of
+    // every object below the one it switches, most of which it then leaves as they are.
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _constructed = true;
+    bool _tornDown = false;
+    platform::Transform _transform{*this};
+
 public:
     ~SceneObject() override;
 
@@ -154,14 +163,9 @@ private:
     // Moves this object and everything below it to another scene's ownership.
     void MoveToScene(platform::Scene& scene);
 
-    platform::Transform _transform{*this};
     platform::Scene* _scene;
     std::vector<std::unique_ptr<Component>> _components;
     mutable std::vector<Found> _found;  // look-up answers by type id
-    bool _activeSelf = true;
-    bool _activeInHierarchy = false;
-    bool _constructed = true;
-    bool _tornDown = false;
 };
 
 }  // namespace platform

@@ -121,13 +121,14 @@ private:
     void DetachFromParent();
     static inline std::uint64_t _hierarchyVersion = 0;
 
-    platform::SceneObject* _owner;
+    // Laid out by use: first what every move and every walk over a hierarchy touches (parent,
+    // owner, children, listeners), then the flags and the local pose beside the world
+    // position, then the rest of the world pose. Thousands of transforms move each step, and
+    // each line of one they touch is a wait for memory.
     Transform* _parent = nullptr;
+    platform::SceneObject* _owner;
     std::vector<Transform*> _children;
     std::vector<TransformListener*> _listeners;
-    Vector3 _localPosition{0, 0, 0};
-    Quaternion _localRotation{1, 0, 0, 0};
-    Vector3 _localScale{1, 1, 1};
 
     mutable bool _stale = true;
     // Every child is stale: set by a walk, cleared when a child recomputes or joins. Moving an
@@ -135,12 +136,16 @@ private:
     mutable bool _childrenStale = false;
     mutable bool _inverseFresh = false;
     mutable bool _matrixFresh = false;
+    Vector3 _localPosition{0, 0, 0};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localScale{1, 1, 1};
+    mutable Vector3 _worldPosition{0, 0, 0};
+
+    mutable Vector3 _worldScale{1, 1, 1};
+    mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable std::uint64_t _worldVersion = 0;
     mutable glm::mat4 _world{1.0f};
     mutable glm::mat4 _inverse{1.0f};
-    mutable Vector3 _worldPosition{0, 0, 0};
-    mutable Quaternion _worldRotation{1, 0, 0, 0};
-    mutable Vector3 _worldScale{1, 1, 1};
 };
 
 }  // namespace platform

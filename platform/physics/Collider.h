@@ -40,6 +40,18 @@ public:
     static void Reflect(Fields<Collider>& f);
 
     bool isTrigger = false;
+
+private:
+    // What every step reads of a collider shares one cache line with isTrigger and center:
+    // the step's passes over thousands of colliders then wait for one line of each, not for
+    // the whole object (PhysicsWorld asks for that line ahead).
+    friend class PhysicsWorld;
+    enum class Mode : std::uint8_t { None, Static, Kinematic, Swept, Body };
+    Mode _mode = Mode::None;
+    bool _triggerSeen = false;
+    bool _touchingAny = false;  // _touching is not empty
+
+public:
     Vector3 center{0, 0, 0};
 
     // The live rigid body on this object or the nearest parent that has one; nullptr if none.
@@ -54,31 +66,26 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-
-    enum class Mode { None, Static, Kinematic, Swept, Body };
-
     void OnTransformChanged(platform::Transform& t) override;
 
-    PhysicsWorld* _world = nullptr;
     std::uint32_t _id = 0;  // fresh on every registration, so a re-enabled collider starts over
     int _index = -1;        // slot in the world's collider list
+    // The next line: what a sweep that meets this collider reads of it.
     Rigidbody* _attached = nullptr;
-    platform::Transform* _parentSeen = nullptr;
-    Mode _mode = Mode::None;
-    bool _dirty = false;
-    bool _moved = false;        // listed in the world's moved colliders
-    std::size_t _listedAt = 0;  // its place in the world's dirty list, while _dirty
-    std::size_t _movedAt = 0;   // its place in the world's moved list, while _moved
-    bool _triggerSeen = false;
-    std::uint64_t _syncedVersion = 0;
-    Vector3 _builtParams{0, 0, 0};
-    Vector3 _builtScale{0, 0, 0};
     // World-space geometry as last synced: centre, rotation, and size (sphere: radius in x;
     // box: half extents; capsule: radius in x, half the length of its inner segment in y).
     Vector3 _geomCenter{0, 0, 0};
     Quaternion _geomRotation{1, 0, 0, 0};
     Vector3 _geomSize{0, 0, 0};
+    PhysicsWorld* _world = nullptr;
+    platform::Transform* _parentSeen = nullptr;
+    bool _dirty = false;
+    bool _moved = false;        // listed in the world's moved colliders
+    std::size_t _listedAt = 0;  // its place in the world's dirty list, while _dirty
+    std::size_t _movedAt = 0;   // its place in the world's moved list, while _moved
+    std::uint64_t _syncedVersion = 0;
+    Vector3 _builtParams{0, 0, 0};
+    Vector3 _builtScale{0, 0, 0};
     std::unique_ptr<btCollisionShape> _shape;
     std::unique_ptr<btCollisionObject> _object;
     // Swept colliders: ids of the colliders touched in the previous step, and this step's.

@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/SweepTest.h"
 
 namespace platform {
@@ -137,6 +138,7 @@ void PhysicsWorld::Add(Collider& c) {
     c._mode = Collider::Mode::None;
     c._attached = nullptr;
     c._touching.clear();
+    c._touchingAny = false;
     MarkDirty(c);
 }
 
@@ -155,6 +157,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c._shape.reset();
     c._mode = Collider::Mode::None;
     c._touching.clear();
+    c._touchingAny = false;
     const int i = c._index;
     _colliders[i] = _colliders.back();
     _colliders[i].collider->_index = i;
@@ -261,10 +264,17 @@ void PhysicsWorld::CheckFlags() {
     // otherwise every collider still hangs where the last refresh saw it.
     const bool reparented = Transform::HierarchyVersion() != _hierarchySeen;
     _hierarchySeen = Transform::HierarchyVersion();
-    for (std::size_t i = 0; i < _colliders.size(); ++i) {
-        if (i + prefetchFar < _colliders.size()) {
-            PrefetchCollider(_colliders[i + prefetchFar].collider);
+    const std::size_t n = _colliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Far ahead only the line of the flags; nearer, once those have arrived, the rest of a
+        // collider whose shape is polled below (most colliders are shots, whose shape is not).
+        if (i + prefetchFar < n) {
+            __builtin_prefetch(&_colliders[i + prefetchFar].collider->isTrigger);
             if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
+        }
+        if (i + prefetchNear < n) {
+            const Collider* ahead = _colliders[i + prefetchNear].collider;
+            if (ahead->_mode != Collider::Mode::Swept) PrefetchCollider(ahead);
         }
         Collider* c = _colliders[i].collider;
         if (c->isTrigger != c->_triggerSeen ||
@@ -357,7 +367,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
     BodySlot& slot = _bodies[rb._index];
     slot.simulated = rb._body != nullptr;
-    Collider* only = rb._colliders.size() == 1 ? rb._colliders[0] : nullptr;
+    // The shot's sphere is read without a virtual call: only a SphereCollider takes this path.
+    auto* only = rb._colliders.size() == 1 ? dynamic_cast<SphereCollider*>(rb._colliders[0]) : nullptr;
     slot.shot = rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
                         only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
                     ? only
@@ -402,6 +413,7 @@ bool PhysicsWorld::BuildShape(Collider& c) {
 void PhysicsWorld::RebuildCollider(Collider& c) {
     RemoveObject(c);
     c._touching.clear();
+    c._touchingAny = false;
     Rigidbody* rb = c._attached;
     Collider::Mode mode = Collider::Mode::Static;
     if (rb != nullptr) {
@@ -546,7 +558,7 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     // The common case of the loop below, for a body whose one collider is a swept sphere on
     // its own object: the same arithmetic in the same order, reached without the lists.
     Rigidbody& rb = *slot.body;
-    Collider& c = *slot.shot;
+    SphereCollider& c = *slot.shot;
     Transform& t = *slot.transform;
     Vector3 v = rb._velocity;
     if (rb.useGravity) v += _gravity * dt;
@@ -556,8 +568,8 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     const Vector3 delta = v * dt;
     const Vector3 from = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
     const Vector3 s = AbsScale(t);
-    const float r = std::max(c.ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
-    _sweeps.push_back({&c, from, from + delta, r, !c._touching.empty()});
+    const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
+    _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
     if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
 }
 
@@ -566,12 +578,18 @@ void PhysicsWorld::MoveBodies(float dt) {
     const std::size_t n = _bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n) {
-            // A slot holds every pointer a shot's step follows: all of them are asked for at once.
+            // A slot holds every pointer a shot's step follows: all of them are asked for at
+            // once, and of each object only the lines the step reads (the flags and motion of
+            // the body, the sphere's first line and radius, the transform's pose lines).
             const BodySlot& far = _bodies[i + prefetchFar];
-            Prefetch(far.body);
             if (far.shot != nullptr) {
-                PrefetchCollider(far.shot);
-                Prefetch(far.transform);
+                __builtin_prefetch(&far.body->_velocity);
+                __builtin_prefetch(&far.shot->center);
+                __builtin_prefetch(&far.shot->radius);
+                for (std::size_t at = 0; at < 192; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
+            } else {
+                Prefetch(far.body);
             }
         }
         if (i + prefetchNear < n) {
@@ -613,7 +631,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             const Vector3 from = c->center == Vector3(0) ? t.Position() : t.TransformPoint(c->center);
             const Vector3 s = AbsScale(t);
             const float r = std::max(c->ShapeParams().x * std::max({s.x, s.y, s.z}), minSize);
-            _sweeps.push_back({c, from, from + delta, r, !c->_touching.empty()});
+            _sweeps.push_back({c, from, from + delta, r, c->_touchingAny});
         }
         if (delta != Vector3(0)) {
             Transform& t = *slot.transform;
@@ -680,17 +698,39 @@ void PhysicsWorld::RunSweeps() {
         }
     } gather;
     gather.out = &_candidates;
-    for (const Sweep& s : _sweeps) {
-        Collider& self = *s.collider;
-        _candidates.clear();
+    // First every sweep's broadphase candidates, into one list. Most shots meet nothing: those
+    // leave their collider (and its object) untouched.
+    _candidates.clear();
+    _busySweeps.clear();
+    for (std::size_t i = 0; i < _sweeps.size(); ++i) {
+        const Sweep& s = _sweeps[i];
+        const std::size_t first = _candidates.size();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
         _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
-        // Most shots meet nothing: those leave their collider (and its object) untouched.
-        if (_candidates.empty() && !s.touching) continue;
+        if (_candidates.size() != first || s.touching) _busySweeps.push_back({i, first, _candidates.size()});
+    }
+    // Then the sweeps that met something, in their order. Each reads its own collider and
+    // object and those of its candidates, scattered on the heap: the ones a few sweeps ahead
+    // are asked for while this one is tested (the objects nearer, once the colliders that
+    // point to them have arrived).
+    const std::size_t n = _busySweeps.size();
+    const auto ahead = [&](std::size_t k, auto&& ask) {
+        if (k >= n) return;
+        const BusySweep& b = _busySweeps[k];
+        ask(_sweeps[b.sweep].collider);
+        for (std::size_t c = b.first; c < b.last; ++c) ask(_candidates[c].collider);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        ahead(k + prefetchNear, [](const Collider* c) { PrefetchCollider(c); });
+        ahead(k + prefetchNear / 2, [](const Collider* c) { __builtin_prefetch(&c->SceneObject().layer); });
+        const BusySweep& b = _busySweeps[k];
+        const Sweep& s = _sweeps[b.sweep];
+        Collider& self = *s.collider;
         const int layer = self.SceneObject().layer;
-        std::size_t hits = 0;
-        for (Candidate& cand : _candidates) {
+        std::size_t hits = b.first;
+        for (std::size_t c = b.first; c < b.last; ++c) {
+            Candidate& cand = _candidates[c];
             Collider& o = *cand.collider;
             if (o._attached == self._attached || !Layers::Collide(layer, o.SceneObject().layer)) continue;
             bool touch = false;
@@ -712,16 +752,18 @@ void PhysicsWorld::RunSweeps() {
             if (touch) _candidates[hits++] = cand;
         }
         // Contacts in the order the sphere meets them along its path.
-        std::sort(_candidates.begin(), _candidates.begin() + static_cast<std::ptrdiff_t>(hits),
+        const auto met = _candidates.begin() + static_cast<std::ptrdiff_t>(b.first);
+        std::sort(met, _candidates.begin() + static_cast<std::ptrdiff_t>(hits),
                   [](const Candidate& x, const Candidate& y) { return x.t < y.t; });
         self._touchingNext.clear();
-        for (std::size_t i = 0; i < hits; ++i) {
+        for (std::size_t i = b.first; i < hits; ++i) {
             Collider& o = *_candidates[i].collider;
             self._touchingNext.push_back(o._id);
             if (std::find(self._touching.begin(), self._touching.end(), o._id) == self._touching.end())
                 _contacts.push_back({&self, &o, self._id, o._id});
         }
         self._touching.swap(self._touchingNext);
+        self._touchingAny = !self._touching.empty();
     }
 }
 

@@ -34,6 +34,7 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+class SphereCollider;
 class Transform;
 
 class PhysicsWorld final : public EngineService {
@@ -82,13 +83,20 @@ private:
         Collider* collider;
         float t;
     };
+    // A sweep that has candidates (or touched something in the last step), and where its
+    // candidates are in the step's list.
+    struct BusySweep {
+        std::size_t sweep;
+        std::size_t first;
+        std::size_t last;
+    };
     class PairFilter;
     // A body and what the per-step loops need of it without following its pointers.
     struct BodySlot {
         Rigidbody* body;
         Transform* transform;
         // Its only collider, when that is a swept sphere on the body's own object (a shot).
-        Collider* shot;
+        SphereCollider* shot;
         bool simulated;  // has a Bullet body
     };
     struct ColliderSlot {
@@ -146,6 +154,7 @@ private:
 
     std::vector<Sweep> _sweeps;
     std::vector<Candidate> _candidates;
+    std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;
     std::vector<std::uint64_t> _pairsNext;
     std::vector<Contact> _contacts;

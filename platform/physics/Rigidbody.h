@@ -11,6 +11,7 @@
 //   moved by the world directly; its trigger spheres are swept along the path of each step
 //   (the fast small bodies: projectiles).
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,22 @@ public:
 
     bool isKinematic = false;
     bool useGravity = true;
+
+private:
+    friend class PhysicsWorld;
+    enum class Mode : std::uint8_t { None, Kinematic, Moved, Dynamic };
+    // Beside the flags and the mass, in one cache line: what a moved body's step reads.
+    Mode _mode = Mode::None;
+    bool _kinematicSeen = false;
+
+public:
     float mass = 1.0f;
 
+private:
+    Vector3 _velocity{0, 0, 0};
+    Vector3 _force{0, 0, 0};
+
+public:
     Vector3 Velocity() const { return _velocity; }
     void SetVelocity(const Vector3& v) { _velocity = v; }
     // Adds a force (mass x units / s^2) applied over the next physics step.
@@ -49,22 +64,14 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-
-    enum class Mode { None, Kinematic, Moved, Dynamic };
-
     void OnTransformChanged(platform::Transform& t) override;
 
     PhysicsWorld* _world = nullptr;
     int _index = -1;
-    Mode _mode = Mode::None;
     bool _dirty = false;
-    bool _moved = false;        // listed in the world's moved bodies
-    std::size_t _listedAt = 0;  // its place in the world's dirty list, while _dirty
-    std::size_t _movedAt = 0;   // its place in the world's moved list, while _moved
-    bool _kinematicSeen = false;
-    Vector3 _velocity{0, 0, 0};
-    Vector3 _force{0, 0, 0};
+    bool _moved = false;                // listed in the world's moved bodies
+    std::size_t _listedAt = 0;          // its place in the world's dirty list, while _dirty
+    std::size_t _movedAt = 0;           // its place in the world's moved list, while _moved
     std::vector<Collider*> _colliders;  // live colliders attached to this body
     Collider* _bodyCollider = nullptr;  // the shape of a simulated body
     std::uint64_t _syncedVersion = 0;

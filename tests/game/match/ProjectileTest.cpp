@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ProjectileClock.h"
+#include "platform/core/Time.h"
 #include "platform/physics/SphereCollider.h"
 #include "tests/game/match/MatchWorld.h"
 #include "tests/support/CaseName.h"
@@ -97,6 +99,47 @@ TEST_F(ProjectileTest, EverySpawnShowsExactlyOneLookAndReusesTheObject) {
     }
     for (int k = 0; k < 3; ++k) EXPECT_GT(seen[k], 0) << k;
     EXPECT_EQ(w.projectilesMade, 1);
+}
+
+// The life time counts the physics steps the projectile is live in, one subtraction each in
+// single precision, whether it is switched off, destroyed or re-used in between.
+TEST_F(ProjectileTest, ASwitchedOffProjectileKeepsTheLifeItHadLeft) {
+    Projectile& p = Launch({0.0f, 50.0f, 0.0f});
+    const auto after = [](int steps) {
+        float life = 1.0f;
+        for (int i = 0; i < steps; ++i) life -= platform::Time::fixedDeltaTime;
+        return life;
+    };
+    w.Tick(10);
+    EXPECT_EQ(p.LifeTime(), after(10));
+    p.SceneObject().SetActive(false);
+    w.Tick(20);
+    EXPECT_EQ(p.LifeTime(), after(10)) << "not counted while off";
+    p.SceneObject().SetActive(true);
+    w.Tick(40);
+    EXPECT_EQ(p.LifeTime(), after(50));
+    EXPECT_FALSE(p.IsDead());
+    w.Tick();
+    EXPECT_TRUE(p.IsDead()) << "the 51st step it was live in";
+    EXPECT_EQ(p.LifeTime(), after(51));
+}
+
+TEST_F(ProjectileTest, AProjectileDestroyedInFlightStopsBeingCounted) {
+    Projectile& first = Launch({0.0f, 50.0f, 0.0f});
+    Projectile& second = Launch({1.0f, 50.0f, 0.0f});
+    w.Tick(3);
+    const ProjectileClock* clock = w.engine.FindService<ProjectileClock>();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_EQ(clock->Count(), 2u);
+    platform::SceneObject::Destroy(&first.SceneObject());
+    w.Tick();
+    EXPECT_EQ(clock->Count(), 1u);
+    // The one left still counts on its own entry.
+    w.Tick(46);
+    EXPECT_FALSE(second.IsDead());
+    w.Tick();
+    EXPECT_FALSE(second.SceneObject().ActiveSelf());
+    EXPECT_EQ(clock->Count(), 0u);
 }
 
 TEST_F(ProjectileTest, AReusedProjectileStartsItsLifeAgain) {

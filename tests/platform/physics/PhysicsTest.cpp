@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
@@ -196,6 +197,79 @@ TEST_F(PhysicsTest, ContactHandlerThatDisablesItsObjectCancelsItsLaterContacts) 
     EXPECT_EQ(Rec(p).contacts[0].other, &near);
     EXPECT_TRUE(Rec(far).contacts.empty());
     EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 2);
+}
+
+// Contacts reach every component that takes them, however its override is declared and
+// however the component was made; the object's other components are passed over.
+struct PrivateReceiver final : Component {
+    int count = 0;
+
+private:
+    void OnTriggerContact(Collider&) override { ++count; }
+};
+struct ReceiverCase {
+    std::string name;
+    std::function<std::function<int()>(SceneObject&)> add;  // answers how to read its count
+};
+class ReceiverTest : public PhysicsTest, public ::testing::WithParamInterface<ReceiverCase> {};
+
+TEST_P(ReceiverTest, EveryComponentThatTakesContactsGetsEachOnce) {
+    SceneObject& p = Projectile({0, 0, 0});
+    auto& target = Trigger<SphereCollider>({0, 0, 4.4f});
+    target.radius = 0.2f;
+    const std::function<int()> count = GetParam().add(target.SceneObject());
+    Steps(30);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(Rec(target).contacts.size(), 1u) << "the recorder beside it too";
+    EXPECT_EQ(Rec(p).contacts.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReceiverTest,
+    ::testing::Values(ReceiverCase{"PublicOverride",
+                                   [](SceneObject& o) -> std::function<int()> {
+                                       auto* r = &o.AddComponent<ContactRecorder>();
+                                       return [r] { return static_cast<int>(r->contacts.size()); };
+                                   }},
+                      ReceiverCase{"PrivateOverride",
+                                   [](SceneObject& o) -> std::function<int()> {
+                                       auto* r = &o.AddComponent<PrivateReceiver>();
+                                       return [r] { return r->count; };
+                                   }},
+                      ReceiverCase{"MadeWithoutItsType",
+                                   [](SceneObject& o) -> std::function<int()> {
+                                       auto made = std::make_unique<ContactRecorder>();
+                                       auto* r = made.get();
+                                       o.AddComponent(std::unique_ptr<Component>(std::move(made)));
+                                       return [r] { return static_cast<int>(r->contacts.size()); };
+                                   }}),
+    testsupport::CaseName());
+
+// A sphere of a collider class of its own (not SphereCollider) on a flying body is swept as
+// any trigger sphere is, its radius read through the class.
+struct Ball final : Collider {
+    float size = 0.1f;
+    ColliderShape Shape() const override { return ColliderShape::Sphere; }
+    Vector3 ShapeParams() const override { return {size, 0, 0}; }
+};
+
+TEST_F(PhysicsTest, ASphereOfAnotherColliderClassFliesSweptToo) {
+    SceneObject& shot = SceneObject::Create("Shot");
+    auto& rb = shot.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 40});
+    auto& ball = shot.AddComponent<Ball>();
+    ball.isTrigger = true;
+    ball.size = 0.25f;
+    shot.AddComponent<ContactRecorder>();
+    // 0.4 off the path: only a sphere as wide as the ball's own radius reaches it.
+    auto& target = Trigger<SphereCollider>({0, 0.4f, 4.4f});
+    target.radius = 0.2f;
+    Steps(30);
+    ASSERT_EQ(Rec(shot).contacts.size(), 1u);
+    EXPECT_EQ(Rec(shot).contacts[0].step, 6);
+    EXPECT_EQ(engine.Service<PhysicsWorld>().BroadphaseObjectCount(), 1) << "swept, not a broadphase object";
+    EXPECT_NEAR(shot.Transform().Position().z, 24.0f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, StayingInsideReportsOnceAndReEnteringAgain) {
