@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <glm/geometric.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
