@@ -115,8 +115,8 @@ function(grower_add_test name)
     GROWER_ASSETS_DIR="${GROWER_ASSETS_DIR}"
     GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   # The optimised build runs the suite against libraries at -O3; the test code itself is made at
-  # -O1, which takes two thirds of the time to compile (the tests' own code is most of the build).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1> ${GROWER_TEST_CODE_FLAGS})
+  # -Og, which takes half the time to compile (the tests' own code is most of the build).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Og> ${GROWER_TEST_CODE_FLAGS})
 
   set(serial FALSE)
   if(T_SERIAL)
