@@ -1,5 +1,8 @@
 #include "platform/assets/ReadContext.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
@@ -8,26 +11,35 @@ namespace platform {
 ReadContext::ReadContext(std::string file, bool allowReferences)
     : _file(std::move(file)), _allowReferences(allowReferences) {}
 
+// The path lives in one buffer that grows and shrinks with the scopes: a read enters a
+// scope for every key and index it visits, and building a string for each would cost more
+// than the read itself.
 void ReadContext::Push(std::string_view key) {
-    std::string s;
-    if (!_segments.empty()) s = ".";
+    _marks.push_back(_path.size());
+    if (_marks.size() > 1) _path += '.';
     // Keys come from the file: a huge one would make every warning under it huge.
-    s += JsonLimits::Cut(key, 64);
-    _segments.push_back(std::move(s));
+    if (key.size() <= maxKeyChars)
+        _path += key;
+    else
+        _path += JsonLimits::Cut(key, maxKeyChars);
 }
 
-void ReadContext::PushIndex(std::size_t index) { _segments.push_back("[" + std::to_string(index) + "]"); }
+void ReadContext::PushIndex(std::size_t index) {
+    _marks.push_back(_path.size());
+    char digits[24];
+    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), index);
+    _path += '[';
+    _path.append(digits, end);
+    _path += ']';
+}
 
 void ReadContext::Pop() {
-    if (!_segments.empty()) _segments.pop_back();
+    if (_marks.empty()) return;
+    _path.resize(_marks.back());
+    _marks.pop_back();
 }
 
-std::string ReadContext::Path() const {
-    if (_pathOverride) return *_pathOverride;
-    std::string out;
-    for (const auto& s : _segments) out += s;
-    return out;
-}
+std::string ReadContext::Path() const { return _pathOverride ? *_pathOverride : _path; }
 
 void ReadContext::Warn(std::string_view message) {
     ++_warnings;

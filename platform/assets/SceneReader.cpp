@@ -63,7 +63,7 @@ const TypeInfo* EntryType(const nlohmann::json& j, ReadContext& ctx) {
         ctx.Warn("a component needs a \"type\" name");
         return nullptr;
     }
-    const std::string name = type->get<std::string>();
+    const std::string& name = type->get_ref<const std::string&>();
     const TypeInfo* info = TypeRegistry::Find(name);
     if (info == nullptr) ctx.Warn("unknown component type \"" + name + "\"");
     return info;
@@ -85,7 +85,7 @@ void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
     if (info == nullptr) return;
     if (info->category != TypeInfo::Category::Component)
         return ctx.Warn("\"" + info->name + "\" is not a component type");
-    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(info->name);
+    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(*info);
     if (!made) return ctx.Warn("\"" + info->name + "\" cannot be made from a file (no default constructor)");
     ReadEntryFields(j, *info, o.AddComponent(std::move(made)), ctx);
 }

@@ -48,9 +48,13 @@ const TypeInfo* TypeRegistry::Of(const std::type_index& type) {
 
 std::unique_ptr<Component> TypeRegistry::CreateComponent(const std::string& name) {
     const TypeInfo* info = Find(name);
-    if (info == nullptr || !info->createComponent) return nullptr;
-    std::unique_ptr<Component> c = info->createComponent();
-    c->_typeName = info->name;
+    return info == nullptr ? nullptr : CreateComponent(*info);
+}
+
+std::unique_ptr<Component> TypeRegistry::CreateComponent(const TypeInfo& info) {
+    if (!info.createComponent) return nullptr;
+    std::unique_ptr<Component> c = info.createComponent();
+    c->_typeName = info.name;
     return c;
 }
 

@@ -70,6 +70,8 @@ public:
 
     // A new component of a registered component type (its TypeName set), or nullptr.
     static std::unique_ptr<Component> CreateComponent(const std::string& name);
+    // The same for a type already looked up (nullptr when it has no default constructor).
+    static std::unique_ptr<Component> CreateComponent(const TypeInfo& info);
 
     // Calls a declared method of the component's dynamic type by name; false when the type
     // is unregistered or has no such method.
