@@ -9,7 +9,11 @@
 namespace platform {
 
 ReadContext::ReadContext(std::string file, bool allowReferences)
-    : _file(std::move(file)), _allowReferences(allowReferences) {}
+    : _file(std::move(file)), _allowReferences(allowReferences) {
+    // Room for the paths of ordinary files, so that a read seldom grows them.
+    _path.reserve(96);
+    _marks.reserve(16);
+}
 
 // The path lives in one buffer that grows and shrinks with the scopes: a read enters a
 // scope for every key and index it visits, and building a string for each would cost more
