@@ -1,33 +1,49 @@
 #include "platform/assets/ReadContext.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 
 ReadContext::ReadContext(std::string file, bool allowReferences)
-    : _file(std::move(file)), _allowReferences(allowReferences) {}
-
-void ReadContext::Push(std::string_view key) {
-    std::string s;
-    if (!_segments.empty()) s = ".";
-    // Keys come from the file: a huge one would make every warning under it huge.
-    s += JsonLimits::Cut(key, 64);
-    _segments.push_back(std::move(s));
+    : _file(std::move(file)), _allowReferences(allowReferences) {
+    // Room for the paths of ordinary files, so that a read seldom grows them.
+    _path.reserve(96);
+    _marks.reserve(16);
 }
 
-void ReadContext::PushIndex(std::size_t index) { _segments.push_back("[" + std::to_string(index) + "]"); }
+// The path lives in one buffer that grows and shrinks with the scopes: a read enters a
+// scope for every key and index it visits, and building a string for each would cost more
+// than the read itself.
+void ReadContext::Push(std::string_view key) {
+    _marks.push_back(_path.size());
+    if (_marks.size() > 1) _path += '.';
+    // Keys come from the file: a huge one would make every warning under it huge.
+    if (key.size() <= maxKeyChars)
+        _path += key;
+    else
+        _path += JsonLimits::Cut(key, maxKeyChars);
+}
+
+void ReadContext::PushIndex(std::size_t index) {
+    _marks.push_back(_path.size());
+    char digits[24];
+    const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), index);
+    _path += '[';
+    _path.append(digits, end);
+    _path += ']';
+}
 
 void ReadContext::Pop() {
-    if (!_segments.empty()) _segments.pop_back();
+    if (_marks.empty()) return;
+    _path.resize(_marks.back());
+    _marks.pop_back();
 }
 
-std::string ReadContext::Path() const {
-    if (_pathOverride) return *_pathOverride;
-    std::string out;
-    for (const auto& s : _segments) out += s;
-    return out;
-}
+std::string ReadContext::Path() const { return _pathOverride ? *_pathOverride : _path; }
 
 void ReadContext::Warn(std::string_view message) {
     ++_warnings;

@@ -65,7 +65,10 @@ public:
 private:
     std::string _file;
     bool _allowReferences;
-    std::vector<std::string> _segments;
+    static constexpr std::size_t maxKeyChars = 64;
+    // The path so far, and where each open scope's part of it starts.
+    std::string _path;
+    std::vector<std::size_t> _marks;
     std::optional<std::string> _pathOverride;
     int _warnings = 0;
     std::unordered_map<std::int64_t, SceneObject*> _objects;

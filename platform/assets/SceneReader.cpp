@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/ProjectSettings.h"
@@ -28,6 +30,17 @@ bool KnownTag(const std::string& tag) {
     if (settings.path.empty()) return true;  // no project settings: nothing to check against
     return std::find(std::begin(builtInTags), std::end(builtInTags), tag) != std::end(builtInTags) ||
            settings.HasTag(tag);
+}
+
+struct ParsedScene {
+    std::string text;
+    nlohmann::json json;
+};
+
+// Scene files by full file name, with the text they were parsed from.
+std::unordered_map<std::string, std::shared_ptr<const ParsedScene>>& ParsedScenes() {
+    static std::unordered_map<std::string, std::shared_ptr<const ParsedScene>> cache;
+    return cache;
 }
 
 void ReadTransform(const nlohmann::json& j, Transform& t, ReadContext& ctx) {
@@ -63,7 +76,7 @@ const TypeInfo* EntryType(const nlohmann::json& j, ReadContext& ctx) {
         ctx.Warn("a component needs a \"type\" name");
         return nullptr;
     }
-    const std::string name = type->get<std::string>();
+    const std::string& name = type->get_ref<const std::string&>();
     const TypeInfo* info = TypeRegistry::Find(name);
     if (info == nullptr) ctx.Warn("unknown component type \"" + name + "\"");
     return info;
@@ -85,7 +98,7 @@ void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
     if (info == nullptr) return;
     if (info->category != TypeInfo::Category::Component)
         return ctx.Warn("\"" + info->name + "\" is not a component type");
-    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(info->name);
+    std::unique_ptr<Component> made = TypeRegistry::CreateComponent(*info);
     if (!made) return ctx.Warn("\"" + info->name + "\" cannot be made from a file (no default constructor)");
     ReadEntryFields(j, *info, o.AddComponent(std::move(made)), ctx);
 }
@@ -284,12 +297,29 @@ bool SceneReader::ReadText(const std::string& text, const std::string& fileName,
 }
 
 bool SceneReader::ReadFile(const std::string& path, Scene& scene) {
+    const std::string file = AssetFile(path);
     std::string text;
-    if (!AtomicFile::Read(AssetFile(path), text)) {
+    if (!AtomicFile::Read(file, text)) {
         Log::Error(path + ": scene file not found");
         return false;
     }
-    return ReadText(text, path, scene);
+    // The game reads its main scene again at every level: the text is compared with what
+    // was parsed last time, so an edited file is always parsed afresh.
+    auto& cache = ParsedScenes();
+    std::shared_ptr<const ParsedScene> parsed;
+    if (auto it = cache.find(file); it != cache.end() && it->second->text == text) parsed = it->second;
+    if (!parsed) {
+        auto fresh = std::make_shared<ParsedScene>();
+        if (std::string error; !SceneReader::ParseJson(text, fresh->json, error)) {
+            cache.erase(file);
+            Log::Error(path + ": not valid JSON: " + error);
+            return false;
+        }
+        fresh->text = std::move(text);
+        parsed = fresh;
+        cache.insert_or_assign(file, std::move(fresh));
+    }
+    return ReadJson(parsed->json, path, scene);
 }
 
 }  // namespace platform

@@ -87,13 +87,14 @@ SceneObject* BuildDerived(const std::string& path, const nlohmann::json& json, S
         Log::Error(prefix + "expected a template path");
         return nullptr;
     }
-    const std::string basePath = base.get<std::string>();
-    std::vector<std::string> chain = BaseChain();
-    chain.push_back(path);
-    if (auto from = std::find(chain.begin(), chain.end(), basePath); from != chain.end()) {
+    const std::string& basePath = base.get_ref<const std::string&>();
+    // The chain so far and this file: a base already on it is a cycle.
+    const std::vector<std::string>& chain = BaseChain();
+    if (auto from = std::find(chain.begin(), chain.end(), basePath);
+        from != chain.end() || basePath == path) {
         std::string cycle;
         for (auto it = from; it != chain.end(); ++it) cycle += *it + " -> ";
-        Log::Error(prefix + "the bases form a cycle: " + cycle + basePath);
+        Log::Error(prefix + "the bases form a cycle: " + cycle + path + " -> " + basePath);
         return nullptr;
     }
     BaseChainEntry entry(path);

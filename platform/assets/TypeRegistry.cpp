@@ -9,6 +9,9 @@ struct Registry {
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::unordered_map<std::string, TypeInfo*> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
+    // Registered types found before, by the address of their type_info: every component
+    // read or injected asks for its type, and this spares hashing the type's name again.
+    std::unordered_map<const std::type_info*, TypeInfo*> byAddress;
 };
 // Made on first use: registrations run during static initialisation of other files.
 Registry& TheRegistry() {
@@ -46,11 +49,24 @@ const TypeInfo* TypeRegistry::Of(const std::type_index& type) {
     return it == r.byType.end() ? nullptr : it->second;
 }
 
+const TypeInfo* TypeRegistry::Of(const std::type_info& type) {
+    Registry& r = TheRegistry();
+    if (auto hit = r.byAddress.find(&type); hit != r.byAddress.end()) return hit->second;
+    auto it = r.byType.find(std::type_index(type));
+    if (it == r.byType.end()) return nullptr;  // not remembered: it may be registered later
+    r.byAddress.emplace(&type, it->second);
+    return it->second;
+}
+
 std::unique_ptr<Component> TypeRegistry::CreateComponent(const std::string& name) {
     const TypeInfo* info = Find(name);
-    if (info == nullptr || !info->createComponent) return nullptr;
-    std::unique_ptr<Component> c = info->createComponent();
-    c->_typeName = info->name;
+    return info == nullptr ? nullptr : CreateComponent(*info);
+}
+
+std::unique_ptr<Component> TypeRegistry::CreateComponent(const TypeInfo& info) {
+    if (!info.createComponent) return nullptr;
+    std::unique_ptr<Component> c = info.createComponent();
+    c->_typeName = info.name;
     return c;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/assets/DataAsset.h"
@@ -60,16 +61,19 @@ public:
     // nullptr when no type has this name.
     static const TypeInfo* Find(const std::string& name);
     static const TypeInfo* Of(const std::type_index& type);
+    static const TypeInfo* Of(const std::type_info& type);
     template <class T>
     static const TypeInfo* Of() {
-        return Of(std::type_index(typeid(T)));
+        return Of(typeid(T));
     }
     // The TypeInfo of an object's dynamic type (nullptr when unregistered).
-    static const TypeInfo* Of(const Component& c) { return Of(std::type_index(typeid(c))); }
-    static const TypeInfo* Of(const DataAsset& a) { return Of(std::type_index(typeid(a))); }
+    static const TypeInfo* Of(const Component& c) { return Of(typeid(c)); }
+    static const TypeInfo* Of(const DataAsset& a) { return Of(typeid(a)); }
 
     // A new component of a registered component type (its TypeName set), or nullptr.
     static std::unique_ptr<Component> CreateComponent(const std::string& name);
+    // The same for a type already looked up (nullptr when it has no default constructor).
+    static std::unique_ptr<Component> CreateComponent(const TypeInfo& info);
 
     // Calls a declared method of the component's dynamic type by name; false when the type
     // is unregistered or has no such method.

@@ -13,11 +13,22 @@ std::unordered_map<std::type_index, int>& Ids() {
     static std::unordered_map<std::type_index, int> ids;
     return ids;
 }
+
+// Every component added asks for its type's id: the same type_info object (the usual case)
+// is found by its address, without hashing the type's name again.
+std::unordered_map<const std::type_info*, int>& IdsByAddress() {
+    static std::unordered_map<const std::type_info*, int> ids;
+    return ids;
+}
+
 }  // namespace
 
 int ComponentTypes::IdOf(const std::type_info& type) {
+    auto& known = IdsByAddress();
+    if (auto hit = known.find(&type); hit != known.end()) return hit->second;
     auto& ids = Ids();
     const auto [it, added] = ids.emplace(std::type_index(type), static_cast<int>(ids.size()));
+    known.emplace(&type, it->second);
     return it->second;
 }
 

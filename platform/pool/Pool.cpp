@@ -123,6 +123,13 @@ int Pool::Preload(const TemplateRef& templateRef, int count) {
     Entry& entry = EntryFor(templateRef);
     std::erase_if(entry.available,
                   [](const Ref<platform::SceneObject>& r) { return !r || r->DestroyRequested(); });
+    if (count > 0) {
+        const std::size_t wanted = static_cast<std::size_t>(count);
+        if (wanted > entry.available.size()) {
+            entry.available.reserve(wanted);
+            entry.instances.reserve(entry.instances.size() + (wanted - entry.available.size()));
+        }
+    }
     int made = 0;
     while (static_cast<int>(entry.available.size()) < count) {
         platform::SceneObject* o = MakeInstance(entry);

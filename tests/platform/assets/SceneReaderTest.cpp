@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/assets/SceneReader.h"
@@ -8,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "tests/platform/assets/AssetsFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 
@@ -136,6 +138,52 @@ TEST_F(SceneReaderTest, ProblemsAreLoggedWithFileAndPathAndTheRestLoads) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->_label, "still here");
     EXPECT_EQ(a->Components().size(), 2u);
+}
+
+// Reading a file again gives the same objects and the same warnings, and a file that
+// changed between reads loads as it is now (a broken edit fails, a mended one loads).
+TEST_F(SceneReaderTest, AFileReadAgainLoadsAsItIsNow) {
+    const testsupport::TempDir dir("scene-reread");
+    const std::string file = (dir.Path() / "Level.json").string();
+    auto write = [&](const std::string& text) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    auto read = [&](Scene& scene) {
+        log.Clear();
+        return SceneReader::ReadFile(file, scene);
+    };
+    auto label = [](Scene& scene) {
+        SceneObject* a = Named(scene, "A");
+        return a != nullptr && a->GetComponent<Tracker>() ? a->GetComponent<Tracker>()->_label : "<none>";
+    };
+    const std::string first =
+        R"({"objects": [{"name": "A", "colour": 1, "components": [{"type": "Tracker", "_label": "one"}]}]})";
+    write(first);
+    for (int pass = 0; pass < 2; ++pass) {
+        Scene& scene = engine.Scenes().CreateScene("Pass" + std::to_string(pass));
+        ASSERT_TRUE(read(scene));
+        EXPECT_EQ(label(scene), "one");
+        ASSERT_EQ(log.Lines().size(), 1u) << "pass " << pass;
+        EXPECT_EQ(log.Lines()[0].text, file + ": objects[0].colour: unknown key of an object");
+    }
+
+    write(R"({"objects": [{"name": "A", "components": [{"type": "Tracker", "_label": "two"}]}]})");
+    Scene& edited = engine.Scenes().CreateScene("Edited");
+    ASSERT_TRUE(read(edited));
+    EXPECT_EQ(label(edited), "two");
+    EXPECT_TRUE(log.Lines().empty());
+
+    write(R"({"objects": [)");
+    Scene& broken = engine.Scenes().CreateScene("Broken");
+    EXPECT_FALSE(read(broken));
+    EXPECT_EQ(broken.ObjectCount(), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text.rfind(file + ": not valid JSON: ", 0), 0u) << log.Lines()[0].text;
+
+    write(first);
+    Scene& mended = engine.Scenes().CreateScene("Mended");
+    ASSERT_TRUE(read(mended));
+    EXPECT_EQ(label(mended), "one");
 }
 
 struct BadSceneCase {

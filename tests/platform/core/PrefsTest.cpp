@@ -177,6 +177,46 @@ TEST_F(AtomicFileTest, MissingFolderFailsWithAMessage) {
     EXPECT_FALSE(AtomicFile::Read((dir / "absent").string(), out));
 }
 
+struct ReadCase {
+    const char* name;
+    std::string content;
+};
+
+class AtomicFileReadTest : public DataFolderTest, public ::testing::WithParamInterface<ReadCase> {};
+
+// What is read is every byte of the file, whatever its size, and nothing left over from
+// what the output string held before.
+TEST_P(AtomicFileReadTest, ReadsTheWholeFileExactly) {
+    const fs::path p = dir / "file.bin";
+    ASSERT_TRUE(AtomicFile::Write(p.string(), GetParam().content));
+    std::string out = "left over from before";
+    ASSERT_TRUE(AtomicFile::Read(p.string(), out));
+    EXPECT_EQ(out.size(), GetParam().content.size());
+    EXPECT_TRUE(out == GetParam().content);
+}
+
+std::string Patterned(std::size_t size) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + 7) % 256);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AtomicFileReadTest,
+                         ::testing::Values(ReadCase{"Empty", ""}, ReadCase{"OneByte", "x"},
+                                           ReadCase{"NulBytes", std::string("a\0b\0", 4)},
+                                           ReadCase{"OddMegabyte", Patterned((1u << 20) + 3)}),
+                         testsupport::CaseName());
+
+// Files the kernel makes report no size: their text is still read to the end. A folder is
+// not a file.
+TEST_F(AtomicFileTest, FilesWithoutASizeReadToTheirEndAndFoldersFail) {
+    std::string out;
+    ASSERT_TRUE(AtomicFile::Read("/proc/self/status", out));
+    EXPECT_EQ(out.rfind("Name:", 0), 0u) << out.substr(0, 40);
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_FALSE(AtomicFile::Read(dir.string(), out));
+}
+
 TEST_F(PrefsTest, DefaultDataFolderFollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
