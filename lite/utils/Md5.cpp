@@ -39,7 +39,7 @@ inline void Step(std::uint32_t (&v)[4], const std::uint32_t (&m)[16], const std:
         f = d ^ (b & (c ^ d));
         word = I;
     } else if constexpr (round == 1) {
-        f = c ^ (d & (b ^ c));
+        f = (b & d) + (c & ~d);  // the bits of b where d is set, of c elsewhere: they never meet
         word = (5 * I + 1) % 16;
     } else if constexpr (round == 2) {
         f = b ^ c ^ d;
@@ -48,7 +48,8 @@ inline void Step(std::uint32_t (&v)[4], const std::uint32_t (&m)[16], const std:
         f = c ^ (b | ~d);
         word = (7 * I) % 16;
     }
-    a = b + RotateLeft(a + f + t[I] + m[word], SHIFTS[round][I % 4]);
+    // What does not wait for b is added first: the step's chain is b, f, one add, the rotation.
+    a = b + RotateLeft(f + (a + t[I] + m[word]), SHIFTS[round][I % 4]);
 }
 
 template <std::size_t... I>
