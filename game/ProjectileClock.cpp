@@ -38,7 +38,7 @@ void ProjectileClock::SetLifeTime(const Projectile& p, float lifeTime) {
 void ProjectileClock::Step() {
     // The same subtraction, in the same single precision, as a per-step countdown on each
     // projectile: when a shot dies (and so whether it died of age or of a hit) is unchanged.
-    // Only the expired ones are touched. Marking one dead calls nothing that joins or leaves.
+    // Marking one dead calls nothing that joins or leaves, so the list holds still.
     const float dt = platform::Time::fixedDeltaTime;
     for (Entry& e : _entries) {
         e.lifeTime -= dt;

@@ -287,13 +287,21 @@ bool SceneReader::ParseJson(std::string_view text, nlohmann::json& out, std::str
     return true;
 }
 
+namespace {
+
+// The scene text as JSON; false, logged under the file's name, when it is not.
+bool ParseLogged(const std::string& text, const std::string& fileName, nlohmann::json& root) {
+    std::string error;
+    if (SceneReader::ParseJson(text, root, error)) return true;
+    Log::Error(fileName + ": not valid JSON: " + error);
+    return false;
+}
+
+}  // namespace
+
 bool SceneReader::ReadText(const std::string& text, const std::string& fileName, Scene& scene) {
     nlohmann::json root;
-    if (std::string error; !SceneReader::ParseJson(text, root, error)) {
-        Log::Error(fileName + ": not valid JSON: " + error);
-        return false;
-    }
-    return ReadJson(root, fileName, scene);
+    return ParseLogged(text, fileName, root) && ReadJson(root, fileName, scene);
 }
 
 bool SceneReader::ReadFile(const std::string& path, Scene& scene) {
@@ -310,9 +318,8 @@ bool SceneReader::ReadFile(const std::string& path, Scene& scene) {
     if (auto it = cache.find(file); it != cache.end() && it->second->text == text) parsed = it->second;
     if (!parsed) {
         auto fresh = std::make_shared<ParsedScene>();
-        if (std::string error; !SceneReader::ParseJson(text, fresh->json, error)) {
+        if (!ParseLogged(text, path, fresh->json)) {
             cache.erase(file);
-            Log::Error(path + ": not valid JSON: " + error);
             return false;
         }
         fresh->text = std::move(text);

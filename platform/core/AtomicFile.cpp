@@ -83,24 +83,21 @@ bool AtomicFile::Read(const std::string& path, std::string& out) {
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    // One read of the size the file has now: copying through a string stream goes a byte
-    // at a time. What a file that changes meanwhile (or reports no size) has beyond that is
-    // read on to its end, as before.
+    // One read of the size the file has now (copying through a string stream goes a byte at
+    // a time); whatever it has beyond that (a file that grows meanwhile, or one that reports
+    // no size) is read on to its end.
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (size <= 0 || !in) {
-        in.clear();
-        in.seekg(0, std::ios::beg);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        out = ss.str();
-        return true;
+    out.clear();
+    if (size > 0 && in) {
+        out.resize(static_cast<std::size_t>(size));
+        in.read(out.data(), size);
+        out.resize(static_cast<std::size_t>(in.gcount()));
     }
-    out.resize(static_cast<std::size_t>(size));
-    in.read(out.data(), size);
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    if (in && in.peek() != std::char_traits<char>::eof()) {
+    in.clear();
+    if (out.empty()) in.seekg(0, std::ios::beg);  // a file with no size may have failed the seeks
+    if (in.peek() != std::char_traits<char>::eof()) {
         std::ostringstream rest;
         rest << in.rdbuf();
         out += rest.str();
