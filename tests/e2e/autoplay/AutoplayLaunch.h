@@ -1,7 +1,10 @@
 #pragma once
 // One launch of the shipped game as `grower --headless --autoplay` runs it, in-process: the
 // caches of earlier launches cleared, the preferences read again, the project settings and
-// installers loaded, the boot scene first, a fixed seed and frame time. Each test gets a data
+// installers loaded, the boot scene first, a fixed seed and frame time, and videos timed
+// without their pictures as every headless run times them (decoding them would need the
+// video module, which only the executable installs: without it the splash would fail to open
+// and boot would wait for its fallback, one second later than the command line). Each test gets a data
 // folder of its own. `inspect` sees the engine after the bot's last frame, before it quits.
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/di/ProjectContext.h"
+#include "platform/video/VideoPlayer.h"
 #include "tests/support/FreshRun.h"
 #include "tests/support/TempDir.h"
 
@@ -32,7 +36,10 @@ protected:
         platform::Application::SetPersistentDataPath(dataDir);
         platform::Application::SetDeviceUniqueIdentifier(_deviceId);
         platform::Application::SetAssetsPath(GROWER_ASSETS_DIR);
+        platform::VideoPlayer::SetDecodePictures(false);
     }
+
+    void TearDown() override { platform::VideoPlayer::SetDecodePictures(true); }
 
     struct Outcome {
         std::vector<LevelResult> results;

@@ -2,8 +2,10 @@
 // --headless --autoplay` runs it: project settings, project context, the boot scene, a fixed
 // frame time and a fixed seed. The bot only touches the virtual pointer.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "AutoplayLaunch.h"
 #include "game/GameManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -78,6 +81,29 @@ TEST_F(AutoplayRun, ThreeLevelsFromAnEmptyFolderCountTheWinsAndTheNextRunContinu
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].number, wins + 1);
     EXPECT_EQ(second[0].templateIndex, wins % templateCount);
+}
+
+// The in-process launch stands for the command line in the other tests: both must play the
+// same game, frame for frame (a boot that differed by one splash fallback once shifted every
+// level after the first by a second, and with it how each one went).
+TEST_F(AutoplayRun, TheCommandLinePlaysExactlyTheLevelsOfTheInProcessLaunch) {
+    AutoplaySettings settings;
+    settings.levels = 3;
+    ASSERT_EQ(Play(settings, 3).size(), 3u) << lines;
+
+    const testsupport::TempDir cliData("e2e-autoplay-cli");
+    const std::string command = std::string("'") + GROWER_BINARY +
+                                "' --headless --autoplay --levels 3 --seed 3 --device-id e2e-autoplay"
+                                " --assets '" GROWER_ASSETS_DIR "' --data-dir '" +
+                                cliData.String() + "' 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr) << command;
+    std::string printed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) printed += buffer;
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << command;
+    EXPECT_EQ(printed, lines);
 }
 
 TEST_F(AutoplayRun, APlayerWhoNeverAimsLosesTheFirstLevelAndKeepsTheCounter) {
