@@ -22,12 +22,6 @@ bool Differs(const V& a, const V& b) {
 
 }  // namespace
 
-std::size_t PreparedTemplate::ReadFieldCount() const {
-    std::size_t n = 0;
-    for (const Step& s : _steps) n += s.kind == StepKind::ReadField ? 1 : 0;
-    return n;
-}
-
 SceneObject* PreparedTemplate::Build(Scene& scene, Transform* parent) const {
     std::vector<SceneObject*> objects;
     objects.reserve(_objects.size());

@@ -35,9 +35,6 @@ public:
     // How many template levels below its own file the recorded read went (bases and placed
     // templates); an instance made at a depth where that exceeds the limit is read instead.
     int NestedDepth() const { return _nestedDepth; }
-    std::size_t ObjectCount() const { return _objects.size(); }
-    // Fields read from JSON at each instance (those that refer to objects).
-    std::size_t ReadFieldCount() const;
 
 private:
     friend class TemplateRecorder;
