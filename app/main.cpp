@@ -1,6 +1,7 @@
 // grower: parses the command line and runs the game, in a window when there is a display
 // (or a screenshot is asked for), headless otherwise. The window is a module (WindowModule),
-// opened only for a window run, so that the executable itself links no window library.
+// opened only for a window run, so that the executable itself links no window library; the
+// video decoder and the HTTP client are modules too, opened when first needed.
 #include <cstdlib>
 #include <iostream>
 
@@ -8,6 +9,7 @@
 #include "app/ContentLocator.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/HttpModule.h"
 #include "app/SaveCommands.h"
 #include "app/VideoModule.h"
 #include "app/WindowModule.h"
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     if (auto code = AppOptions::Parse(argc, argv, options)) return *code;
     const std::string executable = ContentLocator::ExecutablePath();
     VideoModule::Install(executable);
+    HttpModule::Install(executable);
     // Named before the window opens, so that the window carries the game's name.
     platform::Application::SetApplicationName(GameSession::applicationName);
     if (!options.saveCommand.empty()) return RunSaveCommand(options, std::cout, std::cerr);

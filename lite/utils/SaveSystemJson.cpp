@@ -126,7 +126,8 @@ std::map<std::string, std::string> SaveSystemJson::LoadData(bool& saveDataValid,
     bool valid = true;
     if (!fs::exists(path, ec)) {
         std::string error;
-        if (!platform::AtomicFile::Write(path, "", &error)) platform::Log::Error(logPrefix + error);
+        // Empty, it holds nothing a crash could lose: no flush.
+        if (!platform::AtomicFile::CreateEmpty(path, &error)) platform::Log::Error(logPrefix + error);
         _isEmptySave = true;
         if (log) platform::Log::Info(noHashLine);
     } else if (!_isEmptySave && _useHash) {

@@ -10,8 +10,8 @@
 namespace platform::detail {
 
 void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& value,
-                      ReadContext& ctx, const std::string& typeName,
-                      std::initializer_list<const char*> skip) {
+                      ReadContext& ctx, const std::string& typeName, std::initializer_list<const char*> skip,
+                      const FieldReadObserver* observer) {
     if (!value.is_object()) {
         ctx.Warn("expected an object");
         return;
@@ -26,7 +26,9 @@ void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const 
             ctx.Warn("unknown field of " + typeName);
             continue;
         }
+        const std::size_t deferred = ctx.DeferredCount();
         f->Read(object, it.value(), ctx);
+        if (observer != nullptr) (*observer)(*f, it.value(), ctx.DeferredCount() != deferred);
     }
 }
 

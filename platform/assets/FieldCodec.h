@@ -18,6 +18,7 @@
 // A value of the wrong kind is logged through the ReadContext and leaves the member as it was.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -60,11 +61,16 @@ namespace detail {
 template <class>
 inline constexpr bool AlwaysFalse = false;
 
+// Told of each field read: its description, the JSON value, and whether the read deferred
+// a reference (its value depends on the objects of the read).
+using FieldReadObserver =
+    std::function<void(const FieldInfo& field, const nlohmann::json& value, bool deferredReference)>;
 // Reads a JSON object of fields into an object of the described type. Unknown keys are
 // warned about (except those in `skip`); `typeName` names the type in that warning.
 void ReadObjectFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& value,
                       ReadContext& ctx, const std::string& typeName,
-                      std::initializer_list<const char*> skip = {});
+                      std::initializer_list<const char*> skip = {},
+                      const FieldReadObserver* observer = nullptr);
 nlohmann::json WriteObjectFields(const std::vector<FieldInfo>& fields, const void* object);
 
 bool ReadFloats(const nlohmann::json& j, ReadContext& ctx, float* out, std::size_t minCount,

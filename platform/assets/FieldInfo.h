@@ -59,6 +59,11 @@ struct FieldInfo {
     // The member as JSON. References cannot be written as the ids files use: they are
     // written as {"ref": "<object name>"}, which does not read back.
     std::function<nlohmann::json(const void* member)> write;
+    // A copy of the member's value, and assigning such a copy to a member (prepared templates
+    // copy decoded values instead of reading them again). Empty for members that cannot be
+    // copied; those are always read.
+    std::function<std::shared_ptr<const void>(const void* member)> copy;
+    std::function<void(void* member, const void* value)> assign;
 
     // Typed access: the member when its type is exactly M, else nullptr.
     template <class M>

@@ -59,6 +59,8 @@ public:
 
     // Runs `resolve` in ResolveReferences, with the current path restored for its warnings.
     void DeferReference(std::function<void(ReadContext&)> resolve);
+    // References deferred and not resolved yet (a read that added one refers to objects).
+    std::size_t DeferredCount() const { return _deferred.size(); }
     // Resolves every deferred reference (once every object exists).
     void ResolveReferences();
 

@@ -76,6 +76,12 @@ public:
             FieldCodec<M>::Read(*static_cast<M*>(m), j, ctx);
         };
         info.write = [](const void* m) { return FieldCodec<M>::Write(*static_cast<const M*>(m)); };
+        if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+            info.copy = [](const void* m) -> std::shared_ptr<const void> {
+                return std::make_shared<const M>(*static_cast<const M*>(m));
+            };
+            info.assign = [](void* m, const void* v) { *static_cast<M*>(m) = *static_cast<const M*>(v); };
+        }
         fields.push_back(std::move(info));
     }
 

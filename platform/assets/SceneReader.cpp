@@ -8,6 +8,7 @@
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/ProjectSettings.h"
 #include "platform/assets/ReadContext.h"
+#include "platform/assets/TemplateRecorder.h"
 #include "platform/assets/Templates.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Application.h"
@@ -90,7 +91,14 @@ void ReadEntryFields(const nlohmann::json& j, const TypeInfo& info, Component& c
         FieldCodec<bool>::Read(enabled, *e, ctx);
         c.SetEnabled(enabled);
     }
-    info.ReadFields(info.ObjectOf(c), j, ctx, {"type", "enabled"});
+    TemplateRecorder* recorder = TemplateRecorder::Active();
+    if (recorder == nullptr) return info.ReadFields(info.ObjectOf(c), j, ctx, {"type", "enabled"});
+    const detail::FieldReadObserver observer = [&](const FieldInfo& f, const nlohmann::json& v,
+                                                   bool deferred) {
+        recorder->FieldRead(ctx, c, f, v, deferred);
+    };
+    detail::ReadObjectFields(info.fields, info.ObjectOf(c), j, ctx, info.name, {"type", "enabled"},
+                             &observer);
 }
 
 void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
@@ -100,7 +108,9 @@ void ReadComponent(const nlohmann::json& j, SceneObject& o, ReadContext& ctx) {
         return ctx.Warn("\"" + info->name + "\" is not a component type");
     std::unique_ptr<Component> made = TypeRegistry::CreateComponent(*info);
     if (!made) return ctx.Warn("\"" + info->name + "\" cannot be made from a file (no default constructor)");
-    ReadEntryFields(j, *info, o.AddComponent(std::move(made)), ctx);
+    Component& c = o.AddComponent(std::move(made));
+    if (TemplateRecorder* recorder = TemplateRecorder::Active()) recorder->ComponentAdded(c, *info);
+    ReadEntryFields(j, *info, c, ctx);
 }
 
 // Changes the fields of the first component of exactly this registered type on `o`: the
@@ -126,8 +136,9 @@ void SceneReader::ReadEntryKeys(const nlohmann::json& entry, SceneObject& o, Sce
             if (kind == EntryKind::Override) continue;  // names the object; read by the caller
             if (!v.is_number_integer())
                 ctx.Warn("expected an integer");
-            else
-                ctx.AddObject(v.get<std::int64_t>(), o);
+            else if (ctx.AddObject(v.get<std::int64_t>(), o))
+                if (TemplateRecorder* recorder = TemplateRecorder::Active())
+                    recorder->IdAdded(ctx, v.get<std::int64_t>(), o);
         } else if (key == "template" && kind == EntryKind::TemplateInstance) {
             // Handled by BuildObject.
         } else if ((key == "base" || key == "overrides") && kind == EntryKind::DerivedTemplate) {
@@ -225,6 +236,7 @@ SceneObject* SceneReader::BuildObject(const nlohmann::json& entry, Scene& scene,
     } else {
         o = &SceneObject::CreateUnderConstruction("SceneObject", &scene);
         if (parent != nullptr) o->Transform().SetParent(parent, false);
+        if (TemplateRecorder* recorder = TemplateRecorder::Active()) recorder->ObjectCreated(*o);
     }
     ReadEntryKeys(entry, *o, scene, ctx, templateDepth,
                   isInstance ? EntryKind::TemplateInstance : EntryKind::Object);

@@ -5,8 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assets/PreparedTemplate.h"
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/SceneReader.h"
+#include "platform/assets/TemplateRecorder.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -52,6 +54,17 @@ std::shared_ptr<const nlohmann::json> Parsed(const std::string& path, const std:
     auto json = ParseFile(path, where);
     cache.emplace(path, json);
     return json;
+}
+
+// Per template path: how often it was read, and its prepared form once one was recorded.
+struct TemplateUse {
+    int reads = 0;
+    std::shared_ptr<const PreparedTemplate> prepared;
+};
+
+std::unordered_map<std::string, TemplateUse>& TemplateUses() {
+    static std::unordered_map<std::string, TemplateUse> uses;
+    return uses;
 }
 
 Scene& TargetScene(Transform* parent) {
@@ -104,9 +117,12 @@ SceneObject* BuildDerived(const std::string& path, const nlohmann::json& json, S
         // The base reads as a file of its own: its messages name it, its references resolve
         // before the overrides may replace them.
         ReadContext baseCtx(basePath, true);
+        TemplateRecorder* recorder = TemplateRecorder::Active();
+        if (recorder != nullptr) recorder->ReadBegun(baseCtx);
         root = Templates::BuildInto(basePath, scene, parent, path + ": base", depth + 1, baseCtx);
         if (root == nullptr) return nullptr;
         baseCtx.ResolveReferences();
+        if (recorder != nullptr) recorder->ReadEnded(baseCtx, true);
         ctx.AdoptObjects(baseCtx);
     }
     SceneReader::ReadEntryKeys(json, *root, scene, ctx, depth, SceneReader::EntryKind::DerivedTemplate);
@@ -140,6 +156,18 @@ SceneObject* BuildDerived(const std::string& path, const nlohmann::json& json, S
     return root;
 }
 
+// Reads the file, every step told to the recorder when one is active.
+SceneObject* Read(const std::string& path, Scene& scene, Transform* parent, const std::string& where,
+                  int depth) {
+    ReadContext ctx(path, true);
+    TemplateRecorder* recorder = TemplateRecorder::Active();
+    if (recorder != nullptr) recorder->ReadBegun(ctx);
+    SceneObject* root = Templates::BuildInto(path, scene, parent, where, depth, ctx);
+    ctx.ResolveReferences();
+    if (recorder != nullptr) recorder->ReadEnded(ctx, false);
+    return root;
+}
+
 SceneObject* Finish(SceneObject* root) {
     if (root == nullptr) return nullptr;
     Templates::ObjectsBuilt().Raise(*root);
@@ -151,9 +179,20 @@ SceneObject* Finish(SceneObject* root) {
 
 SceneObject* Templates::Build(const std::string& path, Scene& scene, Transform* parent,
                               const std::string& where, int depth) {
-    ReadContext ctx(path, true);
-    SceneObject* root = BuildInto(path, scene, parent, where, depth, ctx);
-    ctx.ResolveReferences();
+    // Inside a recording, placed templates are read as part of the recorded one.
+    if (TemplateRecorder::Active() != nullptr) return Read(path, scene, parent, where, depth);
+    TemplateUse& use = TemplateUses()[path];
+    if (use.prepared) {
+        if (depth + use.prepared->NestedDepth() <= maxTemplateDepth)
+            return use.prepared->Build(scene, parent);
+        return Read(path, scene, parent, where, depth);  // logs how deep it went
+    }
+    // A template made once (a level) is only read; the second instance is recorded, and
+    // later ones are built from what it recorded.
+    if (use.reads++ == 0) return Read(path, scene, parent, where, depth);
+    TemplateRecorder recorder(depth);
+    SceneObject* root = Read(path, scene, parent, where, depth);
+    if (auto prepared = recorder.Finish(root)) TemplateUses()[path].prepared = std::move(prepared);
     return root;
 }
 
@@ -166,6 +205,7 @@ SceneObject* Templates::BuildInto(const std::string& path, Scene& scene, Transfo
     }
     auto json = Parsed(path, where);
     if (!json) return nullptr;
+    if (TemplateRecorder* recorder = TemplateRecorder::Active()) recorder->FileRead(json, depth);
     if (json->contains("base")) return BuildDerived(path, *json, scene, parent, depth, ctx);
     return SceneReader::BuildObject(*json, scene, parent, ctx, depth);
 }
@@ -204,6 +244,9 @@ Notification<SceneObject&>& Templates::ObjectsBuilt() {
     return built;
 }
 
-void Templates::ClearCache() { TemplateCache().clear(); }
+void Templates::ClearCache() {
+    TemplateCache().clear();
+    TemplateUses().clear();
+}
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 // template's own references, raises ObjectsBuilt (dependency injection), then runs the
 // creation steps of the whole hierarchy before returning. Parsed files are cached, and so
 // are failed loads (missing, not JSON, not an object): each is logged once until ClearCache.
+// From the third instance of a file on, the objects come from its prepared form
+// (PreparedTemplate, recorded while the second was read): the same objects, without reading
+// the JSON again. A file whose read logs a problem is read (and its problems logged) at every
+// instance. ClearCache drops the prepared forms with the parses.
 #include <string>
 
 #include "platform/assets/TemplateRef.h"

@@ -77,6 +77,15 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
+bool AtomicFile::CreateEmpty(const std::string& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST || Fail(error, "cannot create " + path);
+    // The mode Write gives its files, whatever the umask.
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    return true;
+}
+
 bool AtomicFile::Read(const std::string& path, std::string& out) {
     // A folder opens as a stream that reads as empty: that is not a file with no content.
     std::error_code ec;

@@ -14,6 +14,12 @@ public:
     // untouched and the temporary file removed.
     static bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+    // Makes an empty file (mode 0644) where none is; a file that is there already is left as
+    // it is. Nothing is flushed: an empty file that a crash takes back leaves the folder as
+    // it was before, with nothing in it lost. False (and error when given) when it cannot be
+    // made.
+    static bool CreateEmpty(const std::string& path, std::string* error = nullptr);
+
     // Removes the temporary files that writes of `path` left behind when their process was
     // killed: only regular files in path's folder named exactly as Write names them
     // ("." + file name + ".tmp-" + six letters or digits). Returns how many were removed.

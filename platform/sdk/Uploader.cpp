@@ -1,7 +1,5 @@
 #include "platform/sdk/Uploader.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -10,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/sdk/CollectorProtocol.h"
+#include "platform/sdk/HttpClient.h"
 #include "platform/sdk/Outbox.h"
 
 namespace platform::sdk {
@@ -20,19 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-void SetTimeout(httplib::Client& client, double seconds) {
-    const auto split = [](double value) {
-        const auto sec = static_cast<time_t>(value);
-        return std::pair<time_t, time_t>{sec, static_cast<time_t>((value - static_cast<double>(sec)) * 1e6)};
-    };
-    // A connect cannot be cut short at quit (reads and writes can): keep it brief.
-    const auto connect = split(std::min(seconds, 2.0));
-    const auto io = split(seconds);
-    client.set_connection_timeout(connect.first, connect.second);
-    client.set_read_timeout(io.first, io.second);
-    client.set_write_timeout(io.first, io.second);
 }
 
 // "scheme://host:port" and the path after it, without a trailing "/".
@@ -77,7 +63,7 @@ void Uploader::Stop(double flushSeconds) {
     std::unique_lock<std::mutex> lock(_mutex);
     while (_running.load()) {
         if (_wake.wait_until(lock, _stopDeadline) == std::cv_status::timeout) {
-            if (_client != nullptr) _client->stop();
+            if (_client != nullptr) _client->Stop();
             _wake.wait_for(lock, std::chrono::milliseconds(50));
         }
     }
@@ -110,7 +96,7 @@ double Uploader::Backoff(int failures) {
     return base * (0.5 + 0.5 * unit);
 }
 
-void Uploader::Post(httplib::Client& client, const std::string& path, const std::string& json, int& status,
+void Uploader::Post(HttpClient& client, const std::string& path, const std::string& json, int& status,
                     std::string& body, std::string& retryAfter, std::string& error) {
     status = 0;
     const std::optional<std::string> gz = CollectorProtocol::Gzip(json);
@@ -118,20 +104,20 @@ void Uploader::Post(httplib::Client& client, const std::string& path, const std:
         error = "gzip failed";
         return;
     }
-    const httplib::Headers headers{
+    const HttpClient::Headers headers{
         {"Authorization", CollectorProtocol::Authorization(*gz, _config.secretKey)},
         {"Content-Encoding", "gzip"}};
-    auto res = client.Post(path, headers, *gz, "application/json");
-    if (!res) {
-        error = httplib::to_string(res.error());
+    HttpClient::Response res = client.Post(path, headers, *gz, "application/json");
+    if (res.status == 0) {
+        error = res.error;
         return;
     }
-    status = res->status;
-    body = res->body;
-    retryAfter = res->get_header_value("Retry-After");
+    status = res.status;
+    body = std::move(res.body);
+    retryAfter = std::move(res.retryAfter);
 }
 
-Uploader::Outcome Uploader::Init(httplib::Client& client, double& offset, int& failures) {
+Uploader::Outcome Uploader::Init(HttpClient& client, double& offset, int& failures) {
     int status = 0;
     std::string body, retryAfter, error;
     Post(client, _pathPrefix + "/v2/" + _config.gameKey + "/init", _config.initBody, status, body, retryAfter,
@@ -166,7 +152,7 @@ Uploader::Outcome Uploader::Init(httplib::Client& client, double& offset, int& f
     return Wait(delay) ? Outcome::Retry : Outcome::Stop;
 }
 
-Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, double offset, int& maxEvents,
+Uploader::Outcome Uploader::SendBatch(HttpClient& client, Outbox& outbox, double offset, int& maxEvents,
                                       double& retryAfter) {
     const CollectorOptions& s = _config.settings;
     std::vector<OutboxEvent> rows = outbox.ReadPending(maxEvents, "gameanalytics");
@@ -251,16 +237,17 @@ Uploader::Outcome Uploader::SendBatch(httplib::Client& client, Outbox& outbox, d
 void Uploader::Run() {
     const CollectorOptions& s = _config.settings;
     Outbox outbox(_config.outboxPath);
-    httplib::Client client(SplitUrl(_config.baseUrl).first);
-    SetTimeout(client, s.requestTimeoutSeconds);
-    client.set_follow_location(false);
-    client.set_keep_alive(true);
-    // Headers and body leave in separate writes: without this, Nagle's algorithm and delayed
-    // acknowledgements hold every request back for tens of milliseconds.
-    client.set_tcp_nodelay(true);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    client.enable_server_certificate_verification(true);
-#endif
+    std::string reason;
+    const std::unique_ptr<HttpClient> made =
+        HttpClient::Create(SplitUrl(_config.baseUrl).first, s.requestTimeoutSeconds, reason);
+    if (!made) {
+        Log::Error("GameAnalytics: cannot upload: " + reason + "; events stay in the outbox");
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _running = false;
+        _wake.notify_all();
+        return;
+    }
+    HttpClient& client = *made;
     {
         const std::lock_guard<std::mutex> lock(_mutex);
         _client = &client;

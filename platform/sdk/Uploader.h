@@ -18,6 +18,10 @@
 // in the outbox for the next run; a kill at any moment loses none and can deliver the batch in
 // flight twice (each event carries its own `event_uuid` for the collector to drop the copy).
 //
+// Requests go through HttpClient; in a program that has none installed (or whose HTTP module
+// cannot be loaded) the thread logs "GameAnalytics: cannot upload: <reason>; events stay in
+// the outbox" as an error and ends, keeping every event.
+//
 // Log lines start with "GameAnalytics: " and never contain a key or the Authorization value.
 #include <atomic>
 #include <chrono>
@@ -30,11 +34,9 @@
 
 #include "platform/sdk/CollectorSettings.h"
 
-namespace httplib {
-class Client;
-}
-
 namespace platform::sdk {
+
+class HttpClient;
 
 struct UploaderConfig {
     std::string outboxPath;
@@ -69,13 +71,13 @@ private:
     enum class Outcome { Sent, Retry, Stop };
 
     void Run();
-    Outcome Init(httplib::Client& client, double& offset, int& failures);
-    Outcome SendBatch(httplib::Client& client, class Outbox& outbox, double offset, int& maxEvents,
+    Outcome Init(HttpClient& client, double& offset, int& failures);
+    Outcome SendBatch(HttpClient& client, class Outbox& outbox, double offset, int& maxEvents,
                       double& retryAfter);
     // Waits for `seconds`, for a Notify, or for the stop deadline; false when it is time to stop.
     bool Wait(double seconds);
     double Backoff(int failures);
-    void Post(httplib::Client& client, const std::string& path, const std::string& json, int& status,
+    void Post(HttpClient& client, const std::string& path, const std::string& json, int& status,
               std::string& body, std::string& retryAfter, std::string& error);
 
     UploaderConfig _config;
@@ -85,7 +87,7 @@ private:
     bool _notified = false;
     bool _stopping = false;
     std::chrono::steady_clock::time_point _stopDeadline;
-    httplib::Client* _client = nullptr;  // under _mutex: Stop aborts its request
+    HttpClient* _client = nullptr;  // under _mutex: Stop aborts its request
     std::atomic<bool> _running{true};
     std::atomic<bool> _disabled{false};
     std::atomic<int> _batchesSent{0};

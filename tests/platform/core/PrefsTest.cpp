@@ -1,5 +1,6 @@
 // The preference store and atomic file writes, in a private data folder per test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +176,26 @@ TEST_F(AtomicFileTest, MissingFolderFailsWithAMessage) {
     EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
     std::string out;
     EXPECT_FALSE(AtomicFile::Read((dir / "absent").string(), out));
+}
+
+// An empty store file is made in place, and one that is there already keeps its content.
+TEST_F(AtomicFileTest, CreateEmptyMakesAFileWhereNoneIsAndLeavesAnExistingOne) {
+    const std::string path = (dir / "store").string();
+    const mode_t oldMask = ::umask(077);
+    EXPECT_TRUE(AtomicFile::CreateEmpty(path));
+    ::umask(oldMask);
+    EXPECT_EQ(ReadAll(path), "");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    ASSERT_TRUE(AtomicFile::Write(path, "kept"));
+    EXPECT_TRUE(AtomicFile::CreateEmpty(path));
+    EXPECT_EQ(ReadAll(path), "kept");
+    EXPECT_EQ(StrayFiles("store"), 0);
+
+    std::string error;
+    EXPECT_FALSE(AtomicFile::CreateEmpty((dir / "no" / "such" / "file").string(), &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
 }
 
 struct ReadCase {
