@@ -101,7 +101,8 @@ private:
     float _separationWeight = 2.0f;
     bool _obstacleAvoidance = true;
     int _avoidanceQuality = 0;
-    int _costTier = -1;  // the avoidance and path settings last given to the crowd (NavWorld)
+    int _costTier = -1;      // the avoidance and path settings last given to the crowd (NavWorld)
+    bool _halfRate = false;  // steps at half the rate, its crowd velocity doubled (NavWorld)
 
     Vector3 _requested{0, 0, 0};
     Vector3 _destination{0, 0, 0};

@@ -21,7 +21,15 @@
 // crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
 // say), agents beyond NearRange of it steer at most at medium quality and agents beyond
 // FarRange at low quality on a cheaper path (no path-shortening look-aheads); small crowds
-// are never changed. Reserve() grows the crowd ahead of a wave, so that it is not rebuilt
+// are never changed. Far agents of a large crowd also steer at half the rate: beyond
+// HalfRateRange of the focus an agent joins every second step only, covering two steps' time in
+// it (the crowd is given its speed, acceleration and separation doubled, and its velocity is
+// kept doubled inside the crowd), and it is shown interpolated over that double step; it
+// returns to every step within FarRange (the gap keeps agents from switching back and forth).
+// Switches happen only at the steps the half-rate agents join, so that an agent's crowd
+// position always belongs to the time of the tier it walks in. Between their steps half-rate
+// agents are out of the crowd's step: the others do not see them then, and keep apart from them
+// at the next shared step. Reserve() grows the crowd ahead of a wave, so that it is not rebuilt
 // (every agent re-added) in the middle of one.
 #include <cstddef>
 #include <vector>
@@ -67,6 +75,9 @@ public:
     static constexpr int largeCrowd = 200;
     static constexpr float nearRange = 15.0f;
     static constexpr float farRange = 30.0f;
+    static constexpr float halfRateRange = nearRange + 2.0f;
+    // Agents of the crowd that steer at half the rate now.
+    int HalfRateAgents() const { return _halfRateCount; }
     // Makes room for at least this many agents (the crowd never shrinks).
     void Reserve(int agents);
 
@@ -101,7 +112,12 @@ private:
     Vector3 PolyCentre(unsigned int ref) const;
     bool FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const;
     void RebuildCrowd(int capacity);
-    void ApplyCostControl();
+    // Sets each agent's avoidance and path settings for its distance from the focus; agents
+    // join or leave the half-rate tier only when `switchRates` (a step they take part in).
+    void ApplyCostControl(bool switchRates);
+    // Takes an agent into or out of the half-rate tier (its velocity in the crowd doubled or
+    // halved to match).
+    void SetHalfRate(NavMeshAgent& agent, bool halfRate);
     // Asks for the memory of the agents (and transforms) a few places after the i-th.
     void PrefetchAhead(std::size_t i) const;
 
@@ -121,6 +137,11 @@ private:
     int _reserved = 0;
     float _ahead = 0.0f;  // how far the crowd's last step reaches beyond the frame's time
     float _span = 0.0f;   // the length of that step
+    // The same for the half-rate tier: its last (double) step's reach and length.
+    float _halfAhead = 0.0f;
+    float _halfSpan = 0.0f;
+    int _halfRateCount = 0;
+    std::vector<int> _halfRateSlots;  // crowd slots of the half-rate agents (this frame)
 };
 
 }  // namespace platform

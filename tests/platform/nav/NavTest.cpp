@@ -395,6 +395,7 @@ struct StepRateCase {
     int stepsPerSecond;
     NavMeshAgent::AvoidanceQuality walker = NavMeshAgent::AvoidanceQuality::High;
     bool walkerAvoids = true;  // the walker's obstacle avoidance
+    bool focus = false;        // a focus at the origin, 28 m from where the walker starts
 };
 void PrintTo(const StepRateCase& c, std::ostream* os) { *os << c.name; }
 class NavStepRateTest : public ::testing::TestWithParam<StepRateCase> {};
@@ -405,6 +406,7 @@ TEST_P(NavStepRateTest, TheCrowdSteersAtTheRateOfItsAgents) {
     Engine engine;
     BuildOpenField();
     NavWorld& world = engine.Service<NavWorld>();
+    if (c.focus) world.SetFocus({0, 0, 0});
     AddFillers(c.crowd - 1);
     SceneObject& walkerObject = SceneObject::Create("Walker");
     walkerObject.Transform().SetPosition({-20, 0, 20});
@@ -449,7 +451,93 @@ INSTANTIATE_TEST_SUITE_P(Crowds, NavStepRateTest,
                                                         NavMeshAgent::AvoidanceQuality::None, true},
                                            StepRateCase{"FewAtLowQualityAt30PerSecond", 10, 30,
                                                         NavMeshAgent::AvoidanceQuality::Low, true},
-                                           StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40}),
+                                           StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40},
+                                           StepRateCase{"LargeFarFromTheFocusAt20PerSecond",
+                                                        NavWorld::largeCrowd + 1, 20,
+                                                        NavMeshAgent::AvoidanceQuality::High, true, true},
+                                           StepRateCase{"FewFarFromTheFocusAt30PerSecond", 10, 30,
+                                                        NavMeshAgent::AvoidanceQuality::High, true, true}),
+                         testsupport::CaseName());
+
+// Half-rate steering of far agents: a walker crosses the open field along z = pathZ, from
+// x = -30 to x = 30, past a focus at the origin (and the crowd round it). It takes the half rate
+// beyond halfRateRange, returns to every step within nearRange and keeps its tier in between;
+// whatever its tier, it walks at its own speed and arrives where it was sent.
+struct HalfRateCase {
+    std::string name;
+    int crowd;  // agents in all, the walker included
+    bool focus;
+    float pathZ;   // the walker's closest distance to the origin
+    int switches;  // changes of its tier on the way
+    bool startsHalf;
+};
+void PrintTo(const HalfRateCase& c, std::ostream* os) { *os << c.name; }
+class NavHalfRateTest : public ::testing::TestWithParam<HalfRateCase> {};
+
+TEST_P(NavHalfRateTest, FarAgentsSteerAtHalfTheRateWithHysteresis) {
+    const HalfRateCase& c = GetParam();
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildOpenField();
+    NavWorld& world = engine.Service<NavWorld>();
+    if (c.focus) world.SetFocus({0, 0, 0});
+    AddFillers(c.crowd - 1);  // within 14 m of the origin, below the walker's path
+    SceneObject& walkerObject = SceneObject::Create("Walker");
+    walkerObject.Transform().SetPosition({-30, 0, c.pathZ});
+    NavMeshAgent& walker = walkerObject.AddComponent<NavMeshAgent>();
+    engine.Tick(0.02f);
+    ASSERT_EQ(world.AgentCount(), c.crowd);
+    const Vector3 goal(30, 0, c.pathZ);
+    ASSERT_TRUE(walker.SetDestination(goal));
+    const auto halfRate = [&] {
+        for (int i = 0; i < world.Crowd()->getAgentCount(); ++i)
+            if (const dtCrowdAgent* ag = world.Crowd()->getAgent(i);
+                ag->active && ag->params.userData == &walker)
+                return ag->params.maxSpeed > walker.Speed() * 1.5f;  // given twice its speed
+        ADD_FAILURE() << "the walker is not in the crowd";
+        return false;
+    };
+    EXPECT_EQ(halfRate(), c.startsHalf);
+    bool tier = halfRate();
+    int switches = 0, frames = 0;
+    float fastest = 0.0f;
+    for (; frames < 1500 && !walker.ReachedDestination(); ++frames) {
+        engine.Tick(0.02f);
+        const Vector3 p = walkerObject.Transform().Position();
+        const float d = std::hypot(p.x, p.z);
+        const bool now = halfRate();
+        if (now != tier) {
+            ++switches;
+            // A switch happens at a step the walker takes part in, at most two steps (0.2 m) late.
+            if (now) {
+                EXPECT_GT(d, NavWorld::halfRateRange) << "joined the half rate too close, at x = " << p.x;
+                EXPECT_LT(d, NavWorld::halfRateRange + 0.2f) << "joined the half rate late, at x = " << p.x;
+            } else {
+                EXPECT_LT(d, NavWorld::nearRange) << "left the half rate too far, at x = " << p.x;
+                EXPECT_GT(d, NavWorld::nearRange - 0.2f) << "left the half rate late, at x = " << p.x;
+            }
+        }
+        tier = now;
+        fastest = std::max(fastest, glm::length(walker.Velocity()));
+    }
+    EXPECT_EQ(switches, c.switches);
+    ASSERT_TRUE(walker.ReachedDestination()) << "still walking at " << walkerObject.Transform().Position().x;
+    EXPECT_LT(glm::length(walkerObject.Transform().Position() - goal), 0.3f);
+    // 60 m at 3.5 m/s, with the start and the slowing down at the end: 17-19 s at either rate.
+    EXPECT_GT(frames * 0.02f, 60.0f / walker.Speed());
+    EXPECT_LT(frames * 0.02f, 60.0f / walker.Speed() + 2.0f);
+    EXPECT_LE(fastest, walker.Speed() + 1e-3f) << "the velocity reported is the walker's own";
+    EXPECT_GT(fastest, walker.Speed() * 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, NavHalfRateTest,
+                         ::testing::Values(HalfRateCase{"LargeCrowdPassingCloseLeavesAndRejoins",
+                                                        NavWorld::largeCrowd + 1, true, 10, 2, true},
+                                           HalfRateCase{"LargeCrowdPassingThroughTheGapStaysHalf",
+                                                        NavWorld::largeCrowd + 1, true, 16, 0, true},
+                                           HalfRateCase{"SmallCrowdNeverHalves", 40, true, 10, 0, false},
+                                           HalfRateCase{"LargeCrowdWithoutFocusNeverHalves",
+                                                        NavWorld::largeCrowd + 1, false, 10, 0, false}),
                          testsupport::CaseName());
 
 TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
