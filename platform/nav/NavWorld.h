@@ -21,16 +21,17 @@
 // crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
 // say), agents beyond NearRange of it steer at most at medium quality and agents beyond
 // FarRange at low quality on a cheaper path (no path-shortening look-aheads); small crowds
-// are never changed. Far agents of a large crowd also steer at half the rate: beyond
-// HalfRateRange of the focus an agent joins every second step only, covering two steps' time in
-// it (the crowd is given its speed, acceleration and separation doubled, and its velocity is
-// kept doubled inside the crowd), and it is shown interpolated over that double step; it
-// returns to every step within FarRange (the gap keeps agents from switching back and forth).
-// Switches happen only at the steps the half-rate agents join, so that an agent's crowd
-// position always belongs to the time of the tier it walks in. Between their steps half-rate
-// agents are out of the crowd's step: the others do not see them then, and keep apart from them
-// at the next shared step. Reserve() grows the crowd ahead of a wave, so that it is not rebuilt
-// (every agent re-added) in the middle of one.
+// are never changed. Agents of a large crowd further out also steer less often, in rate
+// tiers: beyond HalfRateRange (17 m) an agent joins every second step only, beyond
+// QuarterRateRange (32 m) every fourth, and returns to the faster tier within NearRange (15 m)
+// and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). In
+// the steps it joins, an agent of tier t covers 2^t steps' time: the crowd is given its speed
+// and separation times 2^t and its acceleration times 4^t, and its velocity inside the crowd is
+// kept 2^t times its own (Velocity() reports its own). It is shown interpolated over that longer
+// step. An agent changes tier only at a step both tiers join, where the crowd positions of both
+// belong to the same time. Between their steps an agent is out of the crowd's step: the others
+// do not see it then, and keep apart from it at the next step they share. Reserve() grows the
+// crowd ahead of a wave, so that it is not rebuilt (every agent re-added) in the middle of one.
 #include <cstddef>
 #include <vector>
 
@@ -76,8 +77,11 @@ public:
     static constexpr float nearRange = 15.0f;
     static constexpr float farRange = 30.0f;
     static constexpr float halfRateRange = nearRange + 2.0f;
-    // Agents of the crowd that steer at half the rate now.
-    int HalfRateAgents() const { return _halfRateCount; }
+    static constexpr float quarterRateRange = farRange + 2.0f;
+    // Rate tiers: tier t joins every 2^t-th step (every step, every second, every fourth).
+    static constexpr int rateTiers = 3;
+    // Agents of the crowd in rate tier t now.
+    int AgentsInRateTier(int t) const { return t >= 0 && t < rateTiers ? _tierCount[t] : 0; }
     // Makes room for at least this many agents (the crowd never shrinks).
     void Reserve(int agents);
 
@@ -112,12 +116,12 @@ private:
     Vector3 PolyCentre(unsigned int ref) const;
     bool FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const;
     void RebuildCrowd(int capacity);
-    // Sets each agent's avoidance and path settings for its distance from the focus; agents
-    // join or leave the half-rate tier only when `switchRates` (a step they take part in).
-    void ApplyCostControl(bool switchRates);
-    // Takes an agent into or out of the half-rate tier (its velocity in the crowd doubled or
-    // halved to match).
-    void SetHalfRate(NavMeshAgent& agent, bool halfRate);
+    // Before a step: sets each agent's avoidance and path settings for its distance from the
+    // focus, and notes where the agents that take the step start from. An agent changes its
+    // rate tier only at a step both tiers join (`joins`, by tier).
+    void ApplyCostControl(const bool (&joins)[rateTiers]);
+    // Moves an agent to another rate tier (its velocity in the crowd scaled to match).
+    void SetRateTier(NavMeshAgent& agent, int tier);
     // Asks for the memory of the agents (and transforms) a few places after the i-th.
     void PrefetchAhead(std::size_t i) const;
 
@@ -137,11 +141,12 @@ private:
     int _reserved = 0;
     float _ahead = 0.0f;  // how far the crowd's last step reaches beyond the frame's time
     float _span = 0.0f;   // the length of that step
-    // The same for the half-rate tier: its last (double) step's reach and length.
-    float _halfAhead = 0.0f;
-    float _halfSpan = 0.0f;
-    int _halfRateCount = 0;
-    std::vector<int> _halfRateSlots;  // crowd slots of the half-rate agents (this frame)
+    // The same for the slower rate tiers (index 0 unused): their last step's reach and length,
+    // their agents and those agents' crowd slots (as of this frame).
+    float _tierAhead[rateTiers] = {0.0f, 0.0f, 0.0f};
+    float _tierSpan[rateTiers] = {0.0f, 0.0f, 0.0f};
+    int _tierCount[rateTiers] = {0, 0, 0};
+    std::vector<int> _tierSlots[rateTiers];
 };
 
 }  // namespace platform
