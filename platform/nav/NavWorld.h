@@ -29,9 +29,11 @@
 // and separation times 2^t and its acceleration times 4^t, and its velocity inside the crowd is
 // kept 2^t times its own (Velocity() reports its own). It is shown interpolated over that longer
 // step. An agent changes tier only at a step both tiers join, where the crowd positions of both
-// belong to the same time. Between their steps an agent is out of the crowd's step: the others
-// do not see it then, and keep apart from it at the next step they share. Reserve() grows the
-// crowd ahead of a wave, so that it is not rebuilt (every agent re-added) in the middle of one.
+// belong to the same time (with steps of equal length; after frames longer than a step, to
+// times less than a step apart). Between its steps an agent is out of the crowd's step: the
+// others do not see it then, and keep apart from it at the next step they share. Reserve()
+// grows the crowd ahead of a wave, so that it is not rebuilt (every agent re-added) in the
+// middle of one.
 #include <cstddef>
 #include <vector>
 
