@@ -136,7 +136,9 @@ float NavMeshAgent::RemainingDistance() const {
 Vector3 NavMeshAgent::Velocity() const {
     if (!IsOnNavMesh()) return Vector3(0.0f);
     const dtCrowdAgent* ag = _world->Crowd()->getAgent(_crowdIndex);
-    return Vector3(ag->vel[0], ag->vel[1], ag->vel[2]);
+    // A slower-rate agent's crowd velocity is a multiple of its own (it covers steps in one).
+    const float scale = 1.0f / static_cast<float>(1 << _rateTier);
+    return Vector3(ag->vel[0], ag->vel[1], ag->vel[2]) * scale;
 }
 
 void NavMeshAgent::PushParameters() {

@@ -17,7 +17,7 @@
 // these say, the crowd keeps every pair of agents from overlapping by the sum of their radii.
 // Avoidance quality (`avoidanceQuality`, per kind of agent: 0 high, the default, 1 medium,
 // 2 low, 3 none) picks how hard an avoiding agent steers round the others; NavWorld may lower
-// it further for far agents of a large crowd.
+// it further for far agents of a large crowd, and steer those less often.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
@@ -102,6 +102,7 @@ private:
     bool _obstacleAvoidance = true;
     int _avoidanceQuality = 0;
     int _costTier = -1;  // the avoidance and path settings last given to the crowd (NavWorld)
+    int _rateTier = 0;   // joins every 2^tier-th crowd step, its crowd velocity scaled by 2^tier (NavWorld)
 
     Vector3 _requested{0, 0, 0};
     Vector3 _destination{0, 0, 0};

@@ -87,14 +87,20 @@ void NavWorld::Reserve(int agents) {
     RebuildCrowd(capacity);
 }
 
-void NavWorld::ApplyCostControl() {
+void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
     const bool large = static_cast<int>(_agents.size()) > largeCrowd && _hasFocus;
+    // An agent joins the slower tier beyond its entry range and leaves it within its exit range.
+    constexpr float enter[rateTiers] = {0.0f, halfRateRange, quarterRateRange};
+    constexpr float leave[rateTiers] = {0.0f, nearRange, farRange};
+    int counts[rateTiers] = {0, 0, 0};
+    for (std::vector<int>& slots : _tierSlots) slots.clear();
     for (std::size_t i = 0; i < _agents.size(); ++i) {
         if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
         NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue;
         int quality = static_cast<int>(a->CurrentAvoidanceQuality());
         bool cheapPath = false;
+        int want = 0;
         if (large) {
             const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
             const float dx = ag->npos[0] - _focus.x, dz = ag->npos[2] - _focus.z;
@@ -105,8 +111,22 @@ void NavWorld::ApplyCostControl() {
             } else if (d2 > nearRange * nearRange) {
                 quality = std::max(quality, 1);
             }
+            want = a->_rateTier;
+            while (want + 1 < rateTiers && d2 > enter[want + 1] * enter[want + 1]) ++want;
+            while (want > 0 && d2 < leave[want] * leave[want]) --want;
         }
-        const int tier = quality + (cheapPath ? 4 : 0);
+        // A switch waits for a step both tiers take part in (one tier at a time if need be).
+        if (want != a->_rateTier && joins[a->_rateTier]) {
+            if (!joins[want]) want = a->_rateTier + (want > a->_rateTier ? 1 : -1);
+            if (joins[want]) SetRateTier(*a, want);
+        }
+        ++counts[a->_rateTier];
+        if (a->_rateTier > 0) _tierSlots[a->_rateTier].push_back(a->_crowdIndex);
+        if (joins[a->_rateTier]) {  // it takes this step: shown from where it is now
+            const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
+            a->_stepFrom = Vector3(p[0], p[1], p[2]);
+        }
+        const int tier = quality + (cheapPath ? 4 : 0) + a->_rateTier * 8;
         if (tier == a->_costTier) continue;
         a->_costTier = tier;
         dtCrowdAgentParams params = _crowd->getAgent(a->_crowdIndex)->params;
@@ -116,7 +136,27 @@ void NavWorld::ApplyCostControl() {
         if (cheapPath) flags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
         params.updateFlags = flags;
         params.obstacleAvoidanceType = static_cast<unsigned char>(std::min(quality, 2));
+        // An agent of a slower tier covers `stride` steps' time in one: stride times the speed,
+        // and stride squared times the change of velocity per step (the velocity scaled, over
+        // stride times the time); separation pushes its desired velocity, so it scales with it.
+        const float stride = static_cast<float>(1 << a->_rateTier);
+        params.maxSpeed = a->_speed * stride;
+        params.maxAcceleration = a->_acceleration * stride * stride;
+        params.separationWeight = a->_separationWeight * stride;
         _crowd->updateAgentParameters(a->_crowdIndex, &params);
+    }
+    std::copy_n(counts, rateTiers, _tierCount);
+}
+
+void NavWorld::SetRateTier(NavMeshAgent& agent, int tier) {
+    const float scale = static_cast<float>(1 << tier) / static_cast<float>(1 << agent._rateTier);
+    agent._rateTier = tier;
+    agent._costTier = -1;  // speed and the rest given again
+    dtCrowdAgent* ag = _crowd->getEditableAgent(agent._crowdIndex);
+    for (int i = 0; i < 3; ++i) {
+        ag->vel[i] *= scale;
+        ag->dvel[i] *= scale;
+        ag->nvel[i] *= scale;
     }
 }
 
@@ -128,6 +168,7 @@ void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vecto
     _crowd = nullptr;
     for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
     _inCrowd = 0;
+    std::fill_n(_tierCount, rateTiers, 0);
     dtFreeNavMeshQuery(_query);
     _query = nullptr;
     _mesh = std::move(mesh);
@@ -158,6 +199,7 @@ void NavWorld::ClearNavMesh(const void* owner) {
     _owner = nullptr;
     _capacity = 0;
     _inCrowd = 0;
+    std::fill_n(_tierCount, rateTiers, 0);
     for (NavMeshAgent* a : _agents) {
         a->_crowdIndex = -1;
         a->_moveRequested = false;
@@ -176,6 +218,8 @@ void NavWorld::RebuildCrowd(int capacity) {
     }
     _capacity = capacity;
     _ahead = 0.0f;  // every agent rejoins where it is shown: step from there next frame
+    std::fill_n(_tierAhead, rateTiers, 0.0f);
+    std::fill_n(_tierCount, rateTiers, 0);  // and at the full rate
     ConfigureCrowd(*_crowd);
     for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
     _inCrowd = 0;
@@ -310,6 +354,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
     agent._crowdIndex = idx;
     ++_inCrowd;
     agent._costTier = 0;  // full quality, as just added
+    agent._rateTier = 0;
     agent._syncedVersion = agent.Transform().Version();
     const float* at = _crowd->getAgent(idx)->npos;  // on the mesh: where the agent is shown from now
     agent._stepFrom = Vector3(at[0], at[1], at[2]);
@@ -359,24 +404,43 @@ void NavWorld::Update(float dt) {
             AddToCrowd(a);
         }
     }
-    ApplyCostControl();
     // A step is taken only when the frame's time would pass the crowd's; the tolerance keeps
     // frames of exactly half a step from stepping early through rounding.
     const bool step = dt > 0.0f && _ahead < dt - 1e-5f;
-    if (step) {
-        for (std::size_t i = 0; i < _agents.size(); ++i) {
-            if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
-            NavMeshAgent* a = _agents[i];
-            if (a->_crowdIndex < 0) continue;
-            const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
-            a->_stepFrom = Vector3(p[0], p[1], p[2]);
-        }
-        _span = std::max(StepLength(), dt - _ahead);
-        _crowd->update(_span, nullptr);
-        _ahead += _span;
+    const float span = step ? std::max(StepLength(), dt - _ahead) : 0.0f;
+    // A slower tier reaches at least as far as the others; it joins a step whose end it would
+    // not reach otherwise. An empty tier is level with the others.
+    bool joins[rateTiers] = {step, false, false};
+    for (int t = 1; t < rateTiers; ++t) {
+        if (_tierCount[t] == 0) _tierAhead[t] = _ahead;
+        joins[t] = step && _tierAhead[t] < _ahead + span - 1e-5f;
     }
+    if (step) {
+        // The settings matter only to a step: between steps they wait for the next one.
+        ApplyCostControl(joins);
+        _span = span;
+        // Agents of the tiers that sit this step out are taken out of it.
+        for (int t = 1; t < rateTiers; ++t)
+            if (!joins[t])
+                for (int slot : _tierSlots[t]) _crowd->getEditableAgent(slot)->active = false;
+        _crowd->update(_span, nullptr);
+        for (int t = 1; t < rateTiers; ++t)
+            if (!joins[t])
+                for (int slot : _tierSlots[t]) _crowd->getEditableAgent(slot)->active = true;
+        _ahead += _span;
+        for (int t = 1; t < rateTiers; ++t)
+            if (joins[t]) {
+                _tierSpan[t] = static_cast<float>(1 << t) * _span;
+                _tierAhead[t] += _tierSpan[t];
+            }
+    }
+    float shown[rateTiers];
     if (dt > 0.0f) _ahead = std::max(0.0f, _ahead - dt);
-    const float shown = _span > 0.0f ? std::clamp(1.0f - _ahead / _span, 0.0f, 1.0f) : 1.0f;
+    shown[0] = _span > 0.0f ? std::clamp(1.0f - _ahead / _span, 0.0f, 1.0f) : 1.0f;
+    for (int t = 1; t < rateTiers; ++t) {
+        if (dt > 0.0f) _tierAhead[t] = std::max(0.0f, _tierAhead[t] - dt);
+        shown[t] = _tierSpan[t] > 0.0f ? std::clamp(1.0f - _tierAhead[t] / _tierSpan[t], 0.0f, 1.0f) : 1.0f;
+    }
 
     for (std::size_t i = 0; i < _agents.size(); ++i) {
         PrefetchAhead(i);
@@ -385,7 +449,8 @@ void NavWorld::Update(float dt) {
         const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
         Transform& t = a->Transform();
-        t.SetPosition(glm::mix(a->_stepFrom, Vector3(ag->npos[0], ag->npos[1], ag->npos[2]), shown));
+        t.SetPosition(
+            glm::mix(a->_stepFrom, Vector3(ag->npos[0], ag->npos[1], ag->npos[2]), shown[a->_rateTier]));
         if (a->_updateRotation) {
             const Vector3 v(ag->vel[0], 0.0f, ag->vel[2]);
             if (glm::dot(v, v) > 0.01f) {
@@ -393,7 +458,8 @@ void NavWorld::Update(float dt) {
                 t.SetRotation(RotateTowards(t.Rotation(), facing, a->_angularSpeed * dt));
             }
         }
-        if (step && a->_moveRequested && !a->_arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        if (joins[a->_rateTier] && a->_moveRequested && !a->_arrived &&
+            ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             a->RemainingDistance() <= std::max(a->_stoppingDistance, NavMeshAgent::arrivalTolerance)) {
             // Arrival ends the step at once (the last one is short: the agent slows down).
             a->_stepFrom = Vector3(ag->npos[0], ag->npos[1], ag->npos[2]);

@@ -21,8 +21,19 @@
 // crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
 // say), agents beyond NearRange of it steer at most at medium quality and agents beyond
 // FarRange at low quality on a cheaper path (no path-shortening look-aheads); small crowds
-// are never changed. Reserve() grows the crowd ahead of a wave, so that it is not rebuilt
-// (every agent re-added) in the middle of one.
+// are never changed. Agents of a large crowd further out also steer less often, in rate
+// tiers: beyond HalfRateRange (17 m) an agent joins every second step only, beyond
+// QuarterRateRange (32 m) every fourth, and returns to the faster tier within NearRange (15 m)
+// and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). In
+// the steps it joins, an agent of tier t covers 2^t steps' time: the crowd is given its speed
+// and separation times 2^t and its acceleration times 4^t, and its velocity inside the crowd is
+// kept 2^t times its own (Velocity() reports its own). It is shown interpolated over that longer
+// step. An agent changes tier only at a step both tiers join, where the crowd positions of both
+// belong to the same time (with steps of equal length; after frames longer than a step, to
+// times less than a step apart). Between its steps an agent is out of the crowd's step: the
+// others do not see it then, and keep apart from it at the next step they share. Reserve()
+// grows the crowd ahead of a wave, so that it is not rebuilt (every agent re-added) in the
+// middle of one.
 #include <cstddef>
 #include <vector>
 
@@ -67,6 +78,12 @@ public:
     static constexpr int largeCrowd = 200;
     static constexpr float nearRange = 15.0f;
     static constexpr float farRange = 30.0f;
+    static constexpr float halfRateRange = nearRange + 2.0f;
+    static constexpr float quarterRateRange = farRange + 2.0f;
+    // Rate tiers: tier t joins every 2^t-th step (every step, every second, every fourth).
+    static constexpr int rateTiers = 3;
+    // Agents of the crowd in rate tier t now.
+    int AgentsInRateTier(int t) const { return t >= 0 && t < rateTiers ? _tierCount[t] : 0; }
     // Makes room for at least this many agents (the crowd never shrinks).
     void Reserve(int agents);
 
@@ -101,7 +118,12 @@ private:
     Vector3 PolyCentre(unsigned int ref) const;
     bool FindStandingPoint(const Vector3& point, float radius, unsigned int& ref, Vector3& at) const;
     void RebuildCrowd(int capacity);
-    void ApplyCostControl();
+    // Before a step: sets each agent's avoidance and path settings for its distance from the
+    // focus, and notes where the agents that take the step start from. An agent changes its
+    // rate tier only at a step both tiers join (`joins`, by tier).
+    void ApplyCostControl(const bool (&joins)[rateTiers]);
+    // Moves an agent to another rate tier (its velocity in the crowd scaled to match).
+    void SetRateTier(NavMeshAgent& agent, int tier);
     // Asks for the memory of the agents (and transforms) a few places after the i-th.
     void PrefetchAhead(std::size_t i) const;
 
@@ -121,6 +143,12 @@ private:
     int _reserved = 0;
     float _ahead = 0.0f;  // how far the crowd's last step reaches beyond the frame's time
     float _span = 0.0f;   // the length of that step
+    // The same for the slower rate tiers (index 0 unused): their last step's reach and length,
+    // their agents and those agents' crowd slots (as of this frame).
+    float _tierAhead[rateTiers] = {0.0f, 0.0f, 0.0f};
+    float _tierSpan[rateTiers] = {0.0f, 0.0f, 0.0f};
+    int _tierCount[rateTiers] = {0, 0, 0};
+    std::vector<int> _tierSlots[rateTiers];
 };
 
 }  // namespace platform

@@ -395,6 +395,8 @@ struct StepRateCase {
     int stepsPerSecond;
     NavMeshAgent::AvoidanceQuality walker = NavMeshAgent::AvoidanceQuality::High;
     bool walkerAvoids = true;  // the walker's obstacle avoidance
+    bool focus = false;        // a focus at the origin
+    float walkerZ = 20;        // the line the walker walks along, from x = -20 to x = 20
 };
 void PrintTo(const StepRateCase& c, std::ostream* os) { *os << c.name; }
 class NavStepRateTest : public ::testing::TestWithParam<StepRateCase> {};
@@ -405,15 +407,16 @@ TEST_P(NavStepRateTest, TheCrowdSteersAtTheRateOfItsAgents) {
     Engine engine;
     BuildOpenField();
     NavWorld& world = engine.Service<NavWorld>();
+    if (c.focus) world.SetFocus({0, 0, 0});
     AddFillers(c.crowd - 1);
     SceneObject& walkerObject = SceneObject::Create("Walker");
-    walkerObject.Transform().SetPosition({-20, 0, 20});
+    walkerObject.Transform().SetPosition({-20, 0, c.walkerZ});
     NavMeshAgent& walker = walkerObject.AddComponent<NavMeshAgent>();
     walker.SetAvoidanceQuality(c.walker);
     walker.SetObstacleAvoidance(c.walkerAvoids);
     engine.Tick(0.01f);
     ASSERT_EQ(world.AgentCount(), c.crowd);
-    ASSERT_TRUE(walker.SetDestination({20, 0, 20}));
+    ASSERT_TRUE(walker.SetDestination({20, 0, c.walkerZ}));
     const auto crowdPosition = [&] {
         for (int i = 0; i < world.Crowd()->getAgentCount(); ++i)
             if (const dtCrowdAgent* ag = world.Crowd()->getAgent(i);
@@ -439,18 +442,115 @@ TEST_P(NavStepRateTest, TheCrowdSteersAtTheRateOfItsAgents) {
     EXPECT_FALSE(walker.ReachedDestination());
 }
 
-INSTANTIATE_TEST_SUITE_P(Crowds, NavStepRateTest,
-                         ::testing::Values(StepRateCase{"AloneAt30PerSecond", 1, 30},
-                                           StepRateCase{"FewAt30PerSecond", NavWorld::fewAgents, 30},
-                                           StepRateCase{"MoreAt40PerSecond", NavWorld::fewAgents + 1, 40},
-                                           StepRateCase{"FewWithOneNotAvoidingAt40PerSecond", 10, 40,
-                                                        NavMeshAgent::AvoidanceQuality::High, false},
-                                           StepRateCase{"FewWithOneOfNoAvoidanceQualityAt40PerSecond", 10, 40,
-                                                        NavMeshAgent::AvoidanceQuality::None, true},
-                                           StepRateCase{"FewAtLowQualityAt30PerSecond", 10, 30,
-                                                        NavMeshAgent::AvoidanceQuality::Low, true},
-                                           StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, NavStepRateTest,
+    ::testing::Values(StepRateCase{"AloneAt30PerSecond", 1, 30},
+                      StepRateCase{"FewAt30PerSecond", NavWorld::fewAgents, 30},
+                      StepRateCase{"MoreAt40PerSecond", NavWorld::fewAgents + 1, 40},
+                      StepRateCase{"FewWithOneNotAvoidingAt40PerSecond", 10, 40,
+                                   NavMeshAgent::AvoidanceQuality::High, false},
+                      StepRateCase{"FewWithOneOfNoAvoidanceQualityAt40PerSecond", 10, 40,
+                                   NavMeshAgent::AvoidanceQuality::None, true},
+                      StepRateCase{"FewAtLowQualityAt30PerSecond", 10, 30,
+                                   NavMeshAgent::AvoidanceQuality::Low, true},
+                      StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40},
+                      StepRateCase{"LargeBeyondHalfRateRangeAt20PerSecond", NavWorld::largeCrowd + 1, 20,
+                                   NavMeshAgent::AvoidanceQuality::High, true, true},
+                      StepRateCase{"LargeBeyondQuarterRateRangeAt10PerSecond", NavWorld::largeCrowd + 1, 10,
+                                   NavMeshAgent::AvoidanceQuality::High, true, true, 40},
+                      StepRateCase{"FewFarFromTheFocusAt30PerSecond", 10, 30,
+                                   NavMeshAgent::AvoidanceQuality::High, true, true, 40}),
+    testsupport::CaseName());
+
+// Rate tiers of far agents: a walker crosses the open field along z = pathZ, from x = -40 to
+// x = 40, past a focus at the origin (and the crowd round it). It joins every second step beyond
+// halfRateRange and every fourth beyond quarterRateRange, returns to the faster tier within
+// nearRange and farRange, and keeps its tier in the gaps between; whatever its tier, it walks at
+// its own speed and arrives where it was sent.
+struct RateTierCase {
+    std::string name;
+    int crowd;  // agents in all, the walker included
+    bool focus;
+    float pathZ;      // the walker's closest distance to the origin
+    int startStride;  // the steps it first takes one of
+    int switches;     // changes of its tier on the way
+};
+void PrintTo(const RateTierCase& c, std::ostream* os) { *os << c.name; }
+class NavRateTierTest : public ::testing::TestWithParam<RateTierCase> {};
+
+TEST_P(NavRateTierTest, FarAgentsSteerLessOftenWithHysteresis) {
+    const RateTierCase& c = GetParam();
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildOpenField();
+    NavWorld& world = engine.Service<NavWorld>();
+    if (c.focus) world.SetFocus({0, 0, 0});
+    AddFillers(c.crowd - 1);  // within 14 m of the origin, below the walker's path
+    SceneObject& walkerObject = SceneObject::Create("Walker");
+    walkerObject.Transform().SetPosition({-40, 0, c.pathZ});
+    NavMeshAgent& walker = walkerObject.AddComponent<NavMeshAgent>();
+    engine.Tick(0.02f);
+    ASSERT_EQ(world.AgentCount(), c.crowd);
+    const Vector3 goal(40, 0, c.pathZ);
+    ASSERT_TRUE(walker.SetDestination(goal));
+    // The steps the walker takes one of, read from the speed the crowd was given for it.
+    const auto stride = [&] {
+        for (int i = 0; i < world.Crowd()->getAgentCount(); ++i)
+            if (const dtCrowdAgent* ag = world.Crowd()->getAgent(i);
+                ag->active && ag->params.userData == &walker)
+                return static_cast<int>(std::lround(ag->params.maxSpeed / walker.Speed()));
+        ADD_FAILURE() << "the walker is not in the crowd";
+        return 0;
+    };
+    const auto enterRange = [](int s) {
+        return s == 2 ? NavWorld::halfRateRange : NavWorld::quarterRateRange;
+    };
+    const auto leaveRange = [](int s) { return s == 2 ? NavWorld::nearRange : NavWorld::farRange; };
+    int was = stride();
+    EXPECT_EQ(was, c.startStride);
+    int switches = 0, frames = 0;
+    float fastest = 0.0f;
+    for (; frames < 1500 && !walker.ReachedDestination(); ++frames) {
+        engine.Tick(0.02f);
+        const Vector3 p = walkerObject.Transform().Position();
+        const float d = std::hypot(p.x, p.z);
+        const int now = stride();
+        if (now != was) {
+            ++switches;
+            // One tier at a time, at a step both tiers join: at most 0.4 m late at 3.5 m/s.
+            if (now == was * 2) {
+                EXPECT_GT(d, enterRange(now)) << "slowed down too close, at x = " << p.x;
+                EXPECT_LT(d, enterRange(now) + 0.4f) << "slowed down late, at x = " << p.x;
+            } else if (now * 2 == was) {
+                EXPECT_LT(d, leaveRange(was)) << "sped up too far out, at x = " << p.x;
+                EXPECT_GT(d, leaveRange(was) - 0.4f) << "sped up late, at x = " << p.x;
+            } else {
+                ADD_FAILURE() << "went from every " << was << " steps to every " << now << " at x = " << p.x;
+            }
+        }
+        was = now;
+        fastest = std::max(fastest, glm::length(walker.Velocity()));
+    }
+    EXPECT_EQ(switches, c.switches);
+    ASSERT_TRUE(walker.ReachedDestination()) << "still walking at " << walkerObject.Transform().Position().x;
+    EXPECT_LT(glm::length(walkerObject.Transform().Position() - goal), 0.3f);
+    // 80 m at 3.5 m/s, with the start and the slowing down at the end: 23-25 s in any tier.
+    EXPECT_GT(frames * 0.02f, 80.0f / walker.Speed());
+    EXPECT_LT(frames * 0.02f, 80.0f / walker.Speed() + 2.0f);
+    EXPECT_LE(fastest, walker.Speed() + 1e-3f) << "the velocity reported is the walker's own";
+    EXPECT_GT(fastest, walker.Speed() * 0.9f);
+}
+
+// The walker starts 41 m from the focus at z = 10 and 16, 51 m at z = 31.
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, NavRateTierTest,
+    ::testing::Values(
+        RateTierCase{"LargeCrowdPassingCloseSlowsDownTwiceEachWay", NavWorld::largeCrowd + 1, true, 10, 4, 4},
+        RateTierCase{"LargeCrowdPassingThroughTheHalfRateGap", NavWorld::largeCrowd + 1, true, 16, 4, 2},
+        RateTierCase{"LargeCrowdPassingThroughTheQuarterRateGap", NavWorld::largeCrowd + 1, true, 31, 4, 0},
+        RateTierCase{"SmallCrowdTakesEveryStep", 40, true, 10, 1, 0},
+        RateTierCase{"LargeCrowdWithoutFocusTakesEveryStep", NavWorld::largeCrowd + 1, false, 10, 1, 0}),
+    testsupport::CaseName());
 
 TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
     Log::SetConsoleEnabled(false);
