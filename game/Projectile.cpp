@@ -83,9 +83,10 @@ void Projectile::OnTriggerContact(platform::Collider& other) {
     else
         SetDead(true);
     // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
-    if (!_vfxPool) return;
-    if (platform::SceneObject* effect = _vfxPool->Spawn(_hitVfxParticle))
-        effect->Transform().SetPosition(Transform().Position());
+    platform::Pool* vfx = _vfxPool.Get();
+    if (vfx == nullptr) return;
+    // Placed where the shot is, turned as the pool is, in one move.
+    vfx->Spawn(_hitVfxParticle, Transform().Position(), vfx->Transform().Rotation());
 }
 
 void Projectile::OnLateFrame() {

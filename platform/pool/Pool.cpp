@@ -114,9 +114,20 @@ void Pool::Despawn(platform::SceneObject& object) {
         return;
     }
     if (!object.ActiveSelf() || object.DestroyRequested()) return;
+    Park(*entry, object);
+}
+
+bool Pool::TryDespawn(platform::SceneObject& object) {
+    Entry* entry = EntryOf(object);
+    if (entry == nullptr || !object.ActiveSelf() || object.DestroyRequested()) return false;
+    Park(*entry, object);
+    return true;
+}
+
+void Pool::Park(Entry& entry, platform::SceneObject& object) {
     object.SetActive(false);
     if (object.Transform().Parent() != &Transform()) object.Transform().SetParent(&Transform(), true);
-    entry->available.emplace_back(&object);
+    entry.available.emplace_back(&object);
 }
 
 int Pool::Preload(const TemplateRef& templateRef, int count) {

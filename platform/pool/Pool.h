@@ -51,6 +51,9 @@ public:
     // Deactivates an object this pool spawned and keeps it for re-use; anything else is
     // logged and left alone. Despawning an inactive object does nothing.
     void Despawn(platform::SceneObject& object);
+    // Despawns the object when it is out from this pool (IsSpawned) and says so; anything
+    // else is left alone, with nothing logged (false).
+    bool TryDespawn(platform::SceneObject& object);
     // Makes inactive instances until `count` instances of the template are available.
     // Returns how many were made.
     int Preload(const TemplateRef& templateRef, int count);
@@ -78,6 +81,7 @@ private:
     platform::SceneObject* MakeInstance(Entry& entry);
     // The entry that made this object, or nullptr.
     Entry* EntryOf(const platform::SceneObject& object);
+    void Park(Entry& entry, platform::SceneObject& object);
 
     std::string _poolName;
     std::vector<PoolPreload> _preloads;

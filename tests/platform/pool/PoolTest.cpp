@@ -161,6 +161,24 @@ TEST_F(PoolTest, ForeignObjectsAndBrokenTemplatesAreLogged) {
     EXPECT_EQ(pool.InstanceCount(enemy), 1);
 }
 
+// TryDespawn takes back only what is out from this pool, and says whether it did, without
+// the warning Despawn gives: the timed effects ask it of objects that may not be pooled.
+TEST_F(PoolTest, TryDespawnTakesBackOnlyItsOwnSpawnedObjectsAndLogsNothing) {
+    Pool& pool = MakePool("Enemy");
+    Pool& other = MakePool("Other");
+    SceneObject* mine = pool.Spawn(enemy);
+    SceneObject* foreign = other.Spawn(enemy);
+    LogCapture log;
+    EXPECT_FALSE(pool.TryDespawn(*foreign));
+    EXPECT_TRUE(foreign->ActiveSelf());
+    EXPECT_TRUE(pool.TryDespawn(*mine));
+    EXPECT_FALSE(mine->ActiveSelf());
+    EXPECT_FALSE(pool.TryDespawn(*mine)) << "already back";
+    EXPECT_EQ(pool.AvailableCount(enemy), 1);
+    EXPECT_EQ(pool.Spawn(enemy), mine) << "parked for re-use once";
+    EXPECT_FALSE(log.Contains("was not spawned", LogLevel::Warning));
+}
+
 TEST_F(PoolTest, DespawnKnowsEachInstanceAmongManyAfterSomeAreDestroyed) {
     Pool& pool = MakePool("Enemy");
     const TemplateRef other{"Other"};
