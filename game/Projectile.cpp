@@ -85,8 +85,13 @@ void Projectile::OnTriggerContact(platform::Collider& other) {
     // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
     platform::Pool* vfx = _vfxPool.Get();
     if (vfx == nullptr) return;
-    // Placed where the shot is, turned as the pool is, in one move.
-    vfx->Spawn(_hitVfxParticle, Transform().Position(), vfx->Transform().Rotation());
+    // The effect's place in the pool is looked up once (the paths of thousands of shots are
+    // so many waits for memory); it is placed where the shot is, turned as the pool is.
+    if (_hitVfxPool.Get() != vfx) {
+        _hitVfxKind = vfx->KindOf(_hitVfxParticle);
+        _hitVfxPool = vfx;
+    }
+    vfx->SpawnKind(_hitVfxKind, Transform().Position(), vfx->Transform().Rotation());
 }
 
 void Projectile::OnLateFrame() {

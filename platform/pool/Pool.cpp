@@ -1,5 +1,7 @@
 #include "platform/pool/Pool.h"
 
+#include <string>
+
 #include "platform/assets/Templates.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -85,7 +87,22 @@ platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef) {
 
 platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position,
                                    const Quaternion& rotation) {
-    Entry& entry = EntryFor(templateRef);
+    return SpawnFrom(EntryFor(templateRef), position, rotation);
+}
+
+int Pool::KindOf(const TemplateRef& templateRef) {
+    return static_cast<int>(&EntryFor(templateRef) - _entries.data());
+}
+
+platform::SceneObject* Pool::SpawnKind(int kind, const Vector3& position, const Quaternion& rotation) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= _entries.size()) {
+        Log::Error("Pool '" + _poolName + "': no template of kind " + std::to_string(kind));
+        return nullptr;
+    }
+    return SpawnFrom(_entries[static_cast<std::size_t>(kind)], position, rotation);
+}
+
+platform::SceneObject* Pool::SpawnFrom(Entry& entry, const Vector3& position, const Quaternion& rotation) {
     platform::SceneObject* object = nullptr;
     while (object == nullptr && !entry.available.empty()) {
         platform::SceneObject* candidate = entry.available.back().Get();
