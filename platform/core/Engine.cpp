@@ -143,7 +143,7 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
         for (; lead < ahead && scout < n; ++scout) {
             if ((_liveHooks[scout] & hooks) == 0) continue;
             if (const char* next = reinterpret_cast<const char*>(_live[scout]))
-                for (int line = 0; line < 2; ++line) __builtin_prefetch(next + 64 * line);
+                for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
             ++lead;
         }
         Component* c = _live[i];
