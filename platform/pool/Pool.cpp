@@ -119,12 +119,22 @@ platform::SceneObject* Pool::SpawnFrom(Entry& entry, const Vector3& position, co
     return object;
 }
 
+namespace {
+// Switching an object off reads its component and child lists first: asked for before the
+// look-up of its entry, they come while the pool looks.
+void AskForLists(const platform::SceneObject& object) {
+    __builtin_prefetch(object.Components().data());
+    __builtin_prefetch(object.Transform().Children().data());
+}
+}  // namespace
+
 Pool::Entry* Pool::EntryOf(const platform::SceneObject& object) {
     const std::size_t entry = _entryOf.Find(object.Handle().get());
     return entry != InstanceIndex::none ? &_entries[entry] : nullptr;
 }
 
 void Pool::Despawn(platform::SceneObject& object) {
+    AskForLists(object);
     Entry* entry = EntryOf(object);
     if (entry == nullptr) {
         Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
@@ -135,6 +145,7 @@ void Pool::Despawn(platform::SceneObject& object) {
 }
 
 bool Pool::TryDespawn(platform::SceneObject& object) {
+    AskForLists(object);
     Entry* entry = EntryOf(object);
     if (entry == nullptr || !object.ActiveSelf() || object.DestroyRequested()) return false;
     Park(*entry, object);
