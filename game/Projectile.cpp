@@ -83,9 +83,15 @@ void Projectile::OnTriggerContact(platform::Collider& other) {
     else
         SetDead(true);
     // Without a "Particle" pool the contact leaves no effect; the projectile still dies.
-    if (!_vfxPool) return;
-    if (platform::SceneObject* effect = _vfxPool->Spawn(_hitVfxParticle))
-        effect->Transform().SetPosition(Transform().Position());
+    platform::Pool* vfx = _vfxPool.Get();
+    if (vfx == nullptr) return;
+    // The effect's place in the pool is looked up once (the paths of thousands of shots are
+    // so many waits for memory); it is placed where the shot is, turned as the pool is.
+    if (_hitVfxPool.Get() != vfx) {
+        _hitVfxKind = vfx->KindOf(_hitVfxParticle);
+        _hitVfxPool = vfx;
+    }
+    vfx->SpawnKind(_hitVfxKind, Transform().Position(), vfx->Transform().Rotation());
 }
 
 void Projectile::OnLateFrame() {

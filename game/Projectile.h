@@ -67,6 +67,10 @@ private:
     platform::Ref<platform::SceneObject> _visualTransform;
     // The "Particle" pool, shared by every projectile; found again after a scene reload.
     static inline platform::Ref<platform::Pool> _vfxPool;
+    // The hit effect's place in the pool that last spawned one (compared by reference, so a
+    // pool made after a reload is asked again).
+    platform::Ref<platform::Pool> _hitVfxPool;
+    int _hitVfxKind = 0;
     std::int32_t _pierce = 0;
     platform::LayerMask _pierceLayers;
     std::int32_t _piercesLeft = 0;

@@ -17,9 +17,8 @@ namespace {
 // The longest burst on this object or below it (no allocation: effects spawn often).
 float LongestBurst(const platform::SceneObject& object) {
     float longest = 0.0f;
-    for (const auto& c : object.Components())
-        if (const auto* burst = dynamic_cast<const platform::ParticleBurst*>(c.get()))
-            longest = std::max(longest, burst->duration);
+    object.ForEachComponent<platform::ParticleBurst>(
+        [&](const platform::ParticleBurst& burst) { longest = std::max(longest, burst.duration); });
     for (const platform::Transform* child : object.Transform().Children())
         longest = std::max(longest, LongestBurst(child->SceneObject()));
     return longest;
@@ -41,8 +40,6 @@ void TimedDespawn::OnEnable() {
 void TimedDespawn::OnFrame() {
     _age += platform::Time::DeltaTime();
     if (_age < _playTime) return;
-    if (platform::Pool* pool = _myPool.Get(); pool != nullptr && pool->IsSpawned(SceneObject()))
-        pool->Despawn(SceneObject());
-    else
-        SceneObject().SetActive(false);
+    platform::Pool* pool = _myPool.Get();
+    if (pool == nullptr || !pool->TryDespawn(SceneObject())) SceneObject().SetActive(false);
 }

@@ -17,7 +17,8 @@
 // is made (SceneObject::AddComponent<T>, the type registry's factories); a component made any other way gets
 // every hook called, as an overriding one would. A component may also switch its own per-step hooks off while
 // it has nothing to do in them (SetHooksWanted) and on again; a switched-off hook is not called, and the
-// order of the others stays as it was.
+// order of the others stays as it was. OnApplicationQuit likewise reaches only the components whose type
+// overrides it (or may).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,23 +69,30 @@ public:
     virtual void OnSpawned(Pool& pool) {}
 
     // Which per-step hooks a type overrides (bits below), and whether it overrides
-    // OnTriggerContact (a contact is delivered only to the components that take it). An
-    // override that cannot be seen from here (private, protected) counts as one.
+    // OnTriggerContact (a contact is delivered only to the components that take it) and
+    // OnApplicationQuit. An override that cannot be seen from here (private, protected)
+    // counts as one.
     enum : std::uint8_t {
         PhysicsStepHook = 1,
         FrameHook = 2,
         LateFrameHook = 4,
         AllHooks = 7,
-        TriggerContactHook = 8
+        TriggerContactHook = 8,
+        QuitHook = 16,
+        EveryHook = AllHooks | TriggerContactHook | QuitHook
     };
     template <class T>
     static constexpr std::uint8_t HooksOf() {
-        std::uint8_t hooks = AllHooks | TriggerContactHook;
+        std::uint8_t hooks = EveryHook;
         if constexpr (requires {
                           requires std::is_same_v<decltype(&T::OnTriggerContact),
                                                   void (Component::*)(Collider&)>;
                       })
             hooks &= ~TriggerContactHook;
+        if constexpr (requires {
+                          requires std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>;
+                      })
+            hooks &= ~QuitHook;
         if constexpr (requires {
                           requires std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
                       })
@@ -121,10 +129,10 @@ private:
     bool _firstFrameDone = false;
     bool _firstFrameQueued = false;
     bool _destroyed = false;
-    std::uint8_t _hooks = AllHooks | TriggerContactHook;
+    std::uint8_t _hooks = EveryHook;
     std::uint8_t _hooksOff = 0;  // switched off by SetHooksWanted
     platform::SceneObject* _owner = nullptr;
-    int _liveIndex = -1;
+    int _liveIndex = -1;    // in the engine's list; Engine::unlisted when live but not listed
     int _typeId = -1;       // ComponentTypes id of the dynamic type, set when attached
     int _routineCount = 0;  // entries of the engine's routine list owned by this component
     std::string _typeName;

@@ -57,25 +57,37 @@ std::uint8_t Engine::LiveHooksOf(const Component& c) {
     return static_cast<std::uint8_t>((c._hooks & ~c._hooksOff) | anyLive);
 }
 
+bool Engine::Listed(const Component& c) {
+    return (c._hooks & (Component::AllHooks | Component::QuitHook)) != 0;
+}
+
 void Engine::AddLive(Component& c) {
     if (c._liveIndex >= 0) return;
+    ++_liveCount;
+    if (!Listed(c)) {
+        c._liveIndex = unlisted;
+        return;
+    }
     c._liveIndex = static_cast<int>(_live.size());
     _live.push_back(&c);
     _liveHooks.push_back(LiveHooksOf(c));
-    ++_liveCount;
+    ++_listedCount;
 }
 
 void Engine::RefreshLiveHooks(Component& c) {
-    if (c._liveIndex >= 0) _liveHooks[c._liveIndex] = LiveHooksOf(c);
+    if (c._liveIndex >= 0 && c._liveIndex != unlisted) _liveHooks[c._liveIndex] = LiveHooksOf(c);
 }
 
 void Engine::RemoveLive(Component& c) {
     if (c._liveIndex < 0) return;
-    _live[c._liveIndex] = nullptr;
-    _liveHooks[c._liveIndex] = 0;
-    c._liveIndex = -1;
-    _liveHoles = true;
     --_liveCount;
+    if (c._liveIndex != unlisted) {
+        _live[c._liveIndex] = nullptr;
+        _liveHooks[c._liveIndex] = 0;
+        _liveHoles = true;
+        --_listedCount;
+    }
+    c._liveIndex = -1;
 }
 
 void Engine::QueueFirstFrame(Component& c) {
@@ -139,7 +151,7 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
     }
     // Holes are squeezed out once they are a quarter of the list, not after every step that
     // left one: squeezing touches every component after the first hole.
-    if (_liveHoles && _live.size() - static_cast<std::size_t>(_liveCount) > _live.size() / 4) {
+    if (_liveHoles && _live.size() - static_cast<std::size_t>(_listedCount) > _live.size() / 4) {
         std::size_t w = 0;
         for (std::size_t i = 0; i < _live.size(); ++i)
             if (Component* c = _live[i]) {
@@ -215,6 +227,7 @@ void Engine::RunDestruction() {
             auto& list = o._components;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
+            o.NoteContactTakers();
         }
         auto objects = std::move(_destroyObjects);
         _destroyObjects.clear();

@@ -56,7 +56,8 @@ public:
     static bool HasCurrent();
 
     void Tick(float frameTime);
-    // Runs OnApplicationQuit on every live component.
+    // Runs OnApplicationQuit on every live component (past its first frame) whose type
+    // overrides it.
     void Quit();
 
     SceneManager& Scenes() { return _scenes; }
@@ -109,6 +110,10 @@ private:
     void ForEachLive(std::uint8_t hooks, F&& f);
     // The byte a live component has in _liveHooks.
     static std::uint8_t LiveHooksOf(const Component& c);
+    // The _liveIndex of a live component kept out of the list: its type takes no per-step
+    // hook and no quit hook, so no pass over the list would call it.
+    static constexpr int unlisted = 0x7fffffff;
+    static bool Listed(const Component& c);
     void RunFirstFrames();
     void RunRoutines();
     void RunDestruction();
@@ -117,10 +122,14 @@ private:
     Engine* _previous = nullptr;
     SceneManager _scenes;
     Hooks _hooks;
+    // The live components that a pass may call, in the order they became live: colliders,
+    // bodies and renderers (most of a scene's components) are live without an entry, so
+    // the passes do not scan them and switching them on and off does not touch the list.
     std::vector<Component*> _live;
     std::vector<std::uint8_t> _liveHooks;  // beside _live: the hooks of each (0 for a hole)
     bool _liveHoles = false;
-    int _liveCount = 0;
+    int _liveCount = 0;    // every live component, listed or not
+    int _listedCount = 0;  // the entries of _live that are not holes
     std::vector<Ref<Component>> _firstFrame;
     struct RoutineEntry {
         Component* owner;

@@ -1,6 +1,8 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -40,6 +42,26 @@ private:
 };
 
 }  // namespace
+
+// An activation walk reads every component of the object and the first line of every child.
+// Each of those is a wait for memory when the object was last touched long ago (a pooled
+// shot coming back, a hit one going), and each address is known before the walk needs it:
+// asking for all of them first lets the waits overlap instead of following one another. A
+// child is found from its transform's address (the transform is a member of its object)
+// rather than through the transform's owner, which would be a wait of its own.
+void SceneObject::AskForComponentsAndChildren() const {
+    for (const auto& c : _components) __builtin_prefetch(c.get());
+    // From the start of an object to the end of its transform's parent and owner: the walk's
+    // first reads of a child (two lines at most, objects being 16-byte aligned).
+    const std::uintptr_t transformAt =
+        reinterpret_cast<std::uintptr_t>(&_transform) - reinterpret_cast<std::uintptr_t>(this);
+    const std::uintptr_t firstReads = transformAt + 2 * sizeof(void*) - 1;
+    for (const platform::Transform* child : _transform.Children()) {
+        const std::uintptr_t object = reinterpret_cast<std::uintptr_t>(child) - transformAt;
+        __builtin_prefetch(reinterpret_cast<const void*>(object));
+        __builtin_prefetch(reinterpret_cast<const void*>(object + firstReads));
+    }
+}
 
 SceneObject::SceneObject(std::string n, platform::Scene* scene) : name(std::move(n)), _scene(scene) {}
 
@@ -130,6 +152,9 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->_typeId = ComponentTypes::DynamicId(*c);
     Component* raw = c.get();
     _components.push_back(std::move(c));
+    if ((raw->_hooks & Component::TriggerContactHook) != 0)
+        _contactTakers |= static_cast<std::uint16_t>(
+            1u << std::min<std::size_t>(_components.size() - 1, contactOverflowBit));
     ForgetLookups();
     if (_constructed && _activeInHierarchy) {
         raw->_created = true;
@@ -140,6 +165,13 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
             if (!raw->_firstFrameDone) Engine::Current().QueueFirstFrame(*raw);
         }
     }
+}
+
+void SceneObject::NoteContactTakers() {
+    _contactTakers = 0;
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        if ((_components[i]->_hooks & Component::TriggerContactHook) != 0)
+            _contactTakers |= static_cast<std::uint16_t>(1u << std::min<std::size_t>(i, contactOverflowBit));
 }
 
 void SceneObject::SetActive(bool active) {
@@ -165,6 +197,7 @@ void SceneObject::RefreshActivation() {
 void SceneObject::Activate() {
     Engine& engine = Engine::Current();
     _activeInHierarchy = true;
+    AskForComponentsAndChildren();
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (c->_destroyed) continue;
@@ -190,6 +223,7 @@ void SceneObject::Activate() {
 void SceneObject::Deactivate() {
     Engine& engine = Engine::Current();
     _activeInHierarchy = false;
+    AskForComponentsAndChildren();
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (c->_routineCount != 0) engine.StopRoutines(*c);  // most have none: no call
@@ -224,8 +258,15 @@ void SceneObject::TearDown() {
 
 void SceneObject::SendTriggerContact(Collider& other) {
     // Most components of a hit object (renderers, agents, colliders) take no contacts: they
-    // are skipped without a call.
+    // are skipped without being loaded. The takers are read again after every call, as a
+    // handler may add components (which then hear of this contact too).
     for (std::size_t i = 0; i < _components.size(); ++i) {
+        if (i < contactOverflowBit) {
+            const unsigned ahead = static_cast<unsigned>(_contactTakers) >> i;
+            if (ahead == 0) return;
+            i += static_cast<std::size_t>(std::countr_zero(ahead));
+            if (i >= _components.size()) return;
+        }
         Component* c = _components[i].get();
         if (c->IsLive() && (c->_hooks & Component::TriggerContactHook) != 0) c->OnTriggerContact(other);
     }

@@ -3,6 +3,7 @@
 //
 // A scene owns its objects and an object owns its components. Destroy is deferred to the
 // end of the frame; references (Ref<T>) test false once the object is gone.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -19,12 +20,21 @@ class Scene;
 
 class SceneObject final : public Object {
     // First, in the line the object starts with (the flags in the padding at the end of
-    // Object, then the transform's parent and children): what an activation walk reads of
-    // every object below the one it switches, most of which it then leaves as they are.
+    // Object, the component list, then the transform's parent and owner): what an activation walk
+    // reads of every object below the one it switches (most of which it then leaves as they
+    // are), and what switching one and delivering a contact to one read first. An object
+    // switched long after it was last touched (a pooled shot going or coming back) then
+    // waits for one line before its components, not for two.
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _constructed = true;
     bool _tornDown = false;
+    // Bit i: component i takes trigger contacts. The last bit stands for every component from
+    // that index on (each of them is then asked), so that a contact touches only the
+    // components that take it: a grower's collider, agent and renderers are not loaded.
+    static constexpr int contactOverflowBit = 15;
+    std::uint16_t _contactTakers = 0;
+    std::vector<std::unique_ptr<Component>> _components;
     platform::Transform _transform{*this};
 
 public:
@@ -89,6 +99,13 @@ public:
             if (!c->_destroyed && ComponentTypes::IsA<T>(c->_typeId, *c)) out.push_back(Cast<T>(c.get()));
         return out;
     }
+    // Calls f(T&) on every live component that is a T, in the order they were added, without
+    // making a list.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (const auto& c : _components)
+            if (!c->_destroyed && ComponentTypes::IsA<T>(c->_typeId, *c)) f(*Cast<T>(c.get()));
+    }
     // The first component of this type on this object or below it, depth first. Unless
     // includeInactive, only active objects and enabled components count.
     template <class T>
@@ -150,12 +167,16 @@ private:
             return dynamic_cast<T*>(c);
     }
     void ForgetLookups() { _found.clear(); }
+    // Rebuilds _contactTakers from the component list (after it changed other than by an
+    // append).
+    void NoteContactTakers();
     friend class Engine;
     friend class SceneManager;
     SceneObject(std::string name, platform::Scene* scene);
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged(bool wasActiveInHierarchy);
     void RefreshActivation();
+    void AskForComponentsAndChildren() const;
     void Activate();
     void Deactivate();
     void TearDown();
@@ -164,7 +185,6 @@ private:
     void MoveToScene(platform::Scene& scene);
 
     platform::Scene* _scene;
-    std::vector<std::unique_ptr<Component>> _components;
     mutable std::vector<Found> _found;  // look-up answers by type id
 };
 

@@ -44,20 +44,41 @@ void Transform::BuildMatrix() const {
 void Transform::Invalidate() {
     if (_stale) return;
     _stale = true;
-    for (TransformListener* l : _listeners) l->OnTransformChanged(*this);
+    if (_listener != nullptr) {
+        _listener->OnTransformChanged(*this);
+        if (_moreListeners)
+            for (TransformListener* l : _otherListeners) l->OnTransformChanged(*this);
+    }
     if (_childrenStale) return;
     for (Transform* c : _children) c->Invalidate();
     _childrenStale = true;
 }
 
 void Transform::AddListener(TransformListener& listener) {
-    if (std::find(_listeners.begin(), _listeners.end(), &listener) == _listeners.end())
-        _listeners.push_back(&listener);
+    if (_listener == nullptr) {
+        _listener = &listener;
+    } else if (_listener != &listener && std::find(_otherListeners.begin(), _otherListeners.end(),
+                                                   &listener) == _otherListeners.end()) {
+        _otherListeners.push_back(&listener);
+        _moreListeners = true;
+    }
     World();
 }
 
 void Transform::RemoveListener(TransformListener& listener) {
-    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), &listener), _listeners.end());
+    if (_listener == &listener) {
+        _listener = nullptr;
+        if (!_moreListeners) return;
+        // The next one in order takes the first place.
+        _listener = _otherListeners.front();
+        _otherListeners.erase(_otherListeners.begin());
+    } else if (_moreListeners) {
+        _otherListeners.erase(std::remove(_otherListeners.begin(), _otherListeners.end(), &listener),
+                              _otherListeners.end());
+    } else {
+        return;
+    }
+    _moreListeners = !_otherListeners.empty();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

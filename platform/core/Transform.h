@@ -128,7 +128,9 @@ private:
     Transform* _parent = nullptr;
     platform::SceneObject* _owner;
     std::vector<Transform*> _children;
-    std::vector<TransformListener*> _listeners;
+    // The first listener is kept here and any others further down: a moving object usually
+    // has one (its collider), and telling it costs no wait for a list of its own.
+    TransformListener* _listener = nullptr;
 
     mutable bool _stale = true;
     // Every child is stale: set by a walk, cleared when a child recomputes or joins. Moving an
@@ -136,6 +138,7 @@ private:
     mutable bool _childrenStale = false;
     mutable bool _inverseFresh = false;
     mutable bool _matrixFresh = false;
+    bool _moreListeners = false;  // _otherListeners is not empty
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
@@ -146,6 +149,7 @@ private:
     mutable std::uint64_t _worldVersion = 0;
     mutable glm::mat4 _world{1.0f};
     mutable glm::mat4 _inverse{1.0f};
+    std::vector<TransformListener*> _otherListeners;  // after _listener, in the order they came
 };
 
 }  // namespace platform

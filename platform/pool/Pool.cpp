@@ -1,5 +1,7 @@
 #include "platform/pool/Pool.h"
 
+#include <string>
+
 #include "platform/assets/Templates.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Engine.h"
@@ -85,7 +87,22 @@ platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef) {
 
 platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3& position,
                                    const Quaternion& rotation) {
-    Entry& entry = EntryFor(templateRef);
+    return SpawnFrom(EntryFor(templateRef), position, rotation);
+}
+
+int Pool::KindOf(const TemplateRef& templateRef) {
+    return static_cast<int>(&EntryFor(templateRef) - _entries.data());
+}
+
+platform::SceneObject* Pool::SpawnKind(int kind, const Vector3& position, const Quaternion& rotation) {
+    if (kind < 0 || static_cast<std::size_t>(kind) >= _entries.size()) {
+        Log::Error("Pool '" + _poolName + "': no template of kind " + std::to_string(kind));
+        return nullptr;
+    }
+    return SpawnFrom(_entries[static_cast<std::size_t>(kind)], position, rotation);
+}
+
+platform::SceneObject* Pool::SpawnFrom(Entry& entry, const Vector3& position, const Quaternion& rotation) {
     platform::SceneObject* object = nullptr;
     while (object == nullptr && !entry.available.empty()) {
         platform::SceneObject* candidate = entry.available.back().Get();
@@ -102,21 +119,43 @@ platform::SceneObject* Pool::Spawn(const TemplateRef& templateRef, const Vector3
     return object;
 }
 
+namespace {
+// Switching an object off reads its component and child lists first: asked for before the
+// look-up of its entry, they come while the pool looks.
+void AskForLists(const platform::SceneObject& object) {
+    __builtin_prefetch(object.Components().data());
+    __builtin_prefetch(object.Transform().Children().data());
+}
+}  // namespace
+
 Pool::Entry* Pool::EntryOf(const platform::SceneObject& object) {
     const std::size_t entry = _entryOf.Find(object.Handle().get());
     return entry != InstanceIndex::none ? &_entries[entry] : nullptr;
 }
 
 void Pool::Despawn(platform::SceneObject& object) {
+    AskForLists(object);
     Entry* entry = EntryOf(object);
     if (entry == nullptr) {
         Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
         return;
     }
     if (!object.ActiveSelf() || object.DestroyRequested()) return;
+    Park(*entry, object);
+}
+
+bool Pool::TryDespawn(platform::SceneObject& object) {
+    AskForLists(object);
+    Entry* entry = EntryOf(object);
+    if (entry == nullptr || !object.ActiveSelf() || object.DestroyRequested()) return false;
+    Park(*entry, object);
+    return true;
+}
+
+void Pool::Park(Entry& entry, platform::SceneObject& object) {
     object.SetActive(false);
     if (object.Transform().Parent() != &Transform()) object.Transform().SetParent(&Transform(), true);
-    entry->available.emplace_back(&object);
+    entry.available.emplace_back(&object);
 }
 
 int Pool::Preload(const TemplateRef& templateRef, int count) {

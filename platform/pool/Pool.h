@@ -48,9 +48,17 @@ public:
     platform::SceneObject* Spawn(const TemplateRef& templateRef);
     platform::SceneObject* Spawn(const TemplateRef& templateRef, const Vector3& position,
                                  const Quaternion& rotation);
+    // The place of a template in this pool (made on first use), so that a caller spawning it
+    // often spawns it again without comparing paths; valid while the pool exists.
+    int KindOf(const TemplateRef& templateRef);
+    // Spawn of the template with that place; nullptr (logged) for a number KindOf never gave.
+    platform::SceneObject* SpawnKind(int kind, const Vector3& position, const Quaternion& rotation);
     // Deactivates an object this pool spawned and keeps it for re-use; anything else is
     // logged and left alone. Despawning an inactive object does nothing.
     void Despawn(platform::SceneObject& object);
+    // Despawns the object when it is out from this pool (IsSpawned) and says so; anything
+    // else is left alone, with nothing logged (false).
+    bool TryDespawn(platform::SceneObject& object);
     // Makes inactive instances until `count` instances of the template are available.
     // Returns how many were made.
     int Preload(const TemplateRef& templateRef, int count);
@@ -76,8 +84,10 @@ private:
     Entry& EntryFor(const TemplateRef& templateRef);
     const Entry* FindEntry(const TemplateRef& templateRef) const;
     platform::SceneObject* MakeInstance(Entry& entry);
+    platform::SceneObject* SpawnFrom(Entry& entry, const Vector3& position, const Quaternion& rotation);
     // The entry that made this object, or nullptr.
     Entry* EntryOf(const platform::SceneObject& object);
+    void Park(Entry& entry, platform::SceneObject& object);
 
     std::string _poolName;
     std::vector<PoolPreload> _preloads;

@@ -22,7 +22,7 @@ const std::vector<ParticleBurst*>& ParticleBurst::All() { return LiveList<Partic
 
 void ParticleBurst::OnEnable() {
     LiveList<ParticleBurst>::Add(this, _index);
-    _age = 0.0f;
+    _start = Time::GameTimeAsDouble();
     // A counter, not the shared random generator: visuals must not change the game's draws.
     static unsigned next = 0x9e3779b9u;
     next = next * 1664525u + 1013904223u;
@@ -31,6 +31,6 @@ void ParticleBurst::OnEnable() {
 
 void ParticleBurst::OnDisable() { LiveList<ParticleBurst>::Remove(this, _index); }
 
-void ParticleBurst::OnFrame() { _age += Time::DeltaTime(); }
+float ParticleBurst::Age() const { return static_cast<float>(Time::GameTimeAsDouble() - _start); }
 
 }  // namespace platform

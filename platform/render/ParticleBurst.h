@@ -1,7 +1,9 @@
 #pragma once
 // A short burst of coloured particles drawn around its object: sparks for a hit, a
 // splash for a grower that pops. Restarts each time the object is enabled. The particles
-// are computed from the time since the start, so nothing is stored per particle.
+// are computed from the time since the start, so nothing is stored per particle, and the
+// age is the game time since the start, so nothing is counted per frame either (thousands
+// of hit sparks play at once).
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -23,8 +25,9 @@ public:
     // Spreads the burst wider and makes its particles bigger (speed and size times this).
     float scale = 1.0f;
 
-    float Age() const { return _age; }
-    bool Finished() const { return _age >= duration; }
+    // Game seconds since the burst started (0 in the frame it starts).
+    float Age() const;
+    bool Finished() const { return Age() >= duration; }
     // A stable per-start seed so each burst scatters differently.
     unsigned Seed() const { return _seed; }
 
@@ -34,11 +37,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnFrame() override;
 
 private:
     int _index = -1;
-    float _age = 0.0f;
+    double _start = 0.0;  // game time of the start
     unsigned _seed = 0;
 };
 

@@ -176,4 +176,43 @@ TEST_F(StepHooks, AHookSwitchedOnByAnEarlierComponentRunsInTheSameStep) {
     EXPECT_EQ(_journal, (Journal{"S.Frame"}));
 }
 
+// The quit hook reaches every live component (past its first frame) whose type takes it, in
+// the order they became live, among components that take no hook at all: those are live
+// without an entry in the passes' list, and switching them on and off keeps the count.
+class QuitOnly : public Component {
+public:
+    void OnApplicationQuit() override { Note(*this, "Quit"); }
+};
+class PrivateQuit : public Component {
+    void OnApplicationQuit() override { Note(*this, "PrivateQuit"); }
+};
+
+TEST_F(StepHooks, QuitReachesTheComponentsThatTakeItAmongQuietOnes) {
+    Engine engine;
+    engine.Scenes().CreateScene("Main");
+    SceneObject& a = SceneObject::Create("A");
+    Quiet& quiet = a.AddComponent<Quiet>();
+    a.AddComponent<QuitOnly>();
+    SceneObject::Create("B").AddComponent<PrivateQuit>();
+    SceneObject& c = SceneObject::Create("C");
+    c.AddComponent(std::unique_ptr<Component>(std::make_unique<QuitOnly>()));
+    SceneObject& d = SceneObject::Create("D");
+    d.AddComponent<Quiet>();
+    engine.Tick(0.02f);
+    EXPECT_EQ(engine.LiveComponentCount(), 5);
+    quiet.SetEnabled(false);
+    d.SetActive(false);
+    EXPECT_FALSE(quiet.IsLive());
+    EXPECT_EQ(engine.LiveComponentCount(), 3);
+    quiet.SetEnabled(true);
+    d.SetActive(true);
+    EXPECT_TRUE(quiet.IsLive());
+    EXPECT_EQ(engine.LiveComponentCount(), 5);
+    _journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_TRUE(_journal.empty());
+    engine.Quit();
+    EXPECT_EQ(_journal, (Journal{"A.Quit", "B.PrivateQuit", "C.Quit"}));
+}
+
 }  // namespace

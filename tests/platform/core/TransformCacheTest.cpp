@@ -254,4 +254,40 @@ TEST_F(TransformCacheTest, ListenersHearOfEveryChangeAfterTheirLastRead) {
     rig[Other].RemoveListener(onOther);
 }
 
+// Several listeners on one transform (a body and its collider) hear of each change in the
+// order they came, each once, also after the first of them left and one came back.
+struct OrderedListener final : TransformListener {
+    OrderedListener(std::vector<int>& h, int i) : heard(&h), id(i) {}
+    std::vector<int>* heard;
+    int id;
+    void OnTransformChanged(Transform&) override { heard->push_back(id); }
+};
+
+TEST_F(TransformCacheTest, SeveralListenersHearInTheOrderTheyCameAsTheyComeAndGo) {
+    std::vector<int> heard;
+    OrderedListener a(heard, 1), b(heard, 2), c(heard, 3);
+    Transform& t = rig[Finger];
+    const auto change = [&] {
+        heard.clear();
+        t.Position();
+        t.SetLocalPosition(t.LocalPosition() + Vector3(1, 0, 0));
+        return heard;
+    };
+    t.AddListener(a);
+    t.AddListener(b);
+    t.AddListener(c);
+    t.AddListener(b);  // already listening: still once
+    EXPECT_EQ(change(), (std::vector<int>{1, 2, 3}));
+    t.RemoveListener(a);
+    EXPECT_EQ(change(), (std::vector<int>{2, 3}));
+    t.AddListener(a);
+    t.RemoveListener(c);
+    EXPECT_EQ(change(), (std::vector<int>{2, 1}));
+    t.RemoveListener(b);
+    t.RemoveListener(b);  // gone already: nothing changes
+    EXPECT_EQ(change(), (std::vector<int>{1}));
+    t.RemoveListener(a);
+    EXPECT_EQ(change(), (std::vector<int>{}));
+}
+
 }  // namespace

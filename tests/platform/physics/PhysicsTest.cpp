@@ -207,6 +207,7 @@ struct PrivateReceiver final : Component {
 private:
     void OnTriggerContact(Collider&) override { ++count; }
 };
+struct PassedOver final : Component {};
 struct ReceiverCase {
     std::string name;
     std::function<std::function<int()>(SceneObject&)> add;  // answers how to read its count
@@ -242,8 +243,44 @@ INSTANTIATE_TEST_SUITE_P(
                                        auto* r = made.get();
                                        o.AddComponent(std::unique_ptr<Component>(std::move(made)));
                                        return [r] { return static_cast<int>(r->contacts.size()); };
+                                   }},
+                      // Objects keep which of their components take contacts by position:
+                      // far down the list, and after a taker before it has gone.
+                      ReceiverCase{"AfterSeventyOthers",
+                                   [](SceneObject& o) -> std::function<int()> {
+                                       for (int i = 0; i < 70; ++i) o.AddComponent<PassedOver>();
+                                       auto* r = &o.AddComponent<PrivateReceiver>();
+                                       return [r] { return r->count; };
+                                   }},
+                      ReceiverCase{"AfterAnEarlierTakerWasDestroyed",
+                                   [](SceneObject& o) -> std::function<int()> {
+                                       auto* gone = &o.AddComponent<PrivateReceiver>();
+                                       o.AddComponent<PassedOver>();
+                                       auto* r = &o.AddComponent<PrivateReceiver>();
+                                       SceneObject::Destroy(gone);
+                                       Engine::Current().Tick(0.0f);
+                                       return [r] { return r->count; };
                                    }}),
     testsupport::CaseName());
+
+// A component a contact handler adds to its own object hears of that contact too, after the
+// ones that were there, as one added before the contact would.
+struct AddsAReceiver final : Component {
+    PrivateReceiver* added = nullptr;
+    void OnTriggerContact(Collider&) override {
+        if (added == nullptr) added = &SceneObject().AddComponent<PrivateReceiver>();
+    }
+};
+
+TEST_F(PhysicsTest, AComponentAddedByAContactHandlerHearsThatContact) {
+    Projectile({0, 0, 0});
+    auto& target = Trigger<SphereCollider>({0, 0, 4.4f});
+    target.radius = 0.2f;
+    auto& adder = target.SceneObject().AddComponent<AddsAReceiver>();
+    Steps(30);
+    ASSERT_NE(adder.added, nullptr);
+    EXPECT_EQ(adder.added->count, 1);
+}
 
 // A sphere of a collider class of its own (not SphereCollider) on a flying body is swept as
 // any trigger sphere is, its radius read through the class.

@@ -161,6 +161,43 @@ TEST_F(PoolTest, ForeignObjectsAndBrokenTemplatesAreLogged) {
     EXPECT_EQ(pool.InstanceCount(enemy), 1);
 }
 
+// TryDespawn takes back only what is out from this pool, and says whether it did, without
+// the warning Despawn gives: the timed effects ask it of objects that may not be pooled.
+TEST_F(PoolTest, TryDespawnTakesBackOnlyItsOwnSpawnedObjectsAndLogsNothing) {
+    Pool& pool = MakePool("Enemy");
+    Pool& other = MakePool("Other");
+    SceneObject* mine = pool.Spawn(enemy);
+    SceneObject* foreign = other.Spawn(enemy);
+    LogCapture log;
+    EXPECT_FALSE(pool.TryDespawn(*foreign));
+    EXPECT_TRUE(foreign->ActiveSelf());
+    EXPECT_TRUE(pool.TryDespawn(*mine));
+    EXPECT_FALSE(mine->ActiveSelf());
+    EXPECT_FALSE(pool.TryDespawn(*mine)) << "already back";
+    EXPECT_EQ(pool.AvailableCount(enemy), 1);
+    EXPECT_EQ(pool.Spawn(enemy), mine) << "parked for re-use once";
+    EXPECT_FALSE(log.Contains("was not spawned", LogLevel::Warning));
+}
+
+// A template's kind spawns what its path spawns, also after other templates joined the
+// pool; a number the pool never gave is logged and spawns nothing.
+TEST_F(PoolTest, KindsSpawnTheirTemplatesAsThePathsDo) {
+    Pool& pool = MakePool("Effects");
+    const int spark = pool.KindOf(TemplateRef("Spark"));
+    EXPECT_EQ(pool.KindOf(TemplateRef("Spark")), spark);
+    for (int i = 0; i < 20; ++i) pool.KindOf(TemplateRef("Other" + std::to_string(i)));
+    SceneObject* byKind = pool.SpawnKind(spark, {3, 0, 0}, Quaternion(1, 0, 0, 0));
+    ASSERT_NE(byKind, nullptr);
+    EXPECT_EQ(byKind->name, "Spark");
+    EXPECT_EQ(byKind->Transform().Position(), Vector3(3, 0, 0));
+    pool.Despawn(*byKind);
+    EXPECT_EQ(pool.Spawn(TemplateRef("Spark")), byKind) << "one entry for both ways";
+    LogCapture log;
+    EXPECT_EQ(pool.SpawnKind(21, {}, Quaternion(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(pool.SpawnKind(-1, {}, Quaternion(1, 0, 0, 0)), nullptr);
+    EXPECT_TRUE(log.Contains("Pool 'Effects': no template of kind 21", LogLevel::Error));
+}
+
 TEST_F(PoolTest, DespawnKnowsEachInstanceAmongManyAfterSomeAreDestroyed) {
     Pool& pool = MakePool("Enemy");
     const TemplateRef other{"Other"};

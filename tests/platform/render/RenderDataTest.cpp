@@ -106,3 +106,27 @@ TEST_F(RenderData, LiveListsFollowActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A burst's age is the game time since it started, whatever the frames were, and it is done
+// once that reaches its duration; starting again (the pool handing it out anew) resets it.
+TEST_F(RenderData, BurstAgeIsTheGameTimeSinceItStarted) {
+    auto& o = SceneObject::Create("Spark");
+    auto& burst = o.AddComponent<ParticleBurst>();
+    burst.duration = 0.25f;
+    engine.Tick(0.1f);
+    engine.Tick(0.05f);
+    EXPECT_NEAR(burst.Age(), 0.15f, 1e-6f);
+    EXPECT_FALSE(burst.Finished());
+    engine.Tick(0.1f);
+    EXPECT_TRUE(burst.Finished());
+    o.SetActive(false);
+    engine.Tick(1.0f);
+    o.SetActive(true);
+    EXPECT_FLOAT_EQ(burst.Age(), 0.0f);
+    engine.Tick(0.02f);
+    EXPECT_NEAR(burst.Age(), 0.02f, 1e-6f);
+}
+
+}  // namespace
