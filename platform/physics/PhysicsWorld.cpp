@@ -349,14 +349,49 @@ void PhysicsWorld::Refresh() {
 
 void PhysicsWorld::RemoveObject(Collider& c) {
     if (c._object != nullptr) {
-        _world->removeCollisionObject(c._object.get());
+        LeaveBroadphase(*c._object);
         c._object.reset();
     }
 }
 
+// Bullet searches its trees for new pairs whenever an object enters or its bounds outgrow their
+// stretched box (in a crowd, a few hundred walkers a step). The filter turns down every pair of
+// two colliders without a body, so while no broadphase object has one, such a search from a
+// collider without a body finds nothing that is kept: Bullet is told to defer it, and since the
+// step's own collide runs with deferral off, it never happens. The trees are updated as before,
+// and the pair cache is empty in that state (every kept pair has a side with a body), so its
+// contents and order and the clean-up that follows are what the searches would have left.
+void PhysicsWorld::EnterBroadphase(btCollisionObject& o, int group) {
+    if ((group & withoutBody) == 0) ++_withBody;
+    // A collider without a body looks for new pairs only when something could pair with it.
+    _broadphase->m_deferedcollide = (group & withoutBody) != 0 && _withBody == 0;
+    if (auto* rb = btRigidBody::upcast(&o))
+        _world->addRigidBody(rb, group, btBroadphaseProxy::AllFilter);
+    else
+        _world->addCollisionObject(&o, group, btBroadphaseProxy::AllFilter);
+    _broadphase->m_deferedcollide = false;
+}
+
+void PhysicsWorld::LeaveBroadphase(btCollisionObject& o) {
+    if (const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        p != nullptr && (p->m_collisionFilterGroup & withoutBody) == 0)
+        --_withBody;
+    if (auto* rb = btRigidBody::upcast(&o))
+        _world->removeRigidBody(rb);
+    else
+        _world->removeCollisionObject(&o);
+}
+
+void PhysicsWorld::UpdateBounds(btCollisionObject& o) {
+    const btBroadphaseProxy* p = o.getBroadphaseHandle();
+    _broadphase->m_deferedcollide = _withBody == 0 && (p->m_collisionFilterGroup & withoutBody) != 0;
+    _world->updateSingleAabb(&o);
+    _broadphase->m_deferedcollide = false;
+}
+
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (rb._body != nullptr) {
-        _world->removeRigidBody(rb._body.get());
+        LeaveBroadphase(*rb._body);
         rb._body.reset();
         rb.Transform().RemoveListener(rb);
     }
@@ -448,7 +483,7 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING
                                                                        : DISABLE_DEACTIVATION);
         SyncCollider(c);
-        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
+        EnterBroadphase(*c._object, FilterGroup(c));
     } else if (mode == Collider::Mode::Body) {
         if (rb->_body == nullptr) RebuildBody(*rb);
     }
@@ -485,7 +520,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._body->setLinearVelocity(ToBt(rb._velocity));
     rb._syncedVersion = bt.Version();
     rb.Transform().AddListener(rb);  // a simulated body is teleported when code moves it
-    _world->addRigidBody(rb._body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    EnterBroadphase(*rb._body, btBroadphaseProxy::DefaultFilter);
     if (rb._world == this && rb._index >= 0) _bodies[rb._index].simulated = true;
 }
 
@@ -506,14 +541,14 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     const bool inWorld = c._object->getBroadphaseHandle() != nullptr;
     if (BuildShape(c) && inWorld) {
         // A new shape: the pair cache still holds algorithms for the old one.
-        _world->removeCollisionObject(c._object.get());
+        LeaveBroadphase(*c._object);
         c._object->setCollisionShape(c._shape.get());
         c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
+        EnterBroadphase(*c._object, FilterGroup(c));
         return;
     }
     c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-    if (inWorld) _world->updateSingleAabb(c._object.get());
+    if (inWorld) UpdateBounds(*c._object);
 }
 
 void PhysicsWorld::SyncMoved() {
@@ -549,7 +584,7 @@ void PhysicsWorld::SyncMoved() {
         rb->_syncedVersion = version;
         rb->_body->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
         rb->_body->setInterpolationWorldTransform(rb->_body->getWorldTransform());
-        _world->updateSingleAabb(rb->_body.get());
+        UpdateBounds(*rb->_body);
     }
     _movedBodies.clear();
 }

@@ -24,6 +24,7 @@
 #include "platform/core/MathUtil.h"
 #include "platform/physics/Physics.h"
 
+class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
@@ -114,6 +115,10 @@ private:
     void RebuildBody(Rigidbody& rb);
     void RebuildCollider(Collider& c);
     void RemoveObject(Collider& c);
+    // Every object enters and leaves the broadphase through these (they keep _withBody).
+    void EnterBroadphase(btCollisionObject& o, int group);
+    void LeaveBroadphase(btCollisionObject& o);
+    void UpdateBounds(btCollisionObject& o);
     void RemoveBody(Rigidbody& rb);
     void UpdateSlot(Rigidbody& rb);
     void MoveShot(BodySlot& slot, float dt);
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<PairFilter> _filter;
 
     std::uint32_t _nextId = 0;
+    int _withBody = 0;  // broadphase objects that belong to a body (outside the withoutBody group)
     std::vector<ColliderSlot> _colliders;
     std::vector<BodySlot> _bodies;
     std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -652,6 +653,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, BodyJoinTest,
                          testsupport::CaseName([](BodyJoin j) {
                              return j == BodyJoin::OwnRigidbody ? "OwnRigidbody" : "ParentRigidbody";
                          }));
+
+// While nothing in the world has a body, walkers without one move without looking for pairs
+// (none could be kept). A body that joins later must still meet them: those it overlaps as it
+// joins at once, one that walks into it when it arrives, and none after it has left again.
+TEST_F(PhysicsTest, WalkersThatMovedWhileNothingHadABodyMeetABodyThatJoinsLater) {
+    std::vector<SphereCollider*> walkers;
+    for (int i = 0; i < 12; ++i) walkers.push_back(&Trigger<SphereCollider>({2.0f * i, 0, 0}, "Walker"));
+    for (int step = 1; step <= 8; ++step) {  // far past their stretched bounds: every step re-inserts
+        for (int i = 0; i < 12; ++i) walkers[i]->Transform().SetPosition({2.0f * i, 0, 1.5f * step});
+        Steps(1);
+    }
+    auto& gate = Trigger<BoxCollider>({0, 0, 12.0f}, "Gate");  // over walker 0 (at z = 12)
+    gate.size = {1, 1, 1};
+    auto& body = gate.SceneObject().AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    Steps(1);
+    ASSERT_EQ(Rec(gate).contacts.size(), 1u);
+    EXPECT_EQ(Rec(gate).contacts[0].other, walkers[0]);
+
+    walkers[5]->Transform().SetPosition({0.3f, 0, 12.2f});  // walks into the gate
+    Steps(1);
+    ASSERT_EQ(Rec(gate).contacts.size(), 2u);
+    EXPECT_EQ(Rec(gate).contacts[1].other, walkers[5]);
+    EXPECT_EQ(Rec(*walkers[5]).contacts.size(), 1u);
+
+    body.SetEnabled(false);
+    walkers[7]->Transform().SetPosition({-0.3f, 0, 12.0f});
+    Steps(2);
+    EXPECT_EQ(Rec(gate).contacts.size(), 2u);
+    body.SetEnabled(true);  // back with a body: walker 7 is inside it, the others far away
+    Steps(1);
+    ASSERT_EQ(Rec(gate).contacts.size(), 5u);
+    std::vector<Collider*> met;
+    for (std::size_t i = 2; i < 5; ++i) met.push_back(Rec(gate).contacts[i].other);
+    std::sort(met.begin(), met.end());
+    std::vector<Collider*> expected{walkers[0], walkers[5], walkers[7]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(met, expected);
+}
 
 // A walker moved a little each step keeps broadphase bounds larger than its shape; contacts
 // and hits still follow the exact shape.
