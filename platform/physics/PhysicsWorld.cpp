@@ -723,26 +723,47 @@ void PhysicsWorld::CollectPairs() {
     _pairs.swap(_pairsNext);
 }
 
-void PhysicsWorld::RunSweeps() {
-    struct Gather final : btBroadphaseAabbCallback {
-        std::vector<Candidate>* out;
-        bool process(const btBroadphaseProxy* proxy) override {
+// The broadphase objects in the order a walk of the trees meets them (Bullet's box queries go
+// through the moving set first, then the resting one, each depth first, second child first),
+// with the trees' own bounds: a query of the grid gives each sweep the same candidates in the
+// same order as one box query of the broadphase would, for a fraction of the cost.
+void PhysicsWorld::BuildSweepGrid() {
+    _grid.Clear();
+    for (const btDbvt& set : _broadphase->m_sets) {
+        if (set.m_root == nullptr) continue;
+        _nodes.clear();
+        _nodes.push_back(set.m_root);
+        while (!_nodes.empty()) {
+            const btDbvtNode* node = _nodes.back();
+            _nodes.pop_back();
+            if (node->isinternal()) {
+                _nodes.push_back(node->childs[0]);
+                _nodes.push_back(node->childs[1]);
+                continue;
+            }
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
             if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                out->push_back({c, 0.0f});
-            return true;
+                _grid.Add(c, FromBt(node->volume.Mins()), FromBt(node->volume.Maxs()));
         }
-    } gather;
-    gather.out = &_candidates;
+    }
+    _grid.Build();
+}
+
+void PhysicsWorld::RunSweeps() {
     // First every sweep's broadphase candidates, into one list. Most shots meet nothing: those
     // leave their collider (and its object) untouched.
     _candidates.clear();
     _busySweeps.clear();
+    if (_sweeps.empty()) return;
+    BuildSweepGrid();
     for (std::size_t i = 0; i < _sweeps.size(); ++i) {
         const Sweep& s = _sweeps[i];
         const std::size_t first = _candidates.size();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
-        _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
+        _found.clear();
+        _grid.Query(lo, hi, _found);
+        for (const std::uint32_t k : _found) _candidates.push_back({_grid.Target(k), 0.0f});
         if (_candidates.size() != first || s.touching) _busySweeps.push_back({i, first, _candidates.size()});
     }
     // Then the sweeps that met something, in their order. Each reads its own collider and

@@ -153,6 +153,31 @@ TEST_F(PhysicsTest, TwoTriggersInOneStepGiveTwoContactsInPathOrder) {
     EXPECT_EQ(Rec(far).contacts.size(), 1u);
 }
 
+// The step's targets are sorted into a grid sized by the typical one: a wall far wider than
+// the crowd beside it, a speck far smaller, and a target moved into the path since the last
+// step are all met in one step, in path order; the one that left the path is not.
+TEST_F(PhysicsTest, ShotMeetsWideTinyAndJustMovedTargetsInPathOrder) {
+    for (int i = 0; i < 40; ++i) Trigger<SphereCollider>({20.0f + i % 8, 0, 1.0f * (i / 8)}, "Bystander");
+    SceneObject& p = Projectile({0, 0, 0});
+    auto& speck = Trigger<SphereCollider>({0, 0, 1.0f}, "Speck");
+    speck.radius = 1e-3f;
+    auto& wall = Trigger<BoxCollider>({0, 0, 1.4f}, "Wall");
+    wall.size = {60, 4, 0.2f};  // its near face at z = 1.3
+    auto& mover = Trigger<SphereCollider>({10, 0, 1.2f}, "Mover");
+    auto& leaver = Trigger<SphereCollider>({0, 0, 1.15f}, "Leaver");
+    mover.radius = leaver.radius = 0.01f;
+    Steps(1);  // the shot's first step, 0 to 0.8, meets nothing
+    EXPECT_TRUE(Rec(p).contacts.empty());
+    mover.Transform().SetPosition({0.05f, 0, 1.2f});
+    leaver.Transform().SetPosition({10, 0, 1.15f});
+    Steps(1);  // 0.8 to 1.6
+    ASSERT_EQ(Rec(p).contacts.size(), 3u);
+    EXPECT_EQ(Rec(p).contacts[0].other, &speck);
+    EXPECT_EQ(Rec(p).contacts[1].other, &mover);
+    EXPECT_EQ(Rec(p).contacts[2].other, &wall);
+    EXPECT_TRUE(Rec(leaver).contacts.empty());
+}
+
 TEST_F(PhysicsTest, AWaveLeavingWhileListedForTheStepLeavesTheOthersAsTheyWere) {
     // Shots just made and walkers just moved by code wait in the step's lists; half of each
     // leave before the step. The others join, move and meet exactly as if alone.
