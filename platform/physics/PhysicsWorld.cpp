@@ -563,8 +563,20 @@ void PhysicsWorld::SyncMoved() {
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n && _movedColliders[i + prefetchFar] != nullptr)
             PrefetchCollider(_movedColliders[i + prefetchFar]);
-        if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr)
-            Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
+        if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr) {
+            const Collider* ahead = _movedColliders[i + prefetchNear];
+            Prefetch(_colliders[ahead->_index].transform);
+            // Its Bullet object (pose and broadphase handle), and nearer, the handle's tree leaf:
+            // moving a walker's bounds waits for each of them in turn otherwise.
+            if (const btCollisionObject* o = ahead->_object.get()) Prefetch(o);
+        }
+        if (i + prefetchNear / 2 < n && _movedColliders[i + prefetchNear / 2] != nullptr)
+            if (const btCollisionObject* o = _movedColliders[i + prefetchNear / 2]->_object.get();
+                o != nullptr && o->getBroadphaseHandle() != nullptr) {
+                const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+                Prefetch(proxy);
+                if (proxy->leaf != nullptr) Prefetch(proxy->leaf);
+            }
         Collider* c = _movedColliders[i];
         if (c == nullptr) continue;
         c->_moved = false;
@@ -723,47 +735,26 @@ void PhysicsWorld::CollectPairs() {
     _pairs.swap(_pairsNext);
 }
 
-// The broadphase objects in the order a walk of the trees meets them (Bullet's box queries go
-// through the moving set first, then the resting one, each depth first, second child first),
-// with the trees' own bounds: a query of the grid gives each sweep the same candidates in the
-// same order as one box query of the broadphase would, for a fraction of the cost.
-void PhysicsWorld::BuildSweepGrid() {
-    _grid.Clear();
-    for (const btDbvt& set : _broadphase->m_sets) {
-        if (set.m_root == nullptr) continue;
-        _nodes.clear();
-        _nodes.push_back(set.m_root);
-        while (!_nodes.empty()) {
-            const btDbvtNode* node = _nodes.back();
-            _nodes.pop_back();
-            if (node->isinternal()) {
-                _nodes.push_back(node->childs[0]);
-                _nodes.push_back(node->childs[1]);
-                continue;
-            }
-            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-            if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                _grid.Add(c, FromBt(node->volume.Mins()), FromBt(node->volume.Maxs()));
-        }
-    }
-    _grid.Build();
-}
-
 void PhysicsWorld::RunSweeps() {
+    struct Gather final : btBroadphaseAabbCallback {
+        std::vector<Candidate>* out;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+                out->push_back({c, 0.0f});
+            return true;
+        }
+    } gather;
+    gather.out = &_candidates;
     // First every sweep's broadphase candidates, into one list. Most shots meet nothing: those
     // leave their collider (and its object) untouched.
     _candidates.clear();
     _busySweeps.clear();
-    if (_sweeps.empty()) return;
-    BuildSweepGrid();
     for (std::size_t i = 0; i < _sweeps.size(); ++i) {
         const Sweep& s = _sweeps[i];
         const std::size_t first = _candidates.size();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
-        _found.clear();
-        _grid.Query(lo, hi, _found);
-        for (const std::uint32_t k : _found) _candidates.push_back({_grid.Target(k), 0.0f});
+        _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
         if (_candidates.size() != first || s.touching) _busySweeps.push_back({i, first, _candidates.size()});
     }
     // Then the sweeps that met something, in their order. Each reads its own collider and
@@ -771,24 +762,36 @@ void PhysicsWorld::RunSweeps() {
     // are asked for while this one is tested (the objects nearer, once the colliders that
     // point to them have arrived).
     const std::size_t n = _busySweeps.size();
-    const auto ahead = [&](std::size_t k, auto&& ask) {
+    // Of a candidate only the lines the exact test reads are asked for (its shape's type, its
+    // body, its geometry), not the whole collider: the core can wait for only so many lines
+    // at once.
+    const auto ahead = [&](std::size_t k, auto&& askSelf, auto&& askOther) {
         if (k >= n) return;
         const BusySweep& b = _busySweeps[k];
-        ask(_sweeps[b.sweep].collider);
-        for (std::size_t c = b.first; c < b.last; ++c) ask(_candidates[c].collider);
+        askSelf(_sweeps[b.sweep].collider);
+        for (std::size_t c = b.first; c < b.last; ++c) askOther(_candidates[c].collider);
     };
     for (std::size_t k = 0; k < n; ++k) {
-        ahead(k + prefetchNear, [](const Collider* c) { PrefetchCollider(c); });
-        ahead(k + prefetchNear / 2, [](const Collider* c) { __builtin_prefetch(&c->SceneObject().layer); });
+        ahead(
+            k + prefetchFar, [](const Collider* c) { PrefetchCollider(c); },
+            [](const Collider* c) {
+                __builtin_prefetch(c);
+                __builtin_prefetch(&c->_attached);
+                __builtin_prefetch(&c->_geomSize);
+            });
+        const auto object = [](const Collider* c) { __builtin_prefetch(&c->SceneObject().layer); };
+        ahead(k + prefetchNear, object, object);
         const BusySweep& b = _busySweeps[k];
         const Sweep& s = _sweeps[b.sweep];
         Collider& self = *s.collider;
-        const int layer = self.SceneObject().layer;
+        // The objects' layers are read only for the shapes that touch: most candidates of a
+        // shot in a crowd are near misses, and each layer is another object to wait for.
+        int layer = -1;
         std::size_t hits = b.first;
         for (std::size_t c = b.first; c < b.last; ++c) {
             Candidate& cand = _candidates[c];
             Collider& o = *cand.collider;
-            if (o._attached == self._attached || !Layers::Collide(layer, o.SceneObject().layer)) continue;
+            if (o._attached == self._attached) continue;
             bool touch = false;
             switch (o.Shape()) {
                 case ColliderShape::Sphere:
@@ -805,7 +808,9 @@ void PhysicsWorld::RunSweeps() {
                     break;
                 }
             }
-            if (touch) _candidates[hits++] = cand;
+            if (!touch) continue;
+            if (layer < 0) layer = self.SceneObject().layer;
+            if (Layers::Collide(layer, o.SceneObject().layer)) _candidates[hits++] = cand;
         }
         // Contacts in the order the sphere meets them along its path.
         const auto met = _candidates.begin() + static_cast<std::ptrdiff_t>(b.first);

@@ -23,10 +23,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MathUtil.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/SweepGrid.h"
 
 class btCollisionObject;
-struct btDbvtNode;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
@@ -130,7 +128,6 @@ private:
     void NoteMoved(Rigidbody& rb);
     void SyncMoved();
     void MoveBodies(float dt);
-    void BuildSweepGrid();
     void RunSweeps();
     void CollectPairs();
     void Deliver();
@@ -162,9 +159,6 @@ private:
     std::vector<Rigidbody*> _movedBodies;
 
     std::vector<Sweep> _sweeps;
-    SweepGrid _grid;                        // the broadphase objects, for this step's sweeps
-    std::vector<const btDbvtNode*> _nodes;  // scratch: the walk of the broadphase trees
-    std::vector<std::uint32_t> _found;      // scratch: one sweep's targets in the grid
     std::vector<Candidate> _candidates;
     std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;
