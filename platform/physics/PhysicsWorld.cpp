@@ -154,7 +154,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c._moved = false;
     if (c._attached != nullptr) Attach(c, nullptr);
     RemoveObject(c);
-    c._shape.reset();
+    // Its shape stays: a pooled collider that comes back at the same size uses it again.
     c._mode = Collider::Mode::None;
     c._touching.clear();
     c._touchingAny = false;
@@ -280,8 +280,10 @@ void PhysicsWorld::CheckFlags() {
         if (c->isTrigger != c->_triggerSeen ||
             (reparented && _colliders[i].transform->Parent() != c->_parentSeen))
             MarkDirty(*c);
+        // (one already listed as moved is looked at by that sync anyway: a walker's shape is
+        // not polled twice a step)
         else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
-                 c->ShapeParams() != c->_builtParams)
+                 !c->_moved && c->ShapeParams() != c->_builtParams)
             NoteMoved(*c);  // resized in place: the next sync builds the new shape
         else if (c->_mode == Collider::Mode::Body && c->ShapeParams() != c->_builtParams &&
                  c->_attached != nullptr)

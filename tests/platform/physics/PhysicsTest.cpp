@@ -410,6 +410,31 @@ TEST_F(PhysicsTest, ReEnabledColliderTakesPartAgain) {
     EXPECT_EQ(Rec(p).contacts.size(), 1u);
 }
 
+// A collider keeps its shape while out of the world, for when it comes back: one that comes
+// back at another size (a target, and a pooled shot) takes part at the new size.
+TEST_F(PhysicsTest, ColliderResizedWhileOutOfTheWorldComesBackAtItsNewSize) {
+    auto& box = Trigger<BoxCollider>({0, 0, 4.4f});
+    box.size = {0.4f, 0.4f, 0.2f};
+    SceneObject& shot = Projectile({0, 0, -2.0f});
+    auto& sphere = *shot.GetComponent<SphereCollider>();
+    Steps(1);
+    box.SetEnabled(false);
+    sphere.SetEnabled(false);
+    Steps(1);
+    box.size = {2, 2, 0.2f};
+    sphere.radius = 0.5f;
+    box.SetEnabled(true);
+    sphere.SetEnabled(true);
+    SceneObject& wide = Projectile({0.9f, 0, 0});  // meets only the new, wider box
+    shot.Transform().SetPosition({1.4f, 0, 0});    // beside even that: only its new radius reaches
+    Steps(20);
+    ASSERT_EQ(Rec(wide).contacts.size(), 1u);
+    ASSERT_EQ(Rec(shot).contacts.size(), 1u);
+    EXPECT_EQ(Rec(shot).contacts[0].other, &box);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0.9f, 0, 0}, {0, 0, 1}, hit, 10.0f));
+}
+
 TEST_F(PhysicsTest, LayerMatrixKeepsPairsApart) {
     Layers::SetName(8, "Projectile");
     Layers::SetName(9, "Enemy");
