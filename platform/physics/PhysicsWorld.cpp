@@ -737,16 +737,31 @@ void PhysicsWorld::CollectPairs() {
     _pairs.swap(_pairsNext);
 }
 
+// Bullet's own box query of the broadphase (both trees, the moving set first, each depth first
+// with the second child first, the trees' overlap test), walked here: the same candidates in
+// the same order, without two virtual calls per tree and one per leaf met, 15,000 times a step.
+void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    for (const btDbvt& set : _broadphase->m_sets) {
+        if (set.m_root == nullptr) continue;
+        _nodes.clear();
+        _nodes.push_back(set.m_root);
+        do {
+            const btDbvtNode* node = _nodes.back();
+            _nodes.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                _nodes.push_back(node->childs[0]);
+                _nodes.push_back(node->childs[1]);
+            } else if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(
+                           static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject))) {
+                _candidates.push_back({c, 0.0f});
+            }
+        } while (!_nodes.empty());
+    }
+}
+
 void PhysicsWorld::RunSweeps() {
-    struct Gather final : btBroadphaseAabbCallback {
-        std::vector<Candidate>* out;
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                out->push_back({c, 0.0f});
-            return true;
-        }
-    } gather;
-    gather.out = &_candidates;
     // First every sweep's broadphase candidates, into one list. Most shots meet nothing: those
     // leave their collider (and its object) untouched.
     _candidates.clear();
@@ -756,7 +771,7 @@ void PhysicsWorld::RunSweeps() {
         const std::size_t first = _candidates.size();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
-        _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
+        GatherCandidates(lo, hi);
         if (_candidates.size() != first || s.touching) _busySweeps.push_back({i, first, _candidates.size()});
     }
     // Then the sweeps that met something, in their order. Each reads its own collider and

@@ -25,6 +25,7 @@
 #include "platform/physics/Physics.h"
 
 class btCollisionObject;
+struct btDbvtNode;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
@@ -128,6 +129,7 @@ private:
     void NoteMoved(Rigidbody& rb);
     void SyncMoved();
     void MoveBodies(float dt);
+    void GatherCandidates(const Vector3& lo, const Vector3& hi);
     void RunSweeps();
     void CollectPairs();
     void Deliver();
@@ -159,6 +161,7 @@ private:
     std::vector<Rigidbody*> _movedBodies;
 
     std::vector<Sweep> _sweeps;
+    std::vector<const btDbvtNode*> _nodes;  // scratch: the walk of the broadphase trees
     std::vector<Candidate> _candidates;
     std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;
