@@ -153,9 +153,10 @@ TEST_F(PhysicsTest, TwoTriggersInOneStepGiveTwoContactsInPathOrder) {
     EXPECT_EQ(Rec(far).contacts.size(), 1u);
 }
 
-// The step's targets are sorted into a grid sized by the typical one: a wall far wider than
-// the crowd beside it, a speck far smaller, and a target moved into the path since the last
-// step are all met in one step, in path order; the one that left the path is not.
+// A sweep's candidates come from the broadphase trees in their own order and are met in the
+// order along the path: a wall far wider than the crowd beside it, a speck far smaller, and a
+// target moved into the path since the last step are all met in one step, in path order; the
+// one that left the path is not.
 TEST_F(PhysicsTest, ShotMeetsWideTinyAndJustMovedTargetsInPathOrder) {
     for (int i = 0; i < 40; ++i) Trigger<SphereCollider>({20.0f + i % 8, 0, 1.0f * (i / 8)}, "Bystander");
     SceneObject& p = Projectile({0, 0, 0});
@@ -732,7 +733,7 @@ TEST_F(PhysicsTest, WalkersThatMovedWhileNothingHadABodyMeetABodyThatJoinsLater)
     walkers[7]->Transform().SetPosition({-0.3f, 0, 12.0f});
     Steps(2);
     EXPECT_EQ(Rec(gate).contacts.size(), 2u);
-    body.SetEnabled(true);  // back with a body: walker 7 is inside it, the others far away
+    body.SetEnabled(true);  // back with a body: walkers 0, 5 and 7 are inside it
     Steps(1);
     ASSERT_EQ(Rec(gate).contacts.size(), 5u);
     std::vector<Collider*> met;
