@@ -154,7 +154,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c._moved = false;
     if (c._attached != nullptr) Attach(c, nullptr);
     RemoveObject(c);
-    c._shape.reset();
+    // Its shape stays: a pooled collider that comes back at the same size uses it again.
     c._mode = Collider::Mode::None;
     c._touching.clear();
     c._touchingAny = false;
@@ -280,8 +280,10 @@ void PhysicsWorld::CheckFlags() {
         if (c->isTrigger != c->_triggerSeen ||
             (reparented && _colliders[i].transform->Parent() != c->_parentSeen))
             MarkDirty(*c);
+        // (one already listed as moved is looked at by that sync anyway: a walker's shape is
+        // not polled twice a step)
         else if ((c->_mode == Collider::Mode::Static || c->_mode == Collider::Mode::Kinematic) &&
-                 c->ShapeParams() != c->_builtParams)
+                 !c->_moved && c->ShapeParams() != c->_builtParams)
             NoteMoved(*c);  // resized in place: the next sync builds the new shape
         else if (c->_mode == Collider::Mode::Body && c->ShapeParams() != c->_builtParams &&
                  c->_attached != nullptr)
@@ -349,14 +351,49 @@ void PhysicsWorld::Refresh() {
 
 void PhysicsWorld::RemoveObject(Collider& c) {
     if (c._object != nullptr) {
-        _world->removeCollisionObject(c._object.get());
+        LeaveBroadphase(*c._object);
         c._object.reset();
     }
 }
 
+// Bullet searches its trees for new pairs whenever an object enters or its bounds outgrow their
+// stretched box (in a crowd, a few hundred walkers a step). The filter turns down every pair of
+// two colliders without a body, so while no broadphase object has one, such a search from a
+// collider without a body finds nothing that is kept: Bullet is told to defer it, and since the
+// step's own collide runs with deferral off, it never happens. The trees are updated as before,
+// and the pair cache is empty in that state (every kept pair has a side with a body), so its
+// contents and order and the clean-up that follows are what the searches would have left.
+void PhysicsWorld::EnterBroadphase(btCollisionObject& o, int group) {
+    if ((group & withoutBody) == 0) ++_withBody;
+    // A collider without a body looks for new pairs only when something could pair with it.
+    _broadphase->m_deferedcollide = (group & withoutBody) != 0 && _withBody == 0;
+    if (auto* rb = btRigidBody::upcast(&o))
+        _world->addRigidBody(rb, group, btBroadphaseProxy::AllFilter);
+    else
+        _world->addCollisionObject(&o, group, btBroadphaseProxy::AllFilter);
+    _broadphase->m_deferedcollide = false;
+}
+
+void PhysicsWorld::LeaveBroadphase(btCollisionObject& o) {
+    if (const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        p != nullptr && (p->m_collisionFilterGroup & withoutBody) == 0)
+        --_withBody;
+    if (auto* rb = btRigidBody::upcast(&o))
+        _world->removeRigidBody(rb);
+    else
+        _world->removeCollisionObject(&o);
+}
+
+void PhysicsWorld::UpdateBounds(btCollisionObject& o) {
+    const btBroadphaseProxy* p = o.getBroadphaseHandle();
+    _broadphase->m_deferedcollide = _withBody == 0 && (p->m_collisionFilterGroup & withoutBody) != 0;
+    _world->updateSingleAabb(&o);
+    _broadphase->m_deferedcollide = false;
+}
+
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     if (rb._body != nullptr) {
-        _world->removeRigidBody(rb._body.get());
+        LeaveBroadphase(*rb._body);
         rb._body.reset();
         rb.Transform().RemoveListener(rb);
     }
@@ -448,7 +485,7 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
         c._object->forceActivationState(mode == Collider::Mode::Static ? ISLAND_SLEEPING
                                                                        : DISABLE_DEACTIVATION);
         SyncCollider(c);
-        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
+        EnterBroadphase(*c._object, FilterGroup(c));
     } else if (mode == Collider::Mode::Body) {
         if (rb->_body == nullptr) RebuildBody(*rb);
     }
@@ -485,7 +522,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb._body->setLinearVelocity(ToBt(rb._velocity));
     rb._syncedVersion = bt.Version();
     rb.Transform().AddListener(rb);  // a simulated body is teleported when code moves it
-    _world->addRigidBody(rb._body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    EnterBroadphase(*rb._body, btBroadphaseProxy::DefaultFilter);
     if (rb._world == this && rb._index >= 0) _bodies[rb._index].simulated = true;
 }
 
@@ -506,14 +543,14 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     const bool inWorld = c._object->getBroadphaseHandle() != nullptr;
     if (BuildShape(c) && inWorld) {
         // A new shape: the pair cache still holds algorithms for the old one.
-        _world->removeCollisionObject(c._object.get());
+        LeaveBroadphase(*c._object);
         c._object->setCollisionShape(c._shape.get());
         c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-        _world->addCollisionObject(c._object.get(), FilterGroup(c), btBroadphaseProxy::AllFilter);
+        EnterBroadphase(*c._object, FilterGroup(c));
         return;
     }
     c._object->setWorldTransform(btTransform(ToBt(c._geomRotation), ToBt(c._geomCenter)));
-    if (inWorld) _world->updateSingleAabb(c._object.get());
+    if (inWorld) UpdateBounds(*c._object);
 }
 
 void PhysicsWorld::SyncMoved() {
@@ -528,8 +565,20 @@ void PhysicsWorld::SyncMoved() {
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n && _movedColliders[i + prefetchFar] != nullptr)
             PrefetchCollider(_movedColliders[i + prefetchFar]);
-        if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr)
-            Prefetch(_colliders[_movedColliders[i + prefetchNear]->_index].transform);
+        if (i + prefetchNear < n && _movedColliders[i + prefetchNear] != nullptr) {
+            const Collider* ahead = _movedColliders[i + prefetchNear];
+            Prefetch(_colliders[ahead->_index].transform);
+            // Its Bullet object (pose and broadphase handle), and nearer, the handle's tree leaf:
+            // moving a walker's bounds waits for each of them in turn otherwise.
+            if (const btCollisionObject* o = ahead->_object.get()) Prefetch(o);
+        }
+        if (i + prefetchNear / 2 < n && _movedColliders[i + prefetchNear / 2] != nullptr)
+            if (const btCollisionObject* o = _movedColliders[i + prefetchNear / 2]->_object.get();
+                o != nullptr && o->getBroadphaseHandle() != nullptr) {
+                const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+                Prefetch(proxy);
+                if (proxy->leaf != nullptr) Prefetch(proxy->leaf);
+            }
         Collider* c = _movedColliders[i];
         if (c == nullptr) continue;
         c->_moved = false;
@@ -549,7 +598,7 @@ void PhysicsWorld::SyncMoved() {
         rb->_syncedVersion = version;
         rb->_body->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
         rb->_body->setInterpolationWorldTransform(rb->_body->getWorldTransform());
-        _world->updateSingleAabb(rb->_body.get());
+        UpdateBounds(*rb->_body);
     }
     _movedBodies.clear();
 }
@@ -688,16 +737,31 @@ void PhysicsWorld::CollectPairs() {
     _pairs.swap(_pairsNext);
 }
 
+// Bullet's own box query of the broadphase (both trees, the moving set first, each depth first
+// with the second child first, the trees' overlap test), walked here: the same candidates in
+// the same order, without two virtual calls per tree and one per leaf met, 15,000 times a step.
+void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    for (const btDbvt& set : _broadphase->m_sets) {
+        if (set.m_root == nullptr) continue;
+        _nodes.clear();
+        _nodes.push_back(set.m_root);
+        do {
+            const btDbvtNode* node = _nodes.back();
+            _nodes.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                _nodes.push_back(node->childs[0]);
+                _nodes.push_back(node->childs[1]);
+            } else if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(
+                           static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject))) {
+                _candidates.push_back({c, 0.0f});
+            }
+        } while (!_nodes.empty());
+    }
+}
+
 void PhysicsWorld::RunSweeps() {
-    struct Gather final : btBroadphaseAabbCallback {
-        std::vector<Candidate>* out;
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                out->push_back({c, 0.0f});
-            return true;
-        }
-    } gather;
-    gather.out = &_candidates;
     // First every sweep's broadphase candidates, into one list. Most shots meet nothing: those
     // leave their collider (and its object) untouched.
     _candidates.clear();
@@ -707,7 +771,7 @@ void PhysicsWorld::RunSweeps() {
         const std::size_t first = _candidates.size();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius);
         const Vector3 hi = glm::max(s.from, s.to) + Vector3(s.radius);
-        _broadphase->aabbTest(ToBt(lo), ToBt(hi), gather);
+        GatherCandidates(lo, hi);
         if (_candidates.size() != first || s.touching) _busySweeps.push_back({i, first, _candidates.size()});
     }
     // Then the sweeps that met something, in their order. Each reads its own collider and
@@ -715,24 +779,36 @@ void PhysicsWorld::RunSweeps() {
     // are asked for while this one is tested (the objects nearer, once the colliders that
     // point to them have arrived).
     const std::size_t n = _busySweeps.size();
-    const auto ahead = [&](std::size_t k, auto&& ask) {
+    // Of a candidate only the lines the exact test reads are asked for (its shape's type, its
+    // body, its geometry), not the whole collider: the core can wait for only so many lines
+    // at once.
+    const auto ahead = [&](std::size_t k, auto&& askSelf, auto&& askOther) {
         if (k >= n) return;
         const BusySweep& b = _busySweeps[k];
-        ask(_sweeps[b.sweep].collider);
-        for (std::size_t c = b.first; c < b.last; ++c) ask(_candidates[c].collider);
+        askSelf(_sweeps[b.sweep].collider);
+        for (std::size_t c = b.first; c < b.last; ++c) askOther(_candidates[c].collider);
     };
     for (std::size_t k = 0; k < n; ++k) {
-        ahead(k + prefetchNear, [](const Collider* c) { PrefetchCollider(c); });
-        ahead(k + prefetchNear / 2, [](const Collider* c) { __builtin_prefetch(&c->SceneObject().layer); });
+        ahead(
+            k + prefetchFar, [](const Collider* c) { PrefetchCollider(c); },
+            [](const Collider* c) {
+                __builtin_prefetch(c);
+                __builtin_prefetch(&c->_attached);
+                __builtin_prefetch(&c->_geomSize);
+            });
+        const auto object = [](const Collider* c) { __builtin_prefetch(&c->SceneObject().layer); };
+        ahead(k + prefetchNear, object, object);
         const BusySweep& b = _busySweeps[k];
         const Sweep& s = _sweeps[b.sweep];
         Collider& self = *s.collider;
-        const int layer = self.SceneObject().layer;
+        // The objects' layers are read only for the shapes that touch: most candidates of a
+        // shot in a crowd are near misses, and each layer is another object to wait for.
+        int layer = -1;
         std::size_t hits = b.first;
         for (std::size_t c = b.first; c < b.last; ++c) {
             Candidate& cand = _candidates[c];
             Collider& o = *cand.collider;
-            if (o._attached == self._attached || !Layers::Collide(layer, o.SceneObject().layer)) continue;
+            if (o._attached == self._attached) continue;
             bool touch = false;
             switch (o.Shape()) {
                 case ColliderShape::Sphere:
@@ -749,7 +825,9 @@ void PhysicsWorld::RunSweeps() {
                     break;
                 }
             }
-            if (touch) _candidates[hits++] = cand;
+            if (!touch) continue;
+            if (layer < 0) layer = self.SceneObject().layer;
+            if (Layers::Collide(layer, o.SceneObject().layer)) _candidates[hits++] = cand;
         }
         // Contacts in the order the sphere meets them along its path.
         const auto met = _candidates.begin() + static_cast<std::ptrdiff_t>(b.first);

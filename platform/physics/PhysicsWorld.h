@@ -24,6 +24,8 @@
 #include "platform/core/MathUtil.h"
 #include "platform/physics/Physics.h"
 
+class btCollisionObject;
+struct btDbvtNode;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
@@ -114,6 +116,10 @@ private:
     void RebuildBody(Rigidbody& rb);
     void RebuildCollider(Collider& c);
     void RemoveObject(Collider& c);
+    // Every object enters and leaves the broadphase through these (they keep _withBody).
+    void EnterBroadphase(btCollisionObject& o, int group);
+    void LeaveBroadphase(btCollisionObject& o);
+    void UpdateBounds(btCollisionObject& o);
     void RemoveBody(Rigidbody& rb);
     void UpdateSlot(Rigidbody& rb);
     void MoveShot(BodySlot& slot, float dt);
@@ -123,6 +129,7 @@ private:
     void NoteMoved(Rigidbody& rb);
     void SyncMoved();
     void MoveBodies(float dt);
+    void GatherCandidates(const Vector3& lo, const Vector3& hi);
     void RunSweeps();
     void CollectPairs();
     void Deliver();
@@ -138,6 +145,7 @@ private:
     std::unique_ptr<PairFilter> _filter;
 
     std::uint32_t _nextId = 0;
+    int _withBody = 0;  // broadphase objects that belong to a body (outside the withoutBody group)
     std::vector<ColliderSlot> _colliders;
     std::vector<BodySlot> _bodies;
     std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check
@@ -153,6 +161,7 @@ private:
     std::vector<Rigidbody*> _movedBodies;
 
     std::vector<Sweep> _sweeps;
+    std::vector<const btDbvtNode*> _nodes;  // scratch: the walk of the broadphase trees
     std::vector<Candidate> _candidates;
     std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -150,6 +151,32 @@ TEST_F(PhysicsTest, TwoTriggersInOneStepGiveTwoContactsInPathOrder) {
     EXPECT_EQ(Rec(p).contacts[0].step, Rec(p).contacts[1].step);
     EXPECT_EQ(Rec(near).contacts.size(), 1u);
     EXPECT_EQ(Rec(far).contacts.size(), 1u);
+}
+
+// A sweep's candidates come from the broadphase trees in their own order and are met in the
+// order along the path: a wall far wider than the crowd beside it, a speck far smaller, and a
+// target moved into the path since the last step are all met in one step, in path order; the
+// one that left the path is not.
+TEST_F(PhysicsTest, ShotMeetsWideTinyAndJustMovedTargetsInPathOrder) {
+    for (int i = 0; i < 40; ++i) Trigger<SphereCollider>({20.0f + i % 8, 0, 1.0f * (i / 8)}, "Bystander");
+    SceneObject& p = Projectile({0, 0, 0});
+    auto& speck = Trigger<SphereCollider>({0, 0, 1.0f}, "Speck");
+    speck.radius = 1e-3f;
+    auto& wall = Trigger<BoxCollider>({0, 0, 1.4f}, "Wall");
+    wall.size = {60, 4, 0.2f};  // its near face at z = 1.3
+    auto& mover = Trigger<SphereCollider>({10, 0, 1.2f}, "Mover");
+    auto& leaver = Trigger<SphereCollider>({0, 0, 1.15f}, "Leaver");
+    mover.radius = leaver.radius = 0.01f;
+    Steps(1);  // the shot's first step, 0 to 0.8, meets nothing
+    EXPECT_TRUE(Rec(p).contacts.empty());
+    mover.Transform().SetPosition({0.05f, 0, 1.2f});
+    leaver.Transform().SetPosition({10, 0, 1.15f});
+    Steps(1);  // 0.8 to 1.6
+    ASSERT_EQ(Rec(p).contacts.size(), 3u);
+    EXPECT_EQ(Rec(p).contacts[0].other, &speck);
+    EXPECT_EQ(Rec(p).contacts[1].other, &mover);
+    EXPECT_EQ(Rec(p).contacts[2].other, &wall);
+    EXPECT_TRUE(Rec(leaver).contacts.empty());
 }
 
 TEST_F(PhysicsTest, AWaveLeavingWhileListedForTheStepLeavesTheOthersAsTheyWere) {
@@ -421,6 +448,31 @@ TEST_F(PhysicsTest, ReEnabledColliderTakesPartAgain) {
     EXPECT_EQ(Rec(p).contacts.size(), 1u);
 }
 
+// A collider keeps its shape while out of the world, for when it comes back: one that comes
+// back at another size (a target, and a pooled shot) takes part at the new size.
+TEST_F(PhysicsTest, ColliderResizedWhileOutOfTheWorldComesBackAtItsNewSize) {
+    auto& box = Trigger<BoxCollider>({0, 0, 4.4f});
+    box.size = {0.4f, 0.4f, 0.2f};
+    SceneObject& shot = Projectile({0, 0, -2.0f});
+    auto& sphere = *shot.GetComponent<SphereCollider>();
+    Steps(1);
+    box.SetEnabled(false);
+    sphere.SetEnabled(false);
+    Steps(1);
+    box.size = {2, 2, 0.2f};
+    sphere.radius = 0.5f;
+    box.SetEnabled(true);
+    sphere.SetEnabled(true);
+    SceneObject& wide = Projectile({0.9f, 0, 0});  // meets only the new, wider box
+    shot.Transform().SetPosition({1.4f, 0, 0});    // beside even that: only its new radius reaches
+    Steps(20);
+    ASSERT_EQ(Rec(wide).contacts.size(), 1u);
+    ASSERT_EQ(Rec(shot).contacts.size(), 1u);
+    EXPECT_EQ(Rec(shot).contacts[0].other, &box);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0.9f, 0, 0}, {0, 0, 1}, hit, 10.0f));
+}
+
 TEST_F(PhysicsTest, LayerMatrixKeepsPairsApart) {
     Layers::SetName(8, "Projectile");
     Layers::SetName(9, "Enemy");
@@ -689,6 +741,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, BodyJoinTest,
                          testsupport::CaseName([](BodyJoin j) {
                              return j == BodyJoin::OwnRigidbody ? "OwnRigidbody" : "ParentRigidbody";
                          }));
+
+// While nothing in the world has a body, walkers without one move without looking for pairs
+// (none could be kept). A body that joins later must still meet them: those it overlaps as it
+// joins at once, one that walks into it when it arrives, and none after it has left again.
+TEST_F(PhysicsTest, WalkersThatMovedWhileNothingHadABodyMeetABodyThatJoinsLater) {
+    std::vector<SphereCollider*> walkers;
+    for (int i = 0; i < 12; ++i) walkers.push_back(&Trigger<SphereCollider>({2.0f * i, 0, 0}, "Walker"));
+    for (int step = 1; step <= 8; ++step) {  // far past their stretched bounds: every step re-inserts
+        for (int i = 0; i < 12; ++i) walkers[i]->Transform().SetPosition({2.0f * i, 0, 1.5f * step});
+        Steps(1);
+    }
+    auto& gate = Trigger<BoxCollider>({0, 0, 12.0f}, "Gate");  // over walker 0 (at z = 12)
+    gate.size = {1, 1, 1};
+    auto& body = gate.SceneObject().AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    Steps(1);
+    ASSERT_EQ(Rec(gate).contacts.size(), 1u);
+    EXPECT_EQ(Rec(gate).contacts[0].other, walkers[0]);
+
+    walkers[5]->Transform().SetPosition({0.3f, 0, 12.2f});  // walks into the gate
+    Steps(1);
+    ASSERT_EQ(Rec(gate).contacts.size(), 2u);
+    EXPECT_EQ(Rec(gate).contacts[1].other, walkers[5]);
+    EXPECT_EQ(Rec(*walkers[5]).contacts.size(), 1u);
+
+    body.SetEnabled(false);
+    walkers[7]->Transform().SetPosition({-0.3f, 0, 12.0f});
+    Steps(2);
+    EXPECT_EQ(Rec(gate).contacts.size(), 2u);
+    body.SetEnabled(true);  // back with a body: walkers 0, 5 and 7 are inside it
+    Steps(1);
+    ASSERT_EQ(Rec(gate).contacts.size(), 5u);
+    std::vector<Collider*> met;
+    for (std::size_t i = 2; i < 5; ++i) met.push_back(Rec(gate).contacts[i].other);
+    std::sort(met.begin(), met.end());
+    std::vector<Collider*> expected{walkers[0], walkers[5], walkers[7]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(met, expected);
+}
 
 // A walker moved a little each step keeps broadphase bounds larger than its shape; contacts
 // and hits still follow the exact shape.
