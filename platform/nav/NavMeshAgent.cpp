@@ -148,7 +148,7 @@ void NavMeshAgent::PushParameters() {
     params.height = _height;
     params.maxAcceleration = _acceleration;
     params.maxSpeed = _speed;
-    params.collisionQueryRange = _radius * 12.0f;
+    params.collisionQueryRange = _radius * NavWorld::queryRadii;
     params.pathOptimizationRange = _radius * 30.0f;
     params.separationWeight = _separationWeight;
     params.updateFlags = UpdateFlags();

@@ -126,7 +126,7 @@ void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
             const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
             a->_stepFrom = Vector3(p[0], p[1], p[2]);
         }
-        const int tier = quality + (cheapPath ? 4 : 0) + a->_rateTier * 8;
+        const int tier = quality + (cheapPath ? 4 : 0) + a->_rateTier * 8 + (large ? 32 : 0);
         if (tier == a->_costTier) continue;
         a->_costTier = tier;
         dtCrowdAgentParams params = _crowd->getAgent(a->_crowdIndex)->params;
@@ -136,6 +136,7 @@ void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
         if (cheapPath) flags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
         params.updateFlags = flags;
         params.obstacleAvoidanceType = static_cast<unsigned char>(std::min(quality, 2));
+        params.collisionQueryRange = a->_radius * (large ? largeCrowdQueryRadii : queryRadii);
         // An agent of a slower tier covers `stride` steps' time in one: stride times the speed,
         // and stride squared times the change of velocity per step (the velocity scaled, over
         // stride times the time); separation pushes its desired velocity, so it scales with it.
@@ -339,7 +340,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
     params.height = agent._height;
     params.maxAcceleration = agent._acceleration;
     params.maxSpeed = agent._speed;
-    params.collisionQueryRange = agent._radius * 12.0f;
+    params.collisionQueryRange = agent._radius * queryRadii;
     params.pathOptimizationRange = agent._radius * 30.0f;
     params.separationWeight = agent._separationWeight;
     params.updateFlags = agent.UpdateFlags();

@@ -21,7 +21,10 @@
 // crowd is large (more than LargeCrowd agents) and a focus is set (the player's position,
 // say), agents beyond NearRange of it steer at most at medium quality and agents beyond
 // FarRange at low quality on a cheaper path (no path-shortening look-aheads); small crowds
-// are never changed. Agents of a large crowd further out also steer less often, in rate
+// are never changed. In a large crowd every agent looks for its neighbours within
+// LargeCrowdQueryRadii of its radius instead of QueryRadii: in a dense crowd the nearer search
+// keeps the neighbours it steers round nearer, and the growers apart (a third fewer pairs
+// closer than their radii in the horde). Agents of a large crowd further out also steer less often, in rate
 // tiers: beyond HalfRateRange (17 m) an agent joins every second step only, beyond
 // QuarterRateRange (32 m) every fourth, and returns to the faster tier within NearRange (15 m)
 // and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). In
@@ -78,6 +81,9 @@ public:
     static constexpr int largeCrowd = 200;
     static constexpr float nearRange = 15.0f;
     static constexpr float farRange = 30.0f;
+    // How far an agent looks for the neighbours it steers round, in radii.
+    static constexpr float queryRadii = 12.0f;
+    static constexpr float largeCrowdQueryRadii = 6.0f;
     static constexpr float halfRateRange = nearRange + 2.0f;
     static constexpr float quarterRateRange = farRange + 2.0f;
     // Rate tiers: tier t joins every 2^t-th step (every step, every second, every fourth).

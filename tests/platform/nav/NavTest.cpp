@@ -359,6 +359,10 @@ TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
         EXPECT_EQ((p.updateFlags & DT_CROWD_OPTIMIZE_TOPO) != 0, shortens) << when;
         EXPECT_EQ((p.updateFlags & DT_CROWD_OPTIMIZE_VIS) != 0, shortens) << when;
         EXPECT_NE(p.updateFlags & DT_CROWD_SEPARATION, 0) << when << ": agents always keep apart";
+        const bool large = c.crowd > NavWorld::largeCrowd && c.focus;
+        EXPECT_FLOAT_EQ(p.collisionQueryRange,
+                        probe.Radius() * (large ? NavWorld::largeCrowdQueryRadii : NavWorld::queryRadii))
+            << when;
     };
     check(c.avoidanceType, c.avoids, c.shortensPath, "placed");
 
