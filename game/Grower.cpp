@@ -39,6 +39,12 @@ void Grower::OnCreate() {
     // After a scene reload the old pool is gone and the new scene's one is looked up.
     if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
     if (platform::NavMeshAgent* agent = _path.Get()) _baseAgentRadius = agent->Radius();
+    SetHooksWanted(FrameHook, _tweenTimer < 1.0f);
+}
+
+void Grower::SetData(std::shared_ptr<EnemyData> data) {
+    _data = std::move(data);
+    SetHooksWanted(LateFrameHook, true);  // other hit points: the bar may show
 }
 
 void Grower::FitAgentRadius(float scale) {
@@ -103,6 +109,8 @@ void Grower::OnSpawned(platform::Pool& pool) {
     if (platform::Animator* animator = _animator.Get())
         animator->SetFloat(OFFSET_PARAMETER, platform::Random::Range(0.0f, 1.0f));
     SetBloat(0.0f);
+    // Unhurt and alive, no tween: nothing to do in a frame until the first hit.
+    SetHooksWanted(FrameHook | LateFrameHook, false);
 }
 
 void Grower::OnTriggerContact(platform::Collider& other) {
@@ -119,6 +127,7 @@ void Grower::OnTriggerContact(platform::Collider& other) {
     _tweenTimer = 0.0f;
     Haptic::OnHit();
     GameAudio::OnGrowerHit(k, Transform().Position());
+    SetHooksWanted(FrameHook | LateFrameHook, true);
 }
 
 void Grower::OnFrame() {
@@ -127,6 +136,7 @@ void Grower::OnFrame() {
     float scale = 0.0f;
     float bloat = 0.0f;
     if (_tweenTimer >= 1.0f) {
+        SetHooksWanted(FrameHook, false);  // until the next hit
         _currentScale = _nextScale;
         _currentBloat = _nextBloat;
         scale = _nextScale;
@@ -143,7 +153,10 @@ void Grower::OnFrame() {
 }
 
 void Grower::OnPhysicsStep() {
-    if (_hitPoints <= 0) _isDead = true;
+    if (_hitPoints <= 0 && !_isDead) {
+        _isDead = true;
+        SetHooksWanted(LateFrameHook, true);
+    }
     if (platform::NavMeshAgent* agent = _path.Get())
         if (agent->ReachedDestination() && !agent->IsStopped()) agent->SetStopped(true);
 }

@@ -9,7 +9,9 @@
 // the "Healthbar" pool follows it. The first physics step that sees no hit points left
 // marks it dead; the next late frame leaves the burst effect from the "Particle" pool,
 // despawns it (its level target then counts down) and sends the death haptic pulse.
-// A re-used enemy starts fresh in its spawned hook.
+// A re-used enemy starts fresh in its spawned hook. Most growers have nothing to do in most
+// frames: the frame hook is off while no tween plays, the late frame from a spawn until the
+// first hit or the death.
 //
 // Crowding: the agent's radius grows with the model's target scale, so grown growers keep
 // as far apart as their bodies are wide. The burst takes the body's colour and is
@@ -58,7 +60,7 @@ public:
 
     // The enemy's numbers (loaded from `_enemyData` on first use), or nullptr.
     const std::shared_ptr<EnemyData>& Data() const;
-    void SetData(std::shared_ptr<EnemyData> data) { _data = std::move(data); }
+    void SetData(std::shared_ptr<EnemyData> data);
 
     std::int32_t HitPoints() const { return _hitPoints; }
     bool IsDead() const { return _isDead; }
@@ -83,6 +85,7 @@ private:
     void OnDisable() override;
     void OnEndReach();
     void FitAgentRadius(float scale);
+
     // Hit points of a fresh enemy, never below 1 (a fraction over it must stay finite).
     std::int32_t MaxHitPoints() const;
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "game/DespawnClock.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
 #include "platform/render/ParticleBurst.h"
 
 GROWER_REGISTER_TYPE(TimedDespawn)
@@ -25,21 +26,40 @@ float LongestBurst(const platform::SceneObject& object) {
 }
 }  // namespace
 
-float TimedDespawn::Duration() const { return _duration > 0.0f ? _duration : LongestBurst(SceneObject()); }
-
-void TimedDespawn::OnSpawned(platform::Pool& pool) {
-    _myPool = &pool;
-    _age = 0.0f;
+TimedDespawn::~TimedDespawn() {
+    if (_clock != nullptr) _clock->Leave(*this);
 }
 
+float TimedDespawn::Duration() const { return _duration > 0.0f ? _duration : LongestBurst(SceneObject()); }
+
+float TimedDespawn::Age() const { return _clock != nullptr ? _clock->Age(*this) : _age; }
+
+void TimedDespawn::OnSpawned(platform::Pool& pool) {
+    // Most spawns come from the pool of the last one: the reference stays as it is.
+    if (_myPool.Get() != &pool) _myPool = &pool;
+    _age = 0.0f;
+    if (_clock != nullptr) _clock->SetAge(*this, 0.0f);
+}
+
+// Listed as it becomes live, so that the clock's order is the order of becoming live; the
+// age counts from the first frame on, in the frames the engine would have called OnFrame in.
 void TimedDespawn::OnEnable() {
     _age = 0.0f;
     _playTime = Duration();
+    if (_clock == nullptr)
+        platform::Engine::Current().Service<DespawnClock>().Join(*this, _playTime, _firstFrameSeen);
 }
 
-void TimedDespawn::OnFrame() {
-    _age += platform::Time::DeltaTime();
-    if (_age < _playTime) return;
+void TimedDespawn::OnFirstFrame() {
+    _firstFrameSeen = true;
+    if (_clock != nullptr) _clock->StartCounting(*this);
+}
+
+void TimedDespawn::OnDisable() {
+    if (_clock != nullptr) _age = _clock->Leave(*this);
+}
+
+void TimedDespawn::Expire() {
     platform::Pool* pool = _myPool.Get();
     if (pool == nullptr || !pool->TryDespawn(SceneObject())) SceneObject().SetActive(false);
 }

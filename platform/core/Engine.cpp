@@ -32,8 +32,13 @@ Engine::~Engine() {
         if (r.owner != nullptr) r.handle.destroy();
     _routines.clear();
     // Services go in reverse order of making: later ones may use earlier ones.
-    for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it)
-        _services.erase(std::type_index(typeid(**it)));
+    // Each leaves the table before it goes, so that a later one's destructor finds it gone.
+    while (!_serviceOrder.empty()) {
+        const MadeService last = _serviceOrder.back();
+        _serviceOrder.pop_back();
+        _serviceBySlot[last.slot] = nullptr;
+        _services.erase(std::type_index(typeid(*last.service)));
+    }
     _services.clear();
     _current = _previous;
 }
@@ -127,25 +132,38 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
     // With thousands of called components (a volley of shots) the time goes to waiting for
     // each one's memory, so the ones a few calls ahead are asked for while this one runs. The
     // distance counts called components, not list entries: in a step only one entry in ten
-    // may be called, and a fixed number of entries ahead would be a call or two ahead.
-    constexpr int ahead = 16;
+    // may be called, and a fixed number of entries ahead would be a call or two ahead. Half
+    // way there, once its component has come, each one's object is asked for too: nearly
+    // every hook reads its object (the transform, the component list a despawn walks), and
+    // the object's address is known only once the component is in.
+    constexpr std::size_t ahead = 16;  // a power of two: the ring below wraps by a mask
+    constexpr std::size_t objectAhead = ahead / 2;
+    std::size_t upcoming[ahead];  // the next called entries the scout found, a ring
+    std::size_t first = 0, count = 0;
     const std::size_t n = _live.size();
     std::size_t scout = 0;  // the next entry to look ahead at
-    int lead = 0;           // called entries between here and the scout, asked for already
     for (std::size_t i = 0; i < n; ++i) {
         if ((_liveHooks[i] & hooks) == 0) continue;
-        if (scout <= i) {
-            scout = i + 1;
-            lead = 0;
-        } else {
-            --lead;  // this one was asked for earlier
+        // A call switched off or left during the pass is dropped from the ring as it is passed.
+        while (count > 0 && upcoming[first] <= i) {
+            first = (first + 1) & (ahead - 1);
+            --count;
         }
-        for (; lead < ahead && scout < n; ++scout) {
+        if (scout <= i) scout = i + 1;
+        for (; count < ahead && scout < n; ++scout) {
             if ((_liveHooks[scout] & hooks) == 0) continue;
-            if (const char* next = reinterpret_cast<const char*>(_live[scout]))
+            if (const char* next = reinterpret_cast<const char*>(_live[scout])) {
                 for (int line = 0; line < 4; ++line) __builtin_prefetch(next + 64 * line);
-            ++lead;
+                upcoming[(first + count) & (ahead - 1)] = scout;
+                ++count;
+            }
         }
+        if (count > objectAhead)
+            if (const Component* soon = _live[upcoming[(first + objectAhead) & (ahead - 1)]]) {
+                const char* object = reinterpret_cast<const char*>(soon->_owner);
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+            }
         Component* c = _live[i];
         if (c != nullptr && c->_firstFrameDone) f(*c);
     }
@@ -271,6 +289,7 @@ void Engine::Tick(float frameTime) {
         Time::_inPhysicsStep = false;
     }
     // 4. frame work, routines, timers
+    _hooks.frameStart.Raise();
     ForEachLive(Component::FrameHook, [](Component& c) { c.OnFrame(); });
     RunRoutines();
     _hooks.afterFrame.Raise();

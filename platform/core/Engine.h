@@ -6,7 +6,9 @@
 //     precision): the `physicsStepStart` hook (work done for many objects at once in place
 //     of a call on each), OnPhysicsStep of every live component, then the `physicsStep` hook
 //     (world step and trigger contacts);
-//  4. OnFrame; then routines whose time has come and the `afterFrame` hook (rx timers);
+//  4. the `frameStart` hook (work done for many objects at once in place of an OnFrame call
+//     on each: the pooled effects' ages), OnFrame; then routines whose time has come and the
+//     `afterFrame` hook (rx timers);
 //  5. OnLateFrame; then the `afterLateFrame` hook (what the late phase's calls leave to tidy);
 //  6. deferred destruction, then scene load progress and activation (`endOfFrame` hook);
 //  7. the `render` hook (only when something draws).
@@ -20,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/Notification.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -64,28 +67,33 @@ public:
     std::int64_t PhysicsStepCount() const { return _physicsSteps; }
     int LiveComponentCount() const { return _liveCount; }
 
+    // Both answer from a table indexed by the type's dense id (ComponentTypes::Id), so that
+    // the components asking on every enable (colliders, bodies, projectiles) pay a read, not
+    // a hash of the type's name.
     template <class S>
     S& Service() {
-        auto it = _services.find(std::type_index(typeid(S)));
-        if (it == _services.end()) {
-            auto made = std::make_unique<S>(*this);
-            S& ref = *made;
-            _services.emplace(std::type_index(typeid(S)), std::move(made));
-            _serviceOrder.push_back(&ref);
-            return ref;
-        }
-        return static_cast<S&>(*it->second);
+        const auto slot = static_cast<std::size_t>(ComponentTypes::Id<S>());
+        if (slot < _serviceBySlot.size() && _serviceBySlot[slot] != nullptr)
+            return static_cast<S&>(*_serviceBySlot[slot]);
+        auto made = std::make_unique<S>(*this);
+        S& ref = *made;
+        _services.emplace(std::type_index(typeid(S)), std::move(made));
+        _serviceOrder.push_back({&ref, slot});
+        if (slot >= _serviceBySlot.size()) _serviceBySlot.resize(slot + 1, nullptr);
+        _serviceBySlot[slot] = &ref;
+        return ref;
     }
     template <class S>
     S* FindService() const {
-        auto it = _services.find(std::type_index(typeid(S)));
-        return it == _services.end() ? nullptr : static_cast<S*>(it->second.get());
+        const auto slot = static_cast<std::size_t>(ComponentTypes::Id<S>());
+        return slot < _serviceBySlot.size() ? static_cast<S*>(_serviceBySlot[slot]) : nullptr;
     }
 
     struct Hooks {
         Notification<> inputUpdate;
         Notification<> physicsStepStart;
         Notification<> physicsStep;
+        Notification<> frameStart;
         Notification<> afterFrame;
         Notification<> afterLateFrame;
         Notification<> endOfFrame;
@@ -142,7 +150,12 @@ private:
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> _services;
-    std::vector<EngineService*> _serviceOrder;
+    struct MadeService {
+        EngineService* service;
+        std::size_t slot;
+    };
+    std::vector<MadeService> _serviceOrder;
+    std::vector<EngineService*> _serviceBySlot;  // by ComponentTypes id; nullptr: none
     float _physicsAccumulator = 0.0f;
     std::int64_t _physicsSteps = 0;
 };

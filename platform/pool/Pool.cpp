@@ -66,6 +66,8 @@ platform::SceneObject* Pool::MakeInstance(Entry& entry) {
     // Destroyed instances are dropped when the list has doubled since the last sweep, so that
     // making instances stays linear overall.
     if (entry.instances.size() >= entry.sweepAt) {
+        // Waiting ones go first: their handles are alive only while `instances` holds them.
+        std::erase_if(entry.available, [](const Waiting& w) { return w.Get() == nullptr; });
         if (std::erase_if(entry.instances, [](const Ref<platform::SceneObject>& r) { return !r; }) > 0) {
             // Handles of destroyed instances are let go: their keys must go first.
             _entryOf.Clear();
@@ -155,13 +157,15 @@ bool Pool::TryDespawn(platform::SceneObject& object) {
 void Pool::Park(Entry& entry, platform::SceneObject& object) {
     object.SetActive(false);
     if (object.Transform().Parent() != &Transform()) object.Transform().SetParent(&Transform(), true);
-    entry.available.emplace_back(&object);
+    entry.available.push_back({&object, object.Handle().get()});
 }
 
 int Pool::Preload(const TemplateRef& templateRef, int count) {
     Entry& entry = EntryFor(templateRef);
-    std::erase_if(entry.available,
-                  [](const Ref<platform::SceneObject>& r) { return !r || r->DestroyRequested(); });
+    std::erase_if(entry.available, [](const Waiting& w) {
+        const platform::SceneObject* o = w.Get();
+        return o == nullptr || o->DestroyRequested();
+    });
     if (count > 0) {
         const std::size_t wanted = static_cast<std::size_t>(count);
         if (wanted > entry.available.size()) {
@@ -173,7 +177,7 @@ int Pool::Preload(const TemplateRef& templateRef, int count) {
     while (static_cast<int>(entry.available.size()) < count) {
         platform::SceneObject* o = MakeInstance(entry);
         if (o == nullptr) break;
-        entry.available.emplace_back(o);
+        entry.available.push_back({o, o->Handle().get()});
         ++made;
     }
     return made;
@@ -196,7 +200,10 @@ int Pool::AvailableCount(const TemplateRef& templateRef) const {
     const Entry* e = FindEntry(templateRef);
     if (e == nullptr) return 0;
     int n = 0;
-    for (const auto& r : e->available) n += (r && !r->DestroyRequested() && !r->ActiveSelf()) ? 1 : 0;
+    for (const Waiting& w : e->available) {
+        const platform::SceneObject* o = w.Get();
+        n += (o != nullptr && !o->DestroyRequested() && !o->ActiveSelf()) ? 1 : 0;
+    }
     return n;
 }
 

@@ -72,10 +72,20 @@ public:
     int AvailableCount(const TemplateRef& templateRef) const;
 
 private:
+    // An instance waiting for re-use, by its object and handle without a count on the handle:
+    // `instances` keeps every handle alive, and a destroyed instance leaves `available` before
+    // `instances` lets its handle go. Parking and re-using thousands of objects a frame then
+    // changes no reference count (each change was a locked add on a line of its own).
+    struct Waiting {
+        platform::SceneObject* object;
+        const ObjectHandle* handle;
+        // The object, or nullptr once it is destroyed.
+        platform::SceneObject* Get() const { return handle->target != nullptr ? object : nullptr; }
+    };
     struct Entry {
         TemplateRef templateRef;
         std::vector<Ref<platform::SceneObject>> instances;
-        std::vector<Ref<platform::SceneObject>> available;
+        std::vector<Waiting> available;
         std::size_t sweepAt = 0;  // instance count at which destroyed ones are next dropped
     };
     void OnCreate() override;

@@ -61,6 +61,23 @@ TEST_F(LifecycleTest, SceneRunsCreationThenFirstFrameThenPhysicsThenFrameThenLat
     EXPECT_EQ(journal.size(), 9u);
 }
 
+// Work done for many objects at once in place of their own hooks runs where those hooks would.
+TEST_F(LifecycleTest, FrameHooksRunAroundTheComponentsSteps) {
+    BuildScene();
+    Engine::Hooks& hooks = engine.FrameHooks();
+    hooks.physicsStepStart.Join([this] { journal.push_back("physicsStepStart"); });
+    hooks.physicsStep.Join([this] { journal.push_back("physicsStep"); });
+    hooks.frameStart.Join([this] { journal.push_back("frameStart"); });
+    hooks.afterFrame.Join([this] { journal.push_back("afterFrame"); });
+    hooks.afterLateFrame.Join([this] { journal.push_back("afterLateFrame"); });
+    engine.Tick(0.02f);
+    journal.clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(journal, (Journal{"physicsStepStart", "A.Physics", "A1.Physics", "B.Physics", "physicsStep",  //
+                                "frameStart", "A.Frame", "A1.Frame", "B.Frame", "afterFrame",               //
+                                "A.Late", "A1.Late", "B.Late", "afterLateFrame"}));
+}
+
 TEST_F(LifecycleTest, ObjectMadeInsideFirstFrameIsCreatedAtOnceAndJoinsThatFrame) {
     BuildScene();
     Recorder* a = engine.Scenes().GetActiveScene()->GetRootObjects()[0]->GetComponent<Recorder>();
