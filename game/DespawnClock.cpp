@@ -53,16 +53,22 @@ void DespawnClock::Step() {
         if (e.age >= e.playTime) _due.push_back(i);
     }
     _stepping = true;
-    // A return reads the effect, its object and that object's lists, all long untouched:
-    // the effects a few returns ahead are asked for while this one goes back.
+    // A return reads the effect, its object, the pool's index and the object's lists, all
+    // long untouched and each found through the one before: they are asked for a few
+    // returns ahead in steps, each once the step before has brought what it reads.
     constexpr std::size_t ahead = 8;
-    for (std::size_t k = 0; k < _due.size() && k < ahead; ++k) __builtin_prefetch(_entries[_due[k]].effect);
+    const auto effect = [&](std::size_t k) -> const TimedDespawn* {
+        return k < _due.size() ? _entries[_due[k]].effect : nullptr;
+    };
+    for (std::size_t k = 0; k < ahead; ++k) __builtin_prefetch(effect(k));
     for (std::size_t k = 0; k < _due.size(); ++k) {
-        if (k + ahead < _due.size())
-            if (const TimedDespawn* next = _entries[_due[k + ahead]].effect) __builtin_prefetch(next);
-        if (k + ahead / 2 < _due.size())
-            if (const TimedDespawn* soon = _entries[_due[k + ahead / 2]].effect)
-                __builtin_prefetch(&soon->SceneObject());
+        if (const TimedDespawn* t = effect(k + ahead)) __builtin_prefetch(t);
+        if (const TimedDespawn* t = effect(k + ahead / 2)) {
+            const char* object = reinterpret_cast<const char*>(&t->SceneObject());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+        }
+        if (const TimedDespawn* t = effect(k + ahead / 4)) t->AskForExpire();
         const Entry& e = _entries[_due[k]];
         if (e.effect == nullptr) continue;
         e.effect->Expire();  // may list others: `e` is not read again

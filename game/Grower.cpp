@@ -111,6 +111,7 @@ void Grower::OnSpawned(platform::Pool& pool) {
     SetBloat(0.0f);
     // Unhurt and alive, no tween: nothing to do in a frame until the first hit.
     SetHooksWanted(FrameHook | LateFrameHook, false);
+    SetSwitchesObjectInSteps(false);
 }
 
 void Grower::OnTriggerContact(platform::Collider& other) {
@@ -156,6 +157,7 @@ void Grower::OnPhysicsStep() {
     if (_hitPoints <= 0 && !_isDead) {
         _isDead = true;
         SetHooksWanted(LateFrameHook, true);
+        SetSwitchesObjectInSteps(true);  // the next late frame sends it back
     }
     if (platform::NavMeshAgent* agent = _path.Get())
         if (agent->ReachedDestination() && !agent->IsStopped()) agent->SetStopped(true);

@@ -33,6 +33,7 @@ float Projectile::LifeTime() const { return _clock != nullptr ? _clock->LifeTime
 
 void Projectile::OnCreate() {
     SetDead(_isDead);
+    SetSwitchesObjectInSteps(true);  // its only late-frame call sends it back
     if (!_vfxPool) _vfxPool = platform::Pool::Find("Particle");
 }
 

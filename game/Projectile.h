@@ -59,7 +59,7 @@ private:
     bool _isDead = false;
     bool _firstFrameSeen = false;
     ProjectileClock* _clock = nullptr;  // counting this projectile down, or nullptr
-    std::uint32_t _clockTicket = 0;     // its ticket in the clock, while counting
+    std::size_t _clockIndex = 0;        // its entry in the clock's list, while counting
     platform::TemplateRef _hitVfxParticle;
     platform::Ref<platform::Rigidbody> _rb;
     platform::Ref<platform::Pool> _myPool;

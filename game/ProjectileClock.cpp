@@ -14,35 +14,25 @@ ProjectileClock::~ProjectileClock() {
 }
 
 void ProjectileClock::Join(Projectile& p, float lifeTime) {
-    std::uint32_t ticket;
-    if (_freeTickets.empty()) {
-        ticket = static_cast<std::uint32_t>(_at.size());
-        _at.push_back(0);
-    } else {
-        ticket = _freeTickets.back();
-        _freeTickets.pop_back();
-    }
-    _at[ticket] = static_cast<std::uint32_t>(_entries.size());
     p._clock = this;
-    p._clockTicket = ticket;
-    _entries.push_back({&p, lifeTime, ticket});
+    p._clockIndex = _entries.size();
+    _entries.push_back({&p, lifeTime});
 }
 
 float ProjectileClock::Leave(Projectile& p) {
-    const std::uint32_t i = _at[p._clockTicket];
+    const std::size_t i = p._clockIndex;
     const float left = _entries[i].lifeTime;
     _entries[i] = _entries.back();
-    _at[_entries[i].ticket] = i;
+    _entries[i].projectile->_clockIndex = i;
     _entries.pop_back();
-    _freeTickets.push_back(p._clockTicket);
     p._clock = nullptr;
     return left;
 }
 
-float ProjectileClock::LifeTime(const Projectile& p) const { return _entries[_at[p._clockTicket]].lifeTime; }
+float ProjectileClock::LifeTime(const Projectile& p) const { return _entries[p._clockIndex].lifeTime; }
 
 void ProjectileClock::SetLifeTime(const Projectile& p, float lifeTime) {
-    _entries[_at[p._clockTicket]].lifeTime = lifeTime;
+    _entries[p._clockIndex].lifeTime = lifeTime;
 }
 
 void ProjectileClock::Step() {

@@ -10,7 +10,6 @@
 // physics step: one that becomes live during a step starts counting with the next. Nothing
 // here fails; a projectile leaves before it goes away.
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -39,14 +38,8 @@ private:
     struct Entry {
         Projectile* projectile;
         float lifeTime;
-        std::uint32_t ticket;
     };
     platform::Engine& _engine;
     platform::Notification<>::Token _hookToken = 0;
     std::vector<Entry> _entries;
-    // A projectile keeps a ticket, and the clock where each ticket's entry is: moving the last
-    // entry into a leaver's place writes to these lists, not to the moved projectile (whose
-    // memory, long untouched, was a wait in every despawn).
-    std::vector<std::uint32_t> _at;  // by ticket: the entry's index
-    std::vector<std::uint32_t> _freeTickets;
 };

@@ -63,3 +63,7 @@ void TimedDespawn::Expire() {
     platform::Pool* pool = _myPool.Get();
     if (pool == nullptr || !pool->TryDespawn(SceneObject())) SceneObject().SetActive(false);
 }
+
+void TimedDespawn::AskForExpire() const {
+    if (const platform::Pool* pool = _myPool.Get()) pool->AskForDespawn(SceneObject());
+}

@@ -37,6 +37,8 @@ private:
     void OnDisable() override;
     // Its time has come (called by the clock).
     void Expire();
+    // Asks for the memory Expire reads first; changes nothing.
+    void AskForExpire() const;
 
     float _duration = 0.0f;
     float _age = 0.0f;       // while not listed; the clock holds it while listed

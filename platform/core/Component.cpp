@@ -33,6 +33,14 @@ void Component::SetHooksWanted(std::uint8_t hooks, bool wanted) {
     if (IsLive()) Engine::Current().RefreshLiveHooks(*this);
 }
 
+void Component::SetSwitchesObjectInSteps(bool switches) {
+    const auto hinted = static_cast<std::uint8_t>(switches ? (_hooksOff | SwitchesObjectHint)
+                                                           : (_hooksOff & ~SwitchesObjectHint));
+    if (hinted == _hooksOff) return;
+    _hooksOff = hinted;
+    if (IsLive()) Engine::Current().RefreshLiveHooks(*this);
+}
+
 void Component::StartRoutine(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return;

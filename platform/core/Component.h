@@ -79,7 +79,8 @@ public:
         AllHooks = 7,
         TriggerContactHook = 8,
         QuitHook = 16,
-        EveryHook = AllHooks | TriggerContactHook | QuitHook
+        EveryHook = AllHooks | TriggerContactHook | QuitHook,
+        SwitchesObjectHint = 64  // in _hooksOff and the engine's hook bytes, not a hook
     };
     template <class T>
     static constexpr std::uint8_t HooksOf() {
@@ -115,6 +116,10 @@ protected:
     // back on. Only hooks the type overrides are ever called; the setting outlives disabling
     // and re-enabling.
     void SetHooksWanted(std::uint8_t hooks, bool wanted);
+    // Tells the engine's step passes that this instance's calls switch its object off or on
+    // (a pooled object sending itself back), so that they ask ahead for the object's lists
+    // and their entries as well as for the component; it changes nothing but memory traffic.
+    void SetSwitchesObjectInSteps(bool switches);
 
 private:
     friend class platform::SceneObject;
@@ -130,7 +135,7 @@ private:
     bool _firstFrameQueued = false;
     bool _destroyed = false;
     std::uint8_t _hooks = EveryHook;
-    std::uint8_t _hooksOff = 0;  // switched off by SetHooksWanted
+    std::uint8_t _hooksOff = 0;  // switched off by SetHooksWanted, and SwitchesObjectHint
     platform::SceneObject* _owner = nullptr;
     int _liveIndex = -1;    // in the engine's list; Engine::unlisted when live but not listed
     int _typeId = -1;       // ComponentTypes id of the dynamic type, set when attached

@@ -59,7 +59,9 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return _current != nullptr; }
 
 std::uint8_t Engine::LiveHooksOf(const Component& c) {
-    return static_cast<std::uint8_t>((c._hooks & ~c._hooksOff) | anyLive);
+    const auto off = static_cast<std::uint8_t>(c._hooksOff & Component::AllHooks);
+    return static_cast<std::uint8_t>((c._hooks & ~off) | (c._hooksOff & Component::SwitchesObjectHint) |
+                                     anyLive);
 }
 
 bool Engine::Listed(const Component& c) {
@@ -138,6 +140,8 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
     // the object's address is known only once the component is in.
     constexpr std::size_t ahead = 16;  // a power of two: the ring below wraps by a mask
     constexpr std::size_t objectAhead = ahead / 2;
+    constexpr std::size_t listsAhead = ahead / 4;
+    constexpr std::size_t entriesAhead = ahead / 8;
     std::size_t upcoming[ahead];  // the next called entries the scout found, a ring
     std::size_t first = 0, count = 0;
     const std::size_t n = _live.size();
@@ -164,6 +168,20 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
                 __builtin_prefetch(object);
                 __builtin_prefetch(object + 64);
             }
+        // A call that switches its object (a pooled shot sending itself back) walks the
+        // object's lists and what they hold: those are asked for in two more steps, each once
+        // the step before has brought what it reads.
+        for (const std::size_t at : {listsAhead, entriesAhead}) {
+            if (count <= at) continue;
+            const std::size_t j = upcoming[(first + at) & (ahead - 1)];
+            if ((_liveHooks[j] & Component::SwitchesObjectHint) == 0) continue;
+            if (const Component* soon = _live[j]) {
+                if (at == listsAhead)
+                    soon->_owner->AskForLists();
+                else
+                    soon->_owner->AskForComponentsAndChildren();
+            }
+        }
         Component* c = _live[i];
         if (c != nullptr && c->_firstFrameDone) f(*c);
     }

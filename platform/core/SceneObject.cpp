@@ -63,6 +63,11 @@ void SceneObject::AskForComponentsAndChildren() const {
     }
 }
 
+void SceneObject::AskForLists() const {
+    __builtin_prefetch(_components.data());
+    __builtin_prefetch(_transform.Children().data());
+}
+
 SceneObject::SceneObject(std::string n, platform::Scene* scene) : name(std::move(n)), _scene(scene) {}
 
 SceneObject::~SceneObject() = default;

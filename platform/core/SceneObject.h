@@ -135,6 +135,13 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+    // Asks for the memory that switching this object on or off reads first, in two steps a
+    // while apart (each needs what the one before brought): its component and child lists,
+    // then their entries. For code that knows which objects it will switch a few calls
+    // ahead; asking changes nothing.
+    void AskForLists() const;
+    void AskForComponentsAndChildren() const;
+
     // Delivers a trigger contact to every live component of this object.
     void SendTriggerContact(Collider& other);
     // Delivers the spawned hook to every component of this object and its children.
@@ -176,7 +183,6 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void OnParentChanged(bool wasActiveInHierarchy);
     void RefreshActivation();
-    void AskForComponentsAndChildren() const;
     void Activate();
     void Deactivate();
     void TearDown();

@@ -21,6 +21,10 @@ public:
     void Set(const ObjectHandle* key, std::size_t entry);
     // The key's entry, or `none`.
     std::size_t Find(const ObjectHandle* key) const;
+    // Asks for the slot a look-up of the key reads first; changes nothing.
+    void AskFor(const ObjectHandle* key) const {
+        if (!_slots.empty()) __builtin_prefetch(&_slots[Home(key)]);
+    }
     void Clear();
     std::size_t Size() const { return _count; }
 

@@ -121,14 +121,10 @@ platform::SceneObject* Pool::SpawnFrom(Entry& entry, const Vector3& position, co
     return object;
 }
 
-namespace {
-// Switching an object off reads its component and child lists first: asked for before the
-// look-up of its entry, they come while the pool looks.
-void AskForLists(const platform::SceneObject& object) {
-    __builtin_prefetch(object.Components().data());
-    __builtin_prefetch(object.Transform().Children().data());
+void Pool::AskForDespawn(const platform::SceneObject& object) const {
+    object.AskForLists();
+    _entryOf.AskFor(object.Handle().get());
 }
-}  // namespace
 
 Pool::Entry* Pool::EntryOf(const platform::SceneObject& object) {
     const std::size_t entry = _entryOf.Find(object.Handle().get());
@@ -136,7 +132,9 @@ Pool::Entry* Pool::EntryOf(const platform::SceneObject& object) {
 }
 
 void Pool::Despawn(platform::SceneObject& object) {
-    AskForLists(object);
+    // Switching it off reads its lists first: asked for before the look-up of its entry, they
+    // come while the pool looks.
+    object.AskForLists();
     Entry* entry = EntryOf(object);
     if (entry == nullptr) {
         Log::Warning("Pool '" + _poolName + "': '" + object.name + "' was not spawned by this pool");
@@ -147,7 +145,7 @@ void Pool::Despawn(platform::SceneObject& object) {
 }
 
 bool Pool::TryDespawn(platform::SceneObject& object) {
-    AskForLists(object);
+    object.AskForLists();
     Entry* entry = EntryOf(object);
     if (entry == nullptr || !object.ActiveSelf() || object.DestroyRequested()) return false;
     Park(*entry, object);

@@ -64,6 +64,10 @@ public:
     int Preload(const TemplateRef& templateRef, int count);
 
     bool IsSpawned(const platform::SceneObject& object) const;
+    // Asks for the memory a despawn of this object reads first (its entry in the pool's index,
+    // its lists), for a caller that knows a few despawns ahead which objects go; asking
+    // changes nothing.
+    void AskForDespawn(const platform::SceneObject& object) const;
 
     static void Reflect(Fields<Pool>& f);
     // Instances of the template that exist (spawned or waiting).
