@@ -140,9 +140,8 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
     // the object's address is known only once the component is in.
     constexpr std::size_t ahead = 16;  // a power of two: the ring below wraps by a mask
     constexpr std::size_t objectAhead = ahead / 2;
-    constexpr std::size_t listsAhead = ahead / 4;
-    constexpr std::size_t entriesAhead = ahead / 8;
-    std::size_t upcoming[ahead];  // the next called entries the scout found, a ring
+    constexpr std::size_t subtreeSteps = 6;  // three generations: a shot, its visual, its looks
+    std::size_t upcoming[ahead];             // the next called entries the scout found, a ring
     std::size_t first = 0, count = 0;
     const std::size_t n = _live.size();
     std::size_t scout = 0;  // the next entry to look ahead at
@@ -169,18 +168,16 @@ void Engine::ForEachLive(std::uint8_t hooks, F&& f) {
                 __builtin_prefetch(object + 64);
             }
         // A call that switches its object (a pooled shot sending itself back) walks the
-        // object's lists and what they hold: those are asked for in two more steps, each once
-        // the step before has brought what it reads.
-        for (const std::size_t at : {listsAhead, entriesAhead}) {
+        // object's tree: its lists, what they hold, the children's lists and so on down, each
+        // found through the one before. Those are asked for one step per call, from the
+        // call `objectAhead - 1` ahead down to the next but one, so that each step finds
+        // in what the one before brought.
+        for (std::size_t step = 0; step < subtreeSteps; ++step) {
+            const std::size_t at = objectAhead - 1 - step;
             if (count <= at) continue;
             const std::size_t j = upcoming[(first + at) & (ahead - 1)];
             if ((_liveHooks[j] & Component::SwitchesObjectHint) == 0) continue;
-            if (const Component* soon = _live[j]) {
-                if (at == listsAhead)
-                    soon->_owner->AskForLists();
-                else
-                    soon->_owner->AskForComponentsAndChildren();
-            }
+            if (const Component* soon = _live[j]) soon->_owner->AskForSubtree(static_cast<int>(step));
         }
         Component* c = _live[i];
         if (c != nullptr && c->_firstFrameDone) f(*c);

@@ -68,6 +68,18 @@ void SceneObject::AskForLists() const {
     __builtin_prefetch(_transform.Children().data());
 }
 
+void SceneObject::AskForSubtree(int step) const {
+    if (step <= 1) {
+        if (step == 0)
+            AskForLists();
+        else
+            AskForComponentsAndChildren();
+        return;
+    }
+    for (const platform::Transform* child : _transform.Children())
+        child->SceneObject().AskForSubtree(step - 2);
+}
+
 SceneObject::SceneObject(std::string n, platform::Scene* scene) : name(std::move(n)), _scene(scene) {}
 
 SceneObject::~SceneObject() = default;

@@ -141,6 +141,11 @@ public:
     // ahead; asking changes nothing.
     void AskForLists() const;
     void AskForComponentsAndChildren() const;
+    // The same one generation further down for each step: step 2g asks for the lists of the
+    // objects g generations below this one, step 2g + 1 for what those lists hold. A caller
+    // asks for step k + 1 only once step k has had time to come, as each reads what the one
+    // before brought.
+    void AskForSubtree(int step) const;
 
     // Delivers a trigger contact to every live component of this object.
     void SendTriggerContact(Collider& other);
