@@ -21,6 +21,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
 
+struct dtCrowdAgent;
+
 namespace platform {
 
 template <class T>
@@ -115,6 +117,7 @@ private:
 
     NavWorld* _world = nullptr;
     int _crowdIndex = -1;
+    dtCrowdAgent* _crowdAgent = nullptr;  // the crowd's data of that slot while it has one (NavWorld)
     int _worldIndex = -1;
     unsigned long long _syncedVersion = 0;
     Vector3 _stepFrom{0, 0, 0};  // the crowd position before its last step (NavWorld)

@@ -46,6 +46,7 @@
 
 class dtNavMeshQuery;
 class dtCrowd;
+struct dtCrowdAgent;
 class dtQueryFilter;
 
 namespace platform {
@@ -130,8 +131,11 @@ private:
     void ApplyCostControl(const bool (&joins)[rateTiers]);
     // Moves an agent to another rate tier (its velocity in the crowd scaled to match).
     void SetRateTier(NavMeshAgent& agent, int tier);
-    // Asks for the memory of the agents (and transforms) a few places after the i-th.
-    void PrefetchAhead(std::size_t i) const;
+    // Asks for the memory of the agents (their crowd data, and transforms if asked) a few
+    // places after the i-th.
+    void PrefetchAhead(std::size_t i, bool transforms) const;
+    // The crowd's capacity for this many agents (never less than it has).
+    int CapacityFor(int agents) const;
 
     Engine& _engine;
     unsigned long long _hookToken = 0;
@@ -154,7 +158,7 @@ private:
     float _tierAhead[rateTiers] = {0.0f, 0.0f, 0.0f};
     float _tierSpan[rateTiers] = {0.0f, 0.0f, 0.0f};
     int _tierCount[rateTiers] = {0, 0, 0};
-    std::vector<int> _tierSlots[rateTiers];
+    std::vector<dtCrowdAgent*> _tierSlots[rateTiers];
 };
 
 }  // namespace platform
