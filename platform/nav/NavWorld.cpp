@@ -144,7 +144,9 @@ void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
         dtCrowdAgentParams params = ag->params;
         // What the agent asks for (its kind's separation and avoidance), made cheaper here.
         unsigned char flags = a->UpdateFlags();
-        if (quality == 3) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        // A kind that does without avoidance far out keeps apart by separation there; no one
+        // looks at a slower tier's agents up close, and avoidance is its costliest part.
+        if (quality == 3 || (a->_rateTier > 0 && !a->_farAvoidance)) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
         if (cheapPath) flags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
         params.updateFlags = flags;
         params.obstacleAvoidanceType = static_cast<unsigned char>(std::min(quality, 2));
