@@ -27,16 +27,21 @@
 // closer than their radii in the horde). Agents of a large crowd further out also steer less often, in rate
 // tiers: beyond HalfRateRange (17 m) an agent joins every second step only, beyond
 // QuarterRateRange (32 m) every fourth, and returns to the faster tier within NearRange (15 m)
-// and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). In
+// and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). An
+// agent whose far avoidance is off (NavMeshAgent::SetFarAvoidance) steers by separation alone
+// while in a slower tier, and with its own avoidance again once back in the full-rate one. In
 // the steps it joins, an agent of tier t covers 2^t steps' time: the crowd is given its speed
 // and separation times 2^t and its acceleration times 4^t, and its velocity inside the crowd is
 // kept 2^t times its own (Velocity() reports its own). It is shown interpolated over that longer
 // step. An agent changes tier only at a step both tiers join, where the crowd positions of both
 // belong to the same time (with steps of equal length; after frames longer than a step, to
 // times less than a step apart). Between its steps an agent is out of the crowd's step: the
-// others do not see it then, and keep apart from it at the next step they share. Reserve()
-// grows the crowd ahead of a wave, so that it is not rebuilt (every agent re-added) in the
-// middle of one.
+// others do not see it then, and keep apart from it at the next step they share; its tier and
+// settings are looked at again in the next step it takes (its crowd position has not changed
+// in between). Reserve() grows the crowd ahead of a wave, so that it is not rebuilt (every
+// agent re-added) in the middle of one; a reservation for a large crowd gets exactly the room
+// asked for (Detour walks every slot, used or not, twice a step), smaller ones round up to a
+// power of two. A crowd that fills up doubles.
 #include <cstddef>
 #include <vector>
 
