@@ -26,8 +26,8 @@
 // keeps the neighbours it steers round nearer, and the growers apart (a third fewer pairs
 // closer than their radii in the horde). Agents of a large crowd further out also steer less often, in rate
 // tiers: beyond HalfRateRange (17 m) an agent joins every second step only, beyond
-// QuarterRateRange (32 m) every fourth, and returns to the faster tier within NearRange (15 m)
-// and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). An
+// QuarterRateRange (26 m) every fourth, and returns to the faster tier within NearRange (15 m)
+// and FarRange (24 m) respectively (the gaps keep agents from switching back and forth). An
 // agent whose far avoidance is off (NavMeshAgent::SetFarAvoidance) steers by separation alone
 // while in a slower tier, and with its own avoidance again once back in the full-rate one. In
 // the steps it joins, an agent of tier t covers 2^t steps' time: the crowd is given its speed
@@ -86,7 +86,7 @@ public:
     void ClearFocus() { _hasFocus = false; }
     static constexpr int largeCrowd = 200;
     static constexpr float nearRange = 15.0f;
-    static constexpr float farRange = 30.0f;
+    static constexpr float farRange = 24.0f;
     // How far an agent looks for the neighbours it steers round, in radii.
     static constexpr float queryRadii = 12.0f;
     static constexpr float largeCrowdQueryRadii = 6.0f;

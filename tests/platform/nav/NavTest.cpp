@@ -468,8 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StepRateCase{"FewAtLowQualityAt30PerSecond", 10, 30,
                                    NavMeshAgent::AvoidanceQuality::Low, true},
                       StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40},
+                      // 20-23 m from the focus: between the half- and the quarter-rate ranges.
                       StepRateCase{"LargeBeyondHalfRateRangeAt20PerSecond", NavWorld::largeCrowd + 1, 20,
-                                   NavMeshAgent::AvoidanceQuality::High, true, true},
+                                   NavMeshAgent::AvoidanceQuality::High, true, true, 12},
                       StepRateCase{"LargeBeyondQuarterRateRangeAt10PerSecond", NavWorld::largeCrowd + 1, 10,
                                    NavMeshAgent::AvoidanceQuality::High, true, true, 40},
                       StepRateCase{"FewFarFromTheFocusAt30PerSecond", 10, 30,
@@ -573,13 +574,14 @@ TEST_P(NavRateTierTest, FarAgentsSteerLessOftenWithHysteresis) {
     EXPECT_GT(fastest, walker.Speed() * 0.9f);
 }
 
-// The walker starts 41 m from the focus at z = 10 and 16, 51 m at z = 31.
+// The walker starts 41 m from the focus at z = 10 and 16, 47 m in the quarter-rate gap.
 INSTANTIATE_TEST_SUITE_P(
     Crowds, NavRateTierTest,
     ::testing::Values(
         RateTierCase{"LargeCrowdPassingCloseSlowsDownTwiceEachWay", NavWorld::largeCrowd + 1, true, 10, 4, 4},
         RateTierCase{"LargeCrowdPassingThroughTheHalfRateGap", NavWorld::largeCrowd + 1, true, 16, 4, 2},
-        RateTierCase{"LargeCrowdPassingThroughTheQuarterRateGap", NavWorld::largeCrowd + 1, true, 31, 4, 0},
+        RateTierCase{"LargeCrowdPassingThroughTheQuarterRateGap", NavWorld::largeCrowd + 1, true,
+                     (NavWorld::farRange + NavWorld::quarterRateRange) / 2, 4, 0},
         RateTierCase{"SmallCrowdTakesEveryStep", 40, true, 10, 1, 0},
         RateTierCase{"LargeCrowdWithoutFocusTakesEveryStep", NavWorld::largeCrowd + 1, false, 10, 1, 0},
         // Separation alone in the slower tiers: it avoids again while it passes close, and
