@@ -38,7 +38,12 @@ const std::string OFFSET_PARAMETER = "Offset";
 void Grower::OnCreate() {
     // After a scene reload the old pool is gone and the new scene's one is looked up.
     if (!_hpPool) _hpPool = platform::Pool::Find(HEALTHBAR_POOL_NAME);
-    if (platform::NavMeshAgent* agent = _path.Get()) _baseAgentRadius = agent->Radius();
+    if (platform::NavMeshAgent* agent = _path.Get()) {
+        _baseAgentRadius = agent->Radius();
+        // Far out in a large crowd (the horde's back, a stress test) separation keeps growers
+        // apart; avoidance there would be the crowd's costliest work for no one to see.
+        agent->SetFarAvoidance(false);
+    }
     SetHooksWanted(FrameHook, _tweenTimer < 1.0f);
 }
 

@@ -171,6 +171,11 @@ void NavMeshAgent::SetObstacleAvoidance(bool v) {
     _obstacleAvoidance = v;
     PushParameters();
 }
+void NavMeshAgent::SetFarAvoidance(bool v) {
+    if (v == _farAvoidance) return;
+    _farAvoidance = v;
+    _costTier = -1;  // only the world's cost control reads it: it gives the settings again
+}
 
 void NavMeshAgent::SetSpeed(float v) {
     _speed = v;

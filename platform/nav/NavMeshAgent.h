@@ -17,9 +17,14 @@
 // these say, the crowd keeps every pair of agents from overlapping by the sum of their radii.
 // Avoidance quality (`avoidanceQuality`, per kind of agent: 0 high, the default, 1 medium,
 // 2 low, 3 none) picks how hard an avoiding agent steers round the others; NavWorld may lower
-// it further for far agents of a large crowd, and steer those less often.
+// it further for far agents of a large crowd, and steer those less often. An agent whose far
+// avoidance is off (SetFarAvoidance; on by default, not a content field) steers by separation
+// alone while a large crowd has it in one of the slower rate tiers (NavWorld), and avoids
+// again once back in the full-rate one.
 #include "platform/core/Component.h"
 #include "platform/core/MathUtil.h"
+
+struct dtCrowdAgent;
 
 namespace platform {
 
@@ -70,6 +75,8 @@ public:
     void SetSeparationWeight(float v);
     bool ObstacleAvoidance() const { return _obstacleAvoidance; }
     void SetObstacleAvoidance(bool v);
+    bool FarAvoidance() const { return _farAvoidance; }
+    void SetFarAvoidance(bool v);
     bool UpdateRotation() const { return _updateRotation; }
     void SetUpdateRotation(bool v) { _updateRotation = v; }
     float AngularSpeed() const { return _angularSpeed; }
@@ -100,6 +107,7 @@ private:
     float _angularSpeed = 360.0f;
     float _separationWeight = 2.0f;
     bool _obstacleAvoidance = true;
+    bool _farAvoidance = true;
     int _avoidanceQuality = 0;
     int _costTier = -1;  // the avoidance and path settings last given to the crowd (NavWorld)
     int _rateTier = 0;   // joins every 2^tier-th crowd step, its crowd velocity scaled by 2^tier (NavWorld)
@@ -115,6 +123,7 @@ private:
 
     NavWorld* _world = nullptr;
     int _crowdIndex = -1;
+    dtCrowdAgent* _crowdAgent = nullptr;  // the crowd's data of that slot while it has one (NavWorld)
     int _worldIndex = -1;
     unsigned long long _syncedVersion = 0;
     Vector3 _stepFrom{0, 0, 0};  // the crowd position before its last step (NavWorld)

@@ -49,6 +49,7 @@ NavWorld::~NavWorld() {
     for (NavMeshAgent* a : _agents) {
         a->_world = nullptr;
         a->_crowdIndex = -1;
+        a->_crowdAgent = nullptr;
         a->_worldIndex = -1;
     }
     dtFreeCrowd(_crowd);
@@ -79,12 +80,19 @@ void NavWorld::SetFocus(const Vector3& point) {
     _focus = point;
 }
 
+int NavWorld::CapacityFor(int agents) const {
+    // Detour walks every slot of the crowd twice a step, used or not: a large crowd gets the
+    // room asked for and no more. Smaller ones round up, as they always have.
+    if (agents > largeCrowd) return std::max(agents, _capacity);
+    int capacity = std::max(_capacity, minCrowdCapacity);
+    while (capacity < agents) capacity *= 2;
+    return capacity;
+}
+
 void NavWorld::Reserve(int agents) {
     _reserved = std::max(_reserved, agents);
     if (_crowd == nullptr || _capacity >= agents) return;
-    int capacity = std::max(_capacity, minCrowdCapacity);
-    while (capacity < agents) capacity *= 2;
-    RebuildCrowd(capacity);
+    RebuildCrowd(CapacityFor(agents));
 }
 
 void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
@@ -93,16 +101,23 @@ void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
     constexpr float enter[rateTiers] = {0.0f, halfRateRange, quarterRateRange};
     constexpr float leave[rateTiers] = {0.0f, nearRange, farRange};
     int counts[rateTiers] = {0, 0, 0};
-    for (std::vector<int>& slots : _tierSlots) slots.clear();
+    for (std::vector<dtCrowdAgent*>& slots : _tierSlots) slots.clear();
     for (std::size_t i = 0; i < _agents.size(); ++i) {
-        if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
+        PrefetchAhead(i, false);
         NavMeshAgent* a = _agents[i];
-        if (a->_crowdIndex < 0) continue;
+        dtCrowdAgent* ag = a->_crowdAgent;
+        if (ag == nullptr) continue;
+        if (!joins[a->_rateTier]) {
+            // It sits this step out: it can change tier only at a step it takes, and its crowd
+            // position (and so its settings) stays as it is until then. It is set up then.
+            ++counts[a->_rateTier];
+            _tierSlots[a->_rateTier].push_back(ag);
+            continue;
+        }
         int quality = static_cast<int>(a->CurrentAvoidanceQuality());
         bool cheapPath = false;
         int want = 0;
         if (large) {
-            const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
             const float dx = ag->npos[0] - _focus.x, dz = ag->npos[2] - _focus.z;
             const float d2 = dx * dx + dz * dz;
             if (d2 > farRange * farRange) {
@@ -116,23 +131,22 @@ void NavWorld::ApplyCostControl(const bool (&joins)[rateTiers]) {
             while (want > 0 && d2 < leave[want] * leave[want]) --want;
         }
         // A switch waits for a step both tiers take part in (one tier at a time if need be).
-        if (want != a->_rateTier && joins[a->_rateTier]) {
+        if (want != a->_rateTier) {
             if (!joins[want]) want = a->_rateTier + (want > a->_rateTier ? 1 : -1);
             if (joins[want]) SetRateTier(*a, want);
         }
         ++counts[a->_rateTier];
-        if (a->_rateTier > 0) _tierSlots[a->_rateTier].push_back(a->_crowdIndex);
-        if (joins[a->_rateTier]) {  // it takes this step: shown from where it is now
-            const float* p = _crowd->getAgent(a->_crowdIndex)->npos;
-            a->_stepFrom = Vector3(p[0], p[1], p[2]);
-        }
+        if (a->_rateTier > 0) _tierSlots[a->_rateTier].push_back(ag);
+        a->_stepFrom = Vector3(ag->npos[0], ag->npos[1], ag->npos[2]);  // shown from where it is now
         const int tier = quality + (cheapPath ? 4 : 0) + a->_rateTier * 8 + (large ? 32 : 0);
         if (tier == a->_costTier) continue;
         a->_costTier = tier;
-        dtCrowdAgentParams params = _crowd->getAgent(a->_crowdIndex)->params;
+        dtCrowdAgentParams params = ag->params;
         // What the agent asks for (its kind's separation and avoidance), made cheaper here.
         unsigned char flags = a->UpdateFlags();
-        if (quality == 3) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        // A kind that does without avoidance far out keeps apart by separation there; no one
+        // looks at a slower tier's agents up close, and avoidance is its costliest part.
+        if (quality == 3 || (a->_rateTier > 0 && !a->_farAvoidance)) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
         if (cheapPath) flags &= ~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO);
         params.updateFlags = flags;
         params.obstacleAvoidanceType = static_cast<unsigned char>(std::min(quality, 2));
@@ -153,7 +167,7 @@ void NavWorld::SetRateTier(NavMeshAgent& agent, int tier) {
     const float scale = static_cast<float>(1 << tier) / static_cast<float>(1 << agent._rateTier);
     agent._rateTier = tier;
     agent._costTier = -1;  // speed and the rest given again
-    dtCrowdAgent* ag = _crowd->getEditableAgent(agent._crowdIndex);
+    dtCrowdAgent* ag = agent._crowdAgent;
     for (int i = 0; i < 3; ++i) {
         ag->vel[i] *= scale;
         ag->dvel[i] *= scale;
@@ -167,8 +181,12 @@ void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vecto
         Log::Warning("NavWorld: a second navmesh surface replaces the navmesh in use");
     dtFreeCrowd(_crowd);
     _crowd = nullptr;
-    for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
+    for (NavMeshAgent* a : _agents) {
+        a->_crowdIndex = -1;
+        a->_crowdAgent = nullptr;
+    }
     _inCrowd = 0;
+    _capacity = 0;
     std::fill_n(_tierCount, rateTiers, 0);
     dtFreeNavMeshQuery(_query);
     _query = nullptr;
@@ -186,8 +204,8 @@ void NavWorld::SetNavMesh(NavMeshPtr mesh, const Vector3& boundsMin, const Vecto
         return;
     }
     int capacity = minCrowdCapacity;
-    while (capacity < std::max(static_cast<int>(_agents.size()) * 2, _reserved)) capacity *= 2;
-    RebuildCrowd(capacity);
+    while (capacity < static_cast<int>(_agents.size()) * 2) capacity *= 2;
+    RebuildCrowd(std::max(capacity, CapacityFor(_reserved)));
 }
 
 void NavWorld::ClearNavMesh(const void* owner) {
@@ -203,6 +221,7 @@ void NavWorld::ClearNavMesh(const void* owner) {
     std::fill_n(_tierCount, rateTiers, 0);
     for (NavMeshAgent* a : _agents) {
         a->_crowdIndex = -1;
+        a->_crowdAgent = nullptr;
         a->_moveRequested = false;
     }
 }
@@ -222,7 +241,10 @@ void NavWorld::RebuildCrowd(int capacity) {
     std::fill_n(_tierAhead, rateTiers, 0.0f);
     std::fill_n(_tierCount, rateTiers, 0);  // and at the full rate
     ConfigureCrowd(*_crowd);
-    for (NavMeshAgent* a : _agents) a->_crowdIndex = -1;
+    for (NavMeshAgent* a : _agents) {
+        a->_crowdIndex = -1;
+        a->_crowdAgent = nullptr;
+    }
     _inCrowd = 0;
     for (NavMeshAgent* a : _agents) AddToCrowd(*a);
 }
@@ -353,6 +375,7 @@ bool NavWorld::AddToCrowd(NavMeshAgent& agent) {
         return false;
     }
     agent._crowdIndex = idx;
+    agent._crowdAgent = _crowd->getEditableAgent(idx);
     ++_inCrowd;
     agent._costTier = 0;  // full quality, as just added
     agent._rateTier = 0;
@@ -371,6 +394,7 @@ void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
         --_inCrowd;
     }
     agent._crowdIndex = -1;
+    agent._crowdAgent = nullptr;
 }
 
 void NavWorld::Reanchor(NavMeshAgent& agent) {
@@ -379,10 +403,18 @@ void NavWorld::Reanchor(NavMeshAgent& agent) {
     AddToCrowd(agent);
 }
 
-void NavWorld::PrefetchAhead(std::size_t i) const {
-    // The agent far ahead, and the transform of a nearer one (its pointer has arrived by then).
+void NavWorld::PrefetchAhead(std::size_t i, bool transforms) const {
+    // The agent far ahead, and what a nearer one points to (its pointers have arrived by then):
+    // its transform, and the two lines of its crowd data the loops read (the flags at the start,
+    // the position and velocity further on).
     if (i + prefetchFar < _agents.size()) Prefetch(_agents[i + prefetchFar]);
-    if (i + prefetchNear < _agents.size()) Prefetch(&_agents[i + prefetchNear]->Transform());
+    if (i + prefetchNear >= _agents.size()) return;
+    const NavMeshAgent* a = _agents[i + prefetchNear];
+    if (transforms) Prefetch(&a->Transform());
+    if (const dtCrowdAgent* ag = a->_crowdAgent) {
+        __builtin_prefetch(ag);
+        __builtin_prefetch(ag->npos);
+    }
 }
 
 float NavWorld::StepLength() const {
@@ -398,7 +430,7 @@ void NavWorld::Update(float dt) {
     if (_crowd == nullptr || _agents.empty()) return;
     // Objects moved from outside since the last frame are teleported.
     for (std::size_t i = 0; i < _agents.size(); ++i) {
-        PrefetchAhead(i);
+        PrefetchAhead(i, true);
         NavMeshAgent& a = *_agents[i];
         if (a._crowdIndex >= 0 && a.Transform().Version() != a._syncedVersion) {
             RemoveFromCrowd(a);
@@ -423,11 +455,11 @@ void NavWorld::Update(float dt) {
         // Agents of the tiers that sit this step out are taken out of it.
         for (int t = 1; t < rateTiers; ++t)
             if (!joins[t])
-                for (int slot : _tierSlots[t]) _crowd->getEditableAgent(slot)->active = false;
+                for (dtCrowdAgent* ag : _tierSlots[t]) ag->active = false;
         _crowd->update(_span, nullptr);
         for (int t = 1; t < rateTiers; ++t)
             if (!joins[t])
-                for (int slot : _tierSlots[t]) _crowd->getEditableAgent(slot)->active = true;
+                for (dtCrowdAgent* ag : _tierSlots[t]) ag->active = true;
         _ahead += _span;
         for (int t = 1; t < rateTiers; ++t)
             if (joins[t]) {
@@ -444,10 +476,10 @@ void NavWorld::Update(float dt) {
     }
 
     for (std::size_t i = 0; i < _agents.size(); ++i) {
-        PrefetchAhead(i);
+        PrefetchAhead(i, true);
         NavMeshAgent* a = _agents[i];
-        if (a->_crowdIndex < 0) continue;
-        const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+        const dtCrowdAgent* ag = a->_crowdAgent;
+        if (ag == nullptr) continue;
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
         Transform& t = a->Transform();
         t.SetPosition(

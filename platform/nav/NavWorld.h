@@ -26,17 +26,22 @@
 // keeps the neighbours it steers round nearer, and the growers apart (a third fewer pairs
 // closer than their radii in the horde). Agents of a large crowd further out also steer less often, in rate
 // tiers: beyond HalfRateRange (17 m) an agent joins every second step only, beyond
-// QuarterRateRange (32 m) every fourth, and returns to the faster tier within NearRange (15 m)
-// and FarRange (30 m) respectively (the gaps keep agents from switching back and forth). In
+// QuarterRateRange (26 m) every fourth, and returns to the faster tier within NearRange (15 m)
+// and FarRange (24 m) respectively (the gaps keep agents from switching back and forth). An
+// agent whose far avoidance is off (NavMeshAgent::SetFarAvoidance) steers by separation alone
+// while in a slower tier, and with its own avoidance again once back in the full-rate one. In
 // the steps it joins, an agent of tier t covers 2^t steps' time: the crowd is given its speed
 // and separation times 2^t and its acceleration times 4^t, and its velocity inside the crowd is
 // kept 2^t times its own (Velocity() reports its own). It is shown interpolated over that longer
 // step. An agent changes tier only at a step both tiers join, where the crowd positions of both
 // belong to the same time (with steps of equal length; after frames longer than a step, to
 // times less than a step apart). Between its steps an agent is out of the crowd's step: the
-// others do not see it then, and keep apart from it at the next step they share. Reserve()
-// grows the crowd ahead of a wave, so that it is not rebuilt (every agent re-added) in the
-// middle of one.
+// others do not see it then, and keep apart from it at the next step they share; its tier and
+// settings are looked at again in the next step it takes (its crowd position has not changed
+// in between). Reserve() grows the crowd ahead of a wave, so that it is not rebuilt (every
+// agent re-added) in the middle of one; a reservation for a large crowd gets exactly the room
+// asked for (Detour walks every slot, used or not, twice a step), smaller ones round up to a
+// power of two. A crowd that fills up doubles.
 #include <cstddef>
 #include <vector>
 
@@ -46,6 +51,7 @@
 
 class dtNavMeshQuery;
 class dtCrowd;
+struct dtCrowdAgent;
 class dtQueryFilter;
 
 namespace platform {
@@ -80,7 +86,7 @@ public:
     void ClearFocus() { _hasFocus = false; }
     static constexpr int largeCrowd = 200;
     static constexpr float nearRange = 15.0f;
-    static constexpr float farRange = 30.0f;
+    static constexpr float farRange = 24.0f;
     // How far an agent looks for the neighbours it steers round, in radii.
     static constexpr float queryRadii = 12.0f;
     static constexpr float largeCrowdQueryRadii = 6.0f;
@@ -130,8 +136,11 @@ private:
     void ApplyCostControl(const bool (&joins)[rateTiers]);
     // Moves an agent to another rate tier (its velocity in the crowd scaled to match).
     void SetRateTier(NavMeshAgent& agent, int tier);
-    // Asks for the memory of the agents (and transforms) a few places after the i-th.
-    void PrefetchAhead(std::size_t i) const;
+    // Asks for the memory of the agents (their crowd data, and transforms if asked) a few
+    // places after the i-th.
+    void PrefetchAhead(std::size_t i, bool transforms) const;
+    // The crowd's capacity for this many agents (never less than it has).
+    int CapacityFor(int agents) const;
 
     Engine& _engine;
     unsigned long long _hookToken = 0;
@@ -154,7 +163,7 @@ private:
     float _tierAhead[rateTiers] = {0.0f, 0.0f, 0.0f};
     float _tierSpan[rateTiers] = {0.0f, 0.0f, 0.0f};
     int _tierCount[rateTiers] = {0, 0, 0};
-    std::vector<int> _tierSlots[rateTiers];
+    std::vector<dtCrowdAgent*> _tierSlots[rateTiers];
 };
 
 }  // namespace platform

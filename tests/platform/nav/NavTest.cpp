@@ -297,9 +297,10 @@ struct CostCase {
     bool focus;      // a focus at the origin
     float distance;  // the probe's distance from the origin along x
     NavMeshAgent::AvoidanceQuality own;
-    int avoidanceType;  // the crowd's parameter set the probe steers with
-    bool avoids;        // obstacle avoidance on
-    bool shortensPath;  // path optimisation on
+    int avoidanceType;         // the crowd's parameter set the probe steers with
+    bool avoids;               // obstacle avoidance on
+    bool shortensPath;         // path optimisation on
+    bool farAvoidance = true;  // the probe's kind avoids in the slower rate tiers too
 };
 void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
 
@@ -349,6 +350,7 @@ TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
     probeObject.Transform().SetPosition({c.distance, 0, 22});
     NavMeshAgent& probe = probeObject.AddComponent<NavMeshAgent>();
     probe.SetAvoidanceQuality(c.own);
+    probe.SetFarAvoidance(c.farAvoidance);
     engine.Tick(0.02f);
     ASSERT_EQ(world.AgentCount(), c.crowd);
 
@@ -374,22 +376,30 @@ TEST_P(NavCostTest, AgentsSteerByKindDistanceAndCrowdSize) {
 }
 
 // The probe stands at x = distance, z = 22: 22 m from the focus at x = 0, 37 m at x = 30.
-INSTANTIATE_TEST_SUITE_P(Crowds, NavCostTest,
-                         ::testing::Values(CostCase{"SmallCrowdFarKeepsFullQuality", 50, true, 30,
-                                                    NavMeshAgent::AvoidanceQuality::High, 0, true, true},
-                                           CostCase{"LargeCrowdWithoutFocusKeepsFullQuality", 210, false, 30,
-                                                    NavMeshAgent::AvoidanceQuality::High, 0, true, true},
-                                           CostCase{"LargeCrowdMiddleRangeSteersAtMedium", 210, true, 0,
-                                                    NavMeshAgent::AvoidanceQuality::High, 1, true, true},
-                                           CostCase{"LargeCrowdFarSteersLowOnACheapPath", 210, true, 30,
-                                                    NavMeshAgent::AvoidanceQuality::High, 2, true, false},
-                                           CostCase{"OwnLowQualityHoldsInTheMiddleRange", 210, true, 0,
-                                                    NavMeshAgent::AvoidanceQuality::Low, 2, true, true},
-                                           CostCase{"NoAvoidanceKindNeverAvoids", 210, true, 30,
-                                                    NavMeshAgent::AvoidanceQuality::None, 2, false, false},
-                                           CostCase{"NoAvoidanceKindInSmallCrowd", 20, true, 0,
-                                                    NavMeshAgent::AvoidanceQuality::None, 2, false, true}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, NavCostTest,
+    ::testing::Values(CostCase{"SmallCrowdFarKeepsFullQuality", 50, true, 30,
+                               NavMeshAgent::AvoidanceQuality::High, 0, true, true},
+                      CostCase{"LargeCrowdWithoutFocusKeepsFullQuality", 210, false, 30,
+                               NavMeshAgent::AvoidanceQuality::High, 0, true, true},
+                      CostCase{"LargeCrowdMiddleRangeSteersAtMedium", 210, true, 0,
+                               NavMeshAgent::AvoidanceQuality::High, 1, true, true},
+                      CostCase{"LargeCrowdFarSteersLowOnACheapPath", 210, true, 30,
+                               NavMeshAgent::AvoidanceQuality::High, 2, true, false},
+                      CostCase{"OwnLowQualityHoldsInTheMiddleRange", 210, true, 0,
+                               NavMeshAgent::AvoidanceQuality::Low, 2, true, true},
+                      CostCase{"NoAvoidanceKindNeverAvoids", 210, true, 30,
+                               NavMeshAgent::AvoidanceQuality::None, 2, false, false},
+                      CostCase{"NoAvoidanceKindInSmallCrowd", 20, true, 0,
+                               NavMeshAgent::AvoidanceQuality::None, 2, false, true},
+                      // Kinds without far avoidance: separation only in the slower tiers.
+                      CostCase{"NoFarAvoidanceMiddleRangeSeparatesOnly", 210, true, 0,
+                               NavMeshAgent::AvoidanceQuality::High, 1, false, true, false},
+                      CostCase{"NoFarAvoidanceFarSeparatesOnly", 210, true, 30,
+                               NavMeshAgent::AvoidanceQuality::High, 2, false, false, false},
+                      CostCase{"NoFarAvoidanceInSmallCrowdAvoids", 50, true, 30,
+                               NavMeshAgent::AvoidanceQuality::High, 0, true, true, false}),
+    testsupport::CaseName());
 
 // How often the crowd steers, by its size and whether all avoid: a walker's crowd position
 // changes once per step.
@@ -458,8 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StepRateCase{"FewAtLowQualityAt30PerSecond", 10, 30,
                                    NavMeshAgent::AvoidanceQuality::Low, true},
                       StepRateCase{"LargeAt40PerSecond", NavWorld::largeCrowd + 1, 40},
+                      // 20-23 m from the focus: between the half- and the quarter-rate ranges.
                       StepRateCase{"LargeBeyondHalfRateRangeAt20PerSecond", NavWorld::largeCrowd + 1, 20,
-                                   NavMeshAgent::AvoidanceQuality::High, true, true},
+                                   NavMeshAgent::AvoidanceQuality::High, true, true, 12},
                       StepRateCase{"LargeBeyondQuarterRateRangeAt10PerSecond", NavWorld::largeCrowd + 1, 10,
                                    NavMeshAgent::AvoidanceQuality::High, true, true, 40},
                       StepRateCase{"FewFarFromTheFocusAt30PerSecond", 10, 30,
@@ -475,9 +486,10 @@ struct RateTierCase {
     std::string name;
     int crowd;  // agents in all, the walker included
     bool focus;
-    float pathZ;      // the walker's closest distance to the origin
-    int startStride;  // the steps it first takes one of
-    int switches;     // changes of its tier on the way
+    float pathZ;               // the walker's closest distance to the origin
+    int startStride;           // the steps it first takes one of
+    int switches;              // changes of its tier on the way
+    bool farAvoidance = true;  // the walker's kind avoids in the slower rate tiers too
 };
 void PrintTo(const RateTierCase& c, std::ostream* os) { *os << c.name; }
 class NavRateTierTest : public ::testing::TestWithParam<RateTierCase> {};
@@ -493,18 +505,33 @@ TEST_P(NavRateTierTest, FarAgentsSteerLessOftenWithHysteresis) {
     SceneObject& walkerObject = SceneObject::Create("Walker");
     walkerObject.Transform().SetPosition({-40, 0, c.pathZ});
     NavMeshAgent& walker = walkerObject.AddComponent<NavMeshAgent>();
+    walker.SetFarAvoidance(c.farAvoidance);
     engine.Tick(0.02f);
     ASSERT_EQ(world.AgentCount(), c.crowd);
     const Vector3 goal(40, 0, c.pathZ);
     ASSERT_TRUE(walker.SetDestination(goal));
     // The steps the walker takes one of, read from the speed the crowd was given for it.
-    const auto stride = [&] {
+    const auto paramsOf = [&]() -> const dtCrowdAgentParams* {
         for (int i = 0; i < world.Crowd()->getAgentCount(); ++i)
             if (const dtCrowdAgent* ag = world.Crowd()->getAgent(i);
                 ag->active && ag->params.userData == &walker)
-                return static_cast<int>(std::lround(ag->params.maxSpeed / walker.Speed()));
+                return &ag->params;
         ADD_FAILURE() << "the walker is not in the crowd";
-        return 0;
+        return nullptr;
+    };
+    const auto stride = [&] {
+        const dtCrowdAgentParams* p = paramsOf();
+        return p != nullptr ? static_cast<int>(std::lround(p->maxSpeed / walker.Speed())) : 0;
+    };
+    // Whether the crowd steers the walker with avoidance: always in the full-rate tier, and in
+    // the slower ones only if its kind says so (its settings change with its tier).
+    int wrongAvoidance = 0;
+    const auto checkAvoidance = [&](int strideNow, float x) {
+        const dtCrowdAgentParams* p = paramsOf();
+        const bool avoids = p != nullptr && (p->updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+        if (avoids != (strideNow == 1 || c.farAvoidance) && wrongAvoidance++ == 0)
+            ADD_FAILURE() << "avoidance " << (avoids ? "on" : "off") << " every " << strideNow
+                          << " steps, at x = " << x;
     };
     const auto enterRange = [](int s) {
         return s == 2 ? NavWorld::halfRateRange : NavWorld::quarterRateRange;
@@ -532,9 +559,11 @@ TEST_P(NavRateTierTest, FarAgentsSteerLessOftenWithHysteresis) {
                 ADD_FAILURE() << "went from every " << was << " steps to every " << now << " at x = " << p.x;
             }
         }
+        checkAvoidance(now, p.x);
         was = now;
         fastest = std::max(fastest, glm::length(walker.Velocity()));
     }
+    EXPECT_EQ(wrongAvoidance, 0);
     EXPECT_EQ(switches, c.switches);
     ASSERT_TRUE(walker.ReachedDestination()) << "still walking at " << walkerObject.Transform().Position().x;
     EXPECT_LT(glm::length(walkerObject.Transform().Position() - goal), 0.3f);
@@ -545,15 +574,20 @@ TEST_P(NavRateTierTest, FarAgentsSteerLessOftenWithHysteresis) {
     EXPECT_GT(fastest, walker.Speed() * 0.9f);
 }
 
-// The walker starts 41 m from the focus at z = 10 and 16, 51 m at z = 31.
+// The walker starts 41 m from the focus at z = 10 and 16, 47 m in the quarter-rate gap.
 INSTANTIATE_TEST_SUITE_P(
     Crowds, NavRateTierTest,
     ::testing::Values(
         RateTierCase{"LargeCrowdPassingCloseSlowsDownTwiceEachWay", NavWorld::largeCrowd + 1, true, 10, 4, 4},
         RateTierCase{"LargeCrowdPassingThroughTheHalfRateGap", NavWorld::largeCrowd + 1, true, 16, 4, 2},
-        RateTierCase{"LargeCrowdPassingThroughTheQuarterRateGap", NavWorld::largeCrowd + 1, true, 31, 4, 0},
+        RateTierCase{"LargeCrowdPassingThroughTheQuarterRateGap", NavWorld::largeCrowd + 1, true,
+                     (NavWorld::farRange + NavWorld::quarterRateRange) / 2, 4, 0},
         RateTierCase{"SmallCrowdTakesEveryStep", 40, true, 10, 1, 0},
-        RateTierCase{"LargeCrowdWithoutFocusTakesEveryStep", NavWorld::largeCrowd + 1, false, 10, 1, 0}),
+        RateTierCase{"LargeCrowdWithoutFocusTakesEveryStep", NavWorld::largeCrowd + 1, false, 10, 1, 0},
+        // Separation alone in the slower tiers: it avoids again while it passes close, and
+        // arrives far out as well.
+        RateTierCase{"NoFarAvoidancePassingCloseAvoidsOnlyNearTheFocus", NavWorld::largeCrowd + 1, true, 10,
+                     4, 4, false}),
     testsupport::CaseName());
 
 TEST(NavReserveTest, ReserveGrowsTheCrowdAheadOfAWave) {
