@@ -92,7 +92,8 @@ endfunction()
 # build compiles it without UndefinedBehaviorSanitizer's checks, which make up about two fifths
 # of its compile time: the libraries under test keep them).
 # The sources get GROWER_ASSETS_DIR (the shipped content) and GROWER_FIXTURES_DIR
-# (tests/fixtures) as string macros, and the source root on their include path.
+# (tests/fixtures) as string macros, the source root on their include path, and GoogleTest's
+# header precompiled (the target grower_test_pch of tests/CMakeLists.txt, defined before any test).
 function(grower_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 T "WINDOW;SDL;SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS")
   if(T_UNPARSED_ARGUMENTS)
@@ -116,7 +117,11 @@ function(grower_add_test name)
     GROWER_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   # The optimised build runs the suite against libraries at -O3; the test code itself is made at
   # -Og, which takes half the time to compile (the tests' own code is most of the build).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Og> ${GROWER_TEST_CODE_FLAGS})
+  # -pthread (threaded programs: GoogleTest runs on pthreads) defines _REENTRANT in every test, as
+  # SDL's compile flags do in those that use it, so that one precompiled header fits them all.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Og> -pthread ${GROWER_TEST_CODE_FLAGS})
+  # GoogleTest's header comes precompiled, made once under these same options (tests/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM grower_test_pch)
 
   set(serial FALSE)
   if(T_SERIAL)

@@ -4,7 +4,8 @@
 #   cmake -DFOLDER=<dir> -DSTEP=check -P TestTmpFolder.cmake     fails naming what is in it
 # The check removes what it names, so that the next run starts empty and reports only its own
 # leftovers. Nothing else may run tests from the same build folder meanwhile: its live folders
-# would be taken for leftovers.
+# would be taken for leftovers (scripts/test, which runs the headless and the window tests side
+# by side, leaves the check out of both runs and makes it once they have ended).
 # One folder is not the tests' and stays: pulse-<random>, the runtime folder that the sound
 # server's client library makes under TMPDIR when XDG_RUNTIME_DIR is unset (a window test opening
 # the sound device), and points ~/.config/pulse/<machine-id>-runtime at for every later client.
