@@ -198,6 +198,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;
+    ReleaseShot(_bodies[i]);
     _bodies[i] = _bodies.back();
     _bodies[i].body->_index = i;
     _bodies.pop_back();
@@ -238,8 +239,8 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c._attached != nullptr) {
         EraseValue(c._attached->_colliders, &c);
         if (c._attached->_index >= 0 && _bodies[c._attached->_index].shot == &c)
-            _bodies[c._attached->_index].shot = nullptr;  // found again by the next refresh
-        if (c._attached->_bodyCollider == &c) {           // the body is built on this collider's shape
+            SetShot(_bodies[c._attached->_index], nullptr);  // found again by the next refresh
+        if (c._attached->_bodyCollider == &c) {              // the body is built on this collider's shape
             RemoveBody(*c._attached);
             c._attached->_bodyCollider = nullptr;
         }
@@ -266,15 +267,17 @@ void PhysicsWorld::CheckFlags() {
     _hierarchySeen = Transform::HierarchyVersion();
     const std::size_t n = _colliders.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Far ahead only the line of the flags; nearer, once those have arrived, the rest of a
-        // collider whose shape is polled below (most colliders are shots, whose shape is not).
+        // Far ahead only the line of the flags; nearer, once those have arrived, the first line
+        // of a collider whose shape is polled below (most colliders are shots, whose shape is not).
         if (i + prefetchFar < n) {
             __builtin_prefetch(&_colliders[i + prefetchFar].collider->isTrigger);
             if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
         }
         if (i + prefetchNear < n) {
+            // Its first line, for the shape's virtual call (the flags, the built size and the
+            // shape's own size are all in the line asked for above).
             const Collider* ahead = _colliders[i + prefetchNear].collider;
-            if (ahead->_mode != Collider::Mode::Swept) PrefetchCollider(ahead);
+            if (ahead->_mode != Collider::Mode::Swept) __builtin_prefetch(ahead);
         }
         Collider* c = _colliders[i].collider;
         if (c->isTrigger != c->_triggerSeen ||
@@ -406,10 +409,33 @@ void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
     slot.simulated = rb._body != nullptr;
     // The shot's sphere is read without a virtual call: only a SphereCollider takes this path.
     auto* only = rb._colliders.size() == 1 ? dynamic_cast<SphereCollider*>(rb._colliders[0]) : nullptr;
-    slot.shot = rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
-                        only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
-                    ? only
-                    : nullptr;
+    SetShot(slot, rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
+                          only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
+                      ? only
+                      : nullptr);
+}
+
+void PhysicsWorld::SetShot(BodySlot& slot, SphereCollider* shot) {
+    if (shot != slot.shot) ReleaseShot(slot);
+    slot.shot = shot;
+}
+
+void PhysicsWorld::ReleaseShot(BodySlot& slot) {
+    if (!slot.held) return;
+    slot.held = false;
+    slot.transform->Release(slot.local);
+}
+
+void PhysicsWorld::PullShot(Rigidbody& rb, Transform& t, bool recomputing) {
+    BodySlot& slot = _bodies[rb._index];
+    t.StoreHeld(slot.local);
+    if (recomputing) slot.exposed = true;
+}
+
+void PhysicsWorld::ShotSet(Rigidbody& rb, const Vector3& localPosition) {
+    BodySlot& slot = _bodies[rb._index];
+    slot.local = localPosition;
+    slot.reload = true;
 }
 
 bool PhysicsWorld::BuildShape(Collider& c) {
@@ -615,11 +641,51 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     rb._force = Vector3(0);
     rb._velocity = v;
     const Vector3 delta = v * dt;
-    const Vector3 from = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
-    const Vector3 s = AbsScale(t);
-    const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
+    if (c.center != Vector3(0)) {
+        // An offset sphere follows the transform's own matrix: not held.
+        ReleaseShot(slot);
+        const Vector3 from = t.TransformPoint(c.center);
+        const Vector3 s = AbsScale(t);
+        const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
+        _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
+        if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
+        return;
+    }
+    // The held position is the transform's local one; the world position is what a recompute
+    // of the transform gives (its parent's matrix times the local position), and the move
+    // stores what SetPosition would (the parent's inverse times the new world position): the
+    // same values to the bit as moving the transform itself.
+    Transform* parent = slot.parent;
+    Vector3 from;
+    if (!slot.held || slot.reload || (parent != nullptr && parent->Version() != slot.parentVersion)) {
+        // Not held yet, set by code since, or the parent moved (its scale may have changed).
+        from = t.Position();
+        const Vector3 s = AbsScale(t);
+        slot.scale = std::max({s.x, s.y, s.z});
+        parent = t.Parent();
+        slot.parent = parent;
+        slot.parentVersion = parent != nullptr ? parent->Version() : 0;
+        slot.local = t.LocalPosition();
+        slot.reload = false;
+        slot.exposed = true;  // just read
+        if (!slot.held) {
+            t.Hold(rb);
+            slot.held = true;
+        }
+    } else {
+        from = parent == nullptr ? slot.local
+                                 : Vector3(parent->LocalToWorldMatrix() * glm::vec4(slot.local, 1.0f));
+    }
+    const float r = std::max(c.radius * slot.scale, minSize);
     _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
-    if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
+    if (delta == Vector3(0)) return;
+    const Vector3 to = from + delta;
+    slot.local = parent == nullptr ? to : Vector3(parent->WorldToLocalMatrix() * glm::vec4(to, 1.0f));
+    // A transform nobody read since the last move is stale already: only a fresh one is told.
+    if (slot.exposed) {
+        slot.exposed = false;
+        t.HeldPositionChanged();
+    }
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -628,15 +694,16 @@ void PhysicsWorld::MoveBodies(float dt) {
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n) {
             // A slot holds every pointer a shot's step follows: all of them are asked for at
-            // once, and of each object only the lines the step reads (the flags and motion of
-            // the body, the sphere's first line and radius, the transform's pose lines).
+            // once, and of each object only the line the step reads (the flags and motion of
+            // the body, the sphere's flags, centre and radius); the transform's pose lines only
+            // when the step reads them (a held shot's position is in its slot).
             const BodySlot& far = _bodies[i + prefetchFar];
             if (far.shot != nullptr) {
-                __builtin_prefetch(&far.body->_velocity);
-                __builtin_prefetch(&far.shot->center);
-                __builtin_prefetch(&far.shot->radius);
-                for (std::size_t at = 0; at < 192; at += 64)
-                    __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
+                __builtin_prefetch(&far.body->isKinematic);
+                __builtin_prefetch(&far.shot->isTrigger);
+                if (!far.held || far.reload)
+                    for (std::size_t at = 0; at < 192; at += 64)
+                        __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
             } else {
                 Prefetch(far.body);
             }
@@ -742,22 +809,31 @@ void PhysicsWorld::CollectPairs() {
 // the same order, without two virtual calls per tree and one per leaf met, 15,000 times a step.
 void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
     const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    // The walk's stack is a plain array in _nodes (grown when a deep tree needs it): the loop
+    // runs for every node met, and a vector's checks on every push were a good part of it.
+    if (_nodes.size() < 64) _nodes.resize(64);
+    const btDbvtNode** stack = _nodes.data();
+    std::size_t capacity = _nodes.size();
     for (const btDbvt& set : _broadphase->m_sets) {
         if (set.m_root == nullptr) continue;
-        _nodes.clear();
-        _nodes.push_back(set.m_root);
+        std::size_t top = 0;
+        stack[top++] = set.m_root;
         do {
-            const btDbvtNode* node = _nodes.back();
-            _nodes.pop_back();
+            const btDbvtNode* node = stack[--top];
             if (!Intersect(node->volume, box)) continue;
             if (node->isinternal()) {
-                _nodes.push_back(node->childs[0]);
-                _nodes.push_back(node->childs[1]);
+                if (top + 2 > capacity) {
+                    _nodes.resize(2 * capacity);
+                    stack = _nodes.data();
+                    capacity = _nodes.size();
+                }
+                stack[top++] = node->childs[0];
+                stack[top++] = node->childs[1];
             } else if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(
                            static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject))) {
                 _candidates.push_back({c, 0.0f});
             }
-        } while (!_nodes.empty());
+        } while (top > 0);
     }
 }
 

@@ -100,6 +100,19 @@ private:
         // Its only collider, when that is a swept sphere on the body's own object (a shot).
         SphereCollider* shot;
         bool simulated;  // has a Bullet body
+        // A shot's packed state. While `held`, the world has the transform's local position
+        // (Transform::Hold) and moves it here: the step reads and writes no transform of a shot
+        // that nobody else reads. `exposed`: the transform was recomputed since the last move
+        // (so the next move must make it stale); `reload`: it was set through the transform
+        // since (scale, parent), so the next step reads it all again. `scale` is the largest axis
+        // of its lossy scale, `parent` and `parentVersion` the parent it was read under.
+        bool held = false;
+        bool exposed = false;
+        bool reload = false;
+        Vector3 local{0, 0, 0};
+        float scale = 1.0f;
+        Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
     };
     struct ColliderSlot {
         Collider* collider;
@@ -122,6 +135,11 @@ private:
     void UpdateBounds(btCollisionObject& o);
     void RemoveBody(Rigidbody& rb);
     void UpdateSlot(Rigidbody& rb);
+    void SetShot(BodySlot& slot, SphereCollider* shot);
+    void ReleaseShot(BodySlot& slot);
+    // A held shot's transform asks for its position, or was set by code (Rigidbody forwards).
+    void PullShot(Rigidbody& rb, Transform& t, bool recomputing);
+    void ShotSet(Rigidbody& rb, const Vector3& localPosition);
     void MoveShot(BodySlot& slot, float dt);
     bool BuildShape(Collider& c);
     void SyncCollider(Collider& c);
@@ -161,7 +179,7 @@ private:
     std::vector<Rigidbody*> _movedBodies;
 
     std::vector<Sweep> _sweeps;
-    std::vector<const btDbvtNode*> _nodes;  // scratch: the walk of the broadphase trees
+    std::vector<const btDbvtNode*> _nodes;  // scratch: the stack of the walk of the broadphase trees
     std::vector<Candidate> _candidates;
     std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;
