@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,25 @@ void PrefetchCollider(const Collider* c) {
 // nearer (their pointers must have arrived by then).
 constexpr std::size_t prefetchFar = 16;
 constexpr std::size_t prefetchNear = 8;
+
+// A point through a transform matrix: glm's mat4 * vec4 with w = 1, in glm's own order of
+// operations (so to the bit what Transform computes), written out so that the shots' loop, which
+// runs it twice per shot, keeps it inline.
+inline __attribute__((always_inline)) Vector3 MulPoint(const glm::mat4& m, const Vector3& p) {
+    const glm::vec4 a0 = m[0] * p.x + m[1] * p.y;
+    const glm::vec4 a1 = m[2] * p.z + m[3] * 1.0f;
+    return Vector3(a0 + a1);
+}
+
+// Bullet's overlap test of two boxes as this build of Bullet makes it (each axis: the node's
+// minimum <= the box's maximum and its maximum >= the box's minimum; false on NaN), with the
+// six comparisons at once instead of a branch each: the tree walk's branches on them were
+// unpredictable, and the walk meets some 14 nodes per shot per step.
+inline bool Overlaps(const btDbvtVolume& node, __m128 lo, __m128 hi) {
+    const __m128 mi = _mm_loadu_ps(&node.Mins().x());
+    const __m128 mx = _mm_loadu_ps(&node.Maxs().x());
+    return (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(mi, hi), _mm_cmpge_ps(mx, lo))) & 7) == 7;
+}
 
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
@@ -172,6 +192,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb._world = this;
     rb._index = static_cast<int>(_bodies.size());
     _bodies.push_back({&rb, &rb.Transform(), nullptr, false});
+    _shots.emplace_back();
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
     // Colliders below it may now belong to it.
@@ -198,10 +219,12 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;
-    ReleaseShot(_bodies[i]);
+    ReleaseShot(static_cast<std::size_t>(i));
     _bodies[i] = _bodies.back();
+    _shots[i] = _shots.back();
     _bodies[i].body->_index = i;
     _bodies.pop_back();
+    _shots.pop_back();
     rb._index = -1;
     rb._world = nullptr;
 }
@@ -239,8 +262,9 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c._attached != nullptr) {
         EraseValue(c._attached->_colliders, &c);
         if (c._attached->_index >= 0 && _bodies[c._attached->_index].shot == &c)
-            SetShot(_bodies[c._attached->_index], nullptr);  // found again by the next refresh
-        if (c._attached->_bodyCollider == &c) {              // the body is built on this collider's shape
+            SetShot(static_cast<std::size_t>(c._attached->_index),
+                    nullptr);                    // found again by the next refresh
+        if (c._attached->_bodyCollider == &c) {  // the body is built on this collider's shape
             RemoveBody(*c._attached);
             c._attached->_bodyCollider = nullptr;
         }
@@ -409,33 +433,36 @@ void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
     slot.simulated = rb._body != nullptr;
     // The shot's sphere is read without a virtual call: only a SphereCollider takes this path.
     auto* only = rb._colliders.size() == 1 ? dynamic_cast<SphereCollider*>(rb._colliders[0]) : nullptr;
-    SetShot(slot, rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
-                          only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
-                      ? only
-                      : nullptr);
+    SetShot(static_cast<std::size_t>(rb._index), rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
+                                                         only->_mode == Collider::Mode::Swept &&
+                                                         &only->SceneObject() == &rb.SceneObject()
+                                                     ? only
+                                                     : nullptr);
 }
 
-void PhysicsWorld::SetShot(BodySlot& slot, SphereCollider* shot) {
-    if (shot != slot.shot) ReleaseShot(slot);
-    slot.shot = shot;
+void PhysicsWorld::SetShot(std::size_t body, SphereCollider* shot) {
+    if (shot != _bodies[body].shot) ReleaseShot(body);
+    _bodies[body].shot = shot;
 }
 
-void PhysicsWorld::ReleaseShot(BodySlot& slot) {
-    if (!slot.held) return;
-    slot.held = false;
-    slot.transform->Release(slot.local);
+void PhysicsWorld::ReleaseShot(std::size_t body) {
+    ShotState& st = _shots[body];
+    if (!st.held) return;
+    st.held = false;
+    st.parent = nullptr;
+    _bodies[body].transform->Release(st.local);
 }
 
 void PhysicsWorld::PullShot(Rigidbody& rb, Transform& t, bool recomputing) {
-    BodySlot& slot = _bodies[rb._index];
-    t.StoreHeld(slot.local);
-    if (recomputing) slot.exposed = true;
+    ShotState& st = _shots[rb._index];
+    t.StoreHeld(st.local);
+    if (recomputing) st.exposed = true;
 }
 
 void PhysicsWorld::ShotSet(Rigidbody& rb, const Vector3& localPosition) {
-    BodySlot& slot = _bodies[rb._index];
-    slot.local = localPosition;
-    slot.reload = true;
+    ShotState& st = _shots[rb._index];
+    st.local = localPosition;
+    st.reload = true;
 }
 
 bool PhysicsWorld::BuildShape(Collider& c) {
@@ -629,9 +656,11 @@ void PhysicsWorld::SyncMoved() {
     _movedBodies.clear();
 }
 
-void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
+void PhysicsWorld::MoveShot(std::size_t body, float dt) {
     // The common case of the loop below, for a body whose one collider is a swept sphere on
     // its own object: the same arithmetic in the same order, reached without the lists.
+    const BodySlot& slot = _bodies[body];
+    ShotState& st = _shots[body];
     Rigidbody& rb = *slot.body;
     SphereCollider& c = *slot.shot;
     Transform& t = *slot.transform;
@@ -643,7 +672,7 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     const Vector3 delta = v * dt;
     if (c.center != Vector3(0)) {
         // An offset sphere follows the transform's own matrix: not held.
-        ReleaseShot(slot);
+        ReleaseShot(body);
         const Vector3 from = t.TransformPoint(c.center);
         const Vector3 s = AbsScale(t);
         const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
@@ -655,41 +684,57 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     // of the transform gives (its parent's matrix times the local position), and the move
     // stores what SetPosition would (the parent's inverse times the new world position): the
     // same values to the bit as moving the transform itself.
-    Transform* parent = slot.parent;
+    // (The parent pointer is followed only while held: a released slot's parent may be gone.)
+    Transform* parent = st.parent;
+    const bool current = st.held && !st.reload;
+    const std::uint64_t parentVersion = current && parent != nullptr ? parent->Version() : 0;
     Vector3 from;
-    if (!slot.held || slot.reload || (parent != nullptr && parent->Version() != slot.parentVersion)) {
+    if (!current || parentVersion != st.parentVersion) {
         // Not held yet, set by code since, or the parent moved (its scale may have changed).
         from = t.Position();
         const Vector3 s = AbsScale(t);
-        slot.scale = std::max({s.x, s.y, s.z});
+        st.scale = std::max({s.x, s.y, s.z});
         parent = t.Parent();
-        slot.parent = parent;
-        slot.parentVersion = parent != nullptr ? parent->Version() : 0;
-        slot.local = t.LocalPosition();
-        slot.reload = false;
-        slot.exposed = true;  // just read
-        if (!slot.held) {
+        st.parent = parent;
+        st.parentVersion = parent != nullptr ? parent->Version() : 0;
+        st.local = t.LocalPosition();
+        st.reload = false;
+        st.exposed = true;  // just read
+        if (!st.held) {
             t.Hold(rb);
-            slot.held = true;
+            st.held = true;
         }
     } else {
-        from = parent == nullptr ? slot.local
-                                 : Vector3(parent->LocalToWorldMatrix() * glm::vec4(slot.local, 1.0f));
+        from = parent == nullptr ? st.local : MulPoint(ShotParent(*parent, parentVersion).toWorld, st.local);
     }
-    const float r = std::max(c.radius * slot.scale, minSize);
+    const float r = std::max(c.radius * st.scale, minSize);
     _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
     if (delta == Vector3(0)) return;
     const Vector3 to = from + delta;
-    slot.local = parent == nullptr ? to : Vector3(parent->WorldToLocalMatrix() * glm::vec4(to, 1.0f));
+    st.local = parent == nullptr ? to : MulPoint(ShotParent(*parent, st.parentVersion).toLocal, to);
     // A transform nobody read since the last move is stale already: only a fresh one is told.
-    if (slot.exposed) {
-        slot.exposed = false;
+    if (st.exposed) {
+        st.exposed = false;
         t.HeldPositionChanged();
     }
 }
 
+const PhysicsWorld::ShotParentCache& PhysicsWorld::ShotParent(const Transform& parent,
+                                                              std::uint64_t version) {
+    // Most shots hang under one pool: its matrices are copied once per version, not asked for
+    // twice per shot. (Keyed by the version too: a parent moved within the loop is a new entry.)
+    if (&parent != _shotParent.parent || version != _shotParent.version) {
+        _shotParent.parent = &parent;
+        _shotParent.version = version;
+        _shotParent.toWorld = parent.LocalToWorldMatrix();
+        _shotParent.toLocal = parent.WorldToLocalMatrix();
+    }
+    return _shotParent;
+}
+
 void PhysicsWorld::MoveBodies(float dt) {
     _sweeps.clear();
+    _shotParent.parent = nullptr;
     const std::size_t n = _bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n) {
@@ -701,7 +746,7 @@ void PhysicsWorld::MoveBodies(float dt) {
             if (far.shot != nullptr) {
                 __builtin_prefetch(&far.body->isKinematic);
                 __builtin_prefetch(&far.shot->isTrigger);
-                if (!far.held || far.reload)
+                if (const ShotState& st = _shots[i + prefetchFar]; !st.held || st.reload)
                     for (std::size_t at = 0; at < 192; at += 64)
                         __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
             } else {
@@ -718,7 +763,7 @@ void PhysicsWorld::MoveBodies(float dt) {
         }
         BodySlot& slot = _bodies[i];
         if (slot.shot != nullptr) {
-            MoveShot(slot, dt);
+            MoveShot(i, dt);
             continue;
         }
         Rigidbody* rb = slot.body;
@@ -805,10 +850,11 @@ void PhysicsWorld::CollectPairs() {
 }
 
 // Bullet's own box query of the broadphase (both trees, the moving set first, each depth first
-// with the second child first, the trees' overlap test), walked here: the same candidates in
+// with the second child first, the trees' overlap test, see Overlaps), walked here: the same candidates in
 // the same order, without two virtual calls per tree and one per leaf met, 15,000 times a step.
 void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
-    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    const __m128 boxLo = _mm_setr_ps(lo.x, lo.y, lo.z, 0.0f);
+    const __m128 boxHi = _mm_setr_ps(hi.x, hi.y, hi.z, 0.0f);
     // The walk's stack is a plain array in _nodes (grown when a deep tree needs it): the loop
     // runs for every node met, and a vector's checks on every push were a good part of it.
     if (_nodes.size() < 64) _nodes.resize(64);
@@ -820,7 +866,7 @@ void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
         stack[top++] = set.m_root;
         do {
             const btDbvtNode* node = stack[--top];
-            if (!Intersect(node->volume, box)) continue;
+            if (!Overlaps(node->volume, boxLo, boxHi)) continue;
             if (node->isinternal()) {
                 if (top + 2 > capacity) {
                     _nodes.resize(2 * capacity);

@@ -100,12 +100,15 @@ private:
         // Its only collider, when that is a swept sphere on the body's own object (a shot).
         SphereCollider* shot;
         bool simulated;  // has a Bullet body
-        // A shot's packed state. While `held`, the world has the transform's local position
-        // (Transform::Hold) and moves it here: the step reads and writes no transform of a shot
-        // that nobody else reads. `exposed`: the transform was recomputed since the last move
-        // (so the next move must make it stale); `reload`: it was set through the transform
-        // since (scale, parent), so the next step reads it all again. `scale` is the largest axis
-        // of its lossy scale, `parent` and `parentVersion` the parent it was read under.
+    };
+    // A shot's packed state, beside its body's slot (in _shots, at the same index: the flag
+    // pass reads the slots alone). While `held`, the world has the transform's local position
+    // (Transform::Hold) and moves it here: the step reads and writes no transform of a shot
+    // that nobody else reads. `exposed`: the transform was recomputed since the last move (so the
+    // next move must make it stale); `reload`: it was set through the transform since (scale,
+    // parent), so the next step reads it all again. `scale` is the largest axis of its lossy
+    // scale, `parent` and `parentVersion` the parent it was read under.
+    struct ShotState {
         bool held = false;
         bool exposed = false;
         bool reload = false;
@@ -135,12 +138,20 @@ private:
     void UpdateBounds(btCollisionObject& o);
     void RemoveBody(Rigidbody& rb);
     void UpdateSlot(Rigidbody& rb);
-    void SetShot(BodySlot& slot, SphereCollider* shot);
-    void ReleaseShot(BodySlot& slot);
+    void SetShot(std::size_t body, SphereCollider* shot);
+    void ReleaseShot(std::size_t body);
     // A held shot's transform asks for its position, or was set by code (Rigidbody forwards).
     void PullShot(Rigidbody& rb, Transform& t, bool recomputing);
     void ShotSet(Rigidbody& rb, const Vector3& localPosition);
-    void MoveShot(BodySlot& slot, float dt);
+    void MoveShot(std::size_t body, float dt);
+    // The matrices of a held shot's parent at a version of its pose.
+    struct ShotParentCache {
+        const Transform* parent = nullptr;
+        std::uint64_t version = 0;
+        glm::mat4 toWorld{1.0f};
+        glm::mat4 toLocal{1.0f};
+    };
+    const ShotParentCache& ShotParent(const Transform& parent, std::uint64_t version);
     bool BuildShape(Collider& c);
     void SyncCollider(Collider& c);
     void NoteMoved(Collider& c);
@@ -166,6 +177,7 @@ private:
     int _withBody = 0;  // broadphase objects that belong to a body (outside the withoutBody group)
     std::vector<ColliderSlot> _colliders;
     std::vector<BodySlot> _bodies;
+    std::vector<ShotState> _shots;                     // beside _bodies
     std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check
     std::vector<Collider*> _below;
     std::vector<Collider*> _detaching;  // scratch: colliders of a body that leaves                     //
@@ -178,6 +190,7 @@ private:
     std::vector<Collider*> _movedColliders;
     std::vector<Rigidbody*> _movedBodies;
 
+    ShotParentCache _shotParent;
     std::vector<Sweep> _sweeps;
     std::vector<const btDbvtNode*> _nodes;  // scratch: the stack of the walk of the broadphase trees
     std::vector<Candidate> _candidates;
