@@ -371,8 +371,13 @@ void PhysicsWorld::Refresh() {
     for (Rigidbody* rb : _bodiesToBuild)
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
             RebuildBody(*rb);
+    // (a body is listed once per changed collider of it, and once more if it changed itself)
+    ++_refreshes;
     for (Rigidbody* rb : _bodiesToBuild)
-        if (rb->_world == this) UpdateSlot(*rb);
+        if (rb->_world == this && rb->_slotRefresh != _refreshes) {
+            rb->_slotRefresh = _refreshes;
+            UpdateSlot(*rb);
+        }
     _bodiesToBuild.clear();
 }
 
@@ -656,6 +661,19 @@ void PhysicsWorld::SyncMoved() {
     _movedBodies.clear();
 }
 
+const PhysicsWorld::ShotParentCache& PhysicsWorld::ShotParent(const Transform& parent,
+                                                              std::uint64_t version) {
+    // Most shots hang under one pool: its matrices are copied once per version, not asked for
+    // twice per shot. (Keyed by the version too: a parent moved within the loop is a new entry.)
+    if (&parent != _shotParent.parent || version != _shotParent.version) {
+        _shotParent.parent = &parent;
+        _shotParent.version = version;
+        _shotParent.toWorld = parent.LocalToWorldMatrix();
+        _shotParent.toLocal = parent.WorldToLocalMatrix();
+    }
+    return _shotParent;
+}
+
 void PhysicsWorld::MoveShot(std::size_t body, float dt) {
     // The common case of the loop below, for a body whose one collider is a swept sphere on
     // its own object: the same arithmetic in the same order, reached without the lists.
@@ -689,7 +707,8 @@ void PhysicsWorld::MoveShot(std::size_t body, float dt) {
     const bool current = st.held && !st.reload;
     const std::uint64_t parentVersion = current && parent != nullptr ? parent->Version() : 0;
     Vector3 from;
-    if (!current || parentVersion != st.parentVersion) {
+    const bool reread = !current || parentVersion != st.parentVersion;
+    if (reread) {
         // Not held yet, set by code since, or the parent moved (its scale may have changed).
         from = t.Position();
         const Vector3 s = AbsScale(t);
@@ -704,32 +723,19 @@ void PhysicsWorld::MoveShot(std::size_t body, float dt) {
             t.Hold(rb);
             st.held = true;
         }
-    } else {
-        from = parent == nullptr ? st.local : MulPoint(ShotParent(*parent, parentVersion).toWorld, st.local);
     }
+    const ShotParentCache* pose = parent != nullptr ? &ShotParent(*parent, st.parentVersion) : nullptr;
+    if (!reread) from = pose != nullptr ? MulPoint(pose->toWorld, st.local) : st.local;
     const float r = std::max(c.radius * st.scale, minSize);
     _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
     if (delta == Vector3(0)) return;
     const Vector3 to = from + delta;
-    st.local = parent == nullptr ? to : MulPoint(ShotParent(*parent, st.parentVersion).toLocal, to);
+    st.local = pose != nullptr ? MulPoint(pose->toLocal, to) : to;
     // A transform nobody read since the last move is stale already: only a fresh one is told.
     if (st.exposed) {
         st.exposed = false;
         t.HeldPositionChanged();
     }
-}
-
-const PhysicsWorld::ShotParentCache& PhysicsWorld::ShotParent(const Transform& parent,
-                                                              std::uint64_t version) {
-    // Most shots hang under one pool: its matrices are copied once per version, not asked for
-    // twice per shot. (Keyed by the version too: a parent moved within the loop is a new entry.)
-    if (&parent != _shotParent.parent || version != _shotParent.version) {
-        _shotParent.parent = &parent;
-        _shotParent.version = version;
-        _shotParent.toWorld = parent.LocalToWorldMatrix();
-        _shotParent.toLocal = parent.WorldToLocalMatrix();
-    }
-    return _shotParent;
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -912,7 +918,15 @@ void PhysicsWorld::RunSweeps() {
     };
     for (std::size_t k = 0; k < n; ++k) {
         ahead(
-            k + prefetchFar, [](const Collider* c) { PrefetchCollider(c); },
+            k + prefetchFar,
+            [](const Collider* c) {
+                // its object, id and body, contact lists, and flags
+                __builtin_prefetch(c);
+                __builtin_prefetch(&c->_id);
+                __builtin_prefetch(&c->_touching);
+                __builtin_prefetch(&c->_touchingNext);
+                __builtin_prefetch(&c->_touchingAny);
+            },
             [](const Collider* c) {
                 __builtin_prefetch(c);
                 __builtin_prefetch(&c->_attached);

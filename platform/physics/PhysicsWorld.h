@@ -187,6 +187,7 @@ private:
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;
     std::vector<Rigidbody*> _bodiesToBuild;
+    std::uint64_t _refreshes = 0;  // refreshes that updated slots (Rigidbody::_slotRefresh)
     std::vector<Collider*> _movedColliders;
     std::vector<Rigidbody*> _movedBodies;
 

@@ -80,6 +80,7 @@ private:
     std::vector<Collider*> _colliders;  // live colliders attached to this body
     Collider* _bodyCollider = nullptr;  // the shape of a simulated body
     std::uint64_t _syncedVersion = 0;
+    std::uint64_t _slotRefresh = 0;  // the world's refresh that last updated its slot
     std::unique_ptr<btCompoundShape> _compound;
     std::unique_ptr<btRigidBody> _body;
 };
