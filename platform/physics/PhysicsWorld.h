@@ -12,6 +12,12 @@
 //     (SceneObject::SendTriggerContact), once per pair: first the pairs found by the Bullet
 //     world, then the swept spheres' contacts in the order they were met along the path.
 //
+// A shot (a moved body whose one collider is a swept sphere on its own object, centred) is
+// stepped from the world's packed list: the world holds its transform's local position between
+// reads (Transform::Hold) and moves it there, so a step reads only the body's and the sphere's
+// step fields, and its transform is written only when something reads it; every read sees the
+// values a transform moved each step would have, to the bit.
+//
 // Swept spheres are not broadphase objects: they never touch one another, and a sweep is
 // exact (capsule of the path against the target shape), so a fast sphere cannot pass through
 // a trigger between two steps. A contact is delivered only while both colliders are still in
