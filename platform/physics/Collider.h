@@ -80,12 +80,17 @@ private:
     std::vector<std::uint32_t> _touching;
     std::vector<std::uint32_t> _touchingNext;
 
-    // What every step reads of a collider shares one cache line, at the end of the base so that
-    // the shape's own fields (a sphere's radius, a box's size) follow in the same line: the
-    // step's passes over thousands of colliders then wait for one line of each (and the first,
-    // for the shape's virtual calls), not for the whole object (PhysicsWorld asks for them ahead).
+    // What every step reads of a collider: its flags and centre in one aligned 32-byte block at
+    // the end of the base, so that the shape's own fields (a sphere's radius, a box's size)
+    // follow in the same block and never in another cache line (a shot's step then waits for
+    // one line of its sphere); the built size just before, for the shapes polled each step.
+    // (32, not 64: every collider would grow by up to a line, and the passes that touch whole
+    // colliders, registrations and refreshes, would wait for more.)
+    Vector3 _builtParams{0, 0, 0};  // the shape's size as last built (compared every step)
+    bool _moved = false;            // listed in the world's moved colliders
+
 public:
-    alignas(64) bool isTrigger = false;
+    alignas(32) bool isTrigger = false;
 
 private:
     Mode _mode = Mode::None;
@@ -94,10 +99,6 @@ private:
 
 public:
     Vector3 center{0, 0, 0};
-
-private:
-    Vector3 _builtParams{0, 0, 0};  // the shape's size as last built (compared every step)
-    bool _moved = false;            // listed in the world's moved colliders
 };
 
 }  // namespace platform

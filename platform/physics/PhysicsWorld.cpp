@@ -291,17 +291,20 @@ void PhysicsWorld::CheckFlags() {
     _hierarchySeen = Transform::HierarchyVersion();
     const std::size_t n = _colliders.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Far ahead only the line of the flags; nearer, once those have arrived, the first line
+        // Far ahead only the line of the flags; nearer, once those have arrived, the other lines
         // of a collider whose shape is polled below (most colliders are shots, whose shape is not).
         if (i + prefetchFar < n) {
             __builtin_prefetch(&_colliders[i + prefetchFar].collider->isTrigger);
             if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
         }
         if (i + prefetchNear < n) {
-            // Its first line, for the shape's virtual call (the flags, the built size and the
-            // shape's own size are all in the line asked for above).
+            // Its first line, for the shape's virtual call, and its built size (the flags and the
+            // shape's own size are in the line asked for above).
             const Collider* ahead = _colliders[i + prefetchNear].collider;
-            if (ahead->_mode != Collider::Mode::Swept) __builtin_prefetch(ahead);
+            if (ahead->_mode != Collider::Mode::Swept) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->_builtParams);
+            }
         }
         Collider* c = _colliders[i].collider;
         if (c->isTrigger != c->_triggerSeen ||

@@ -38,9 +38,9 @@ public:
 
     static void Reflect(Fields<Rigidbody>& f);
 
-    // The flags, the mass and the motion share one cache line: all that a moved body's step
-    // reads of the body (PhysicsWorld asks for that line ahead).
-    alignas(64) bool isKinematic = false;
+    // The flags, the mass and the motion: an aligned 32-byte block, so in one cache line, all
+    // that a moved body's step reads of the body (PhysicsWorld asks for that line ahead).
+    alignas(32) bool isKinematic = false;
     bool useGravity = true;
 
 private:
