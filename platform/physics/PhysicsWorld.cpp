@@ -869,21 +869,22 @@ void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
     if (_nodes.size() < 64) _nodes.resize(64);
     const btDbvtNode** stack = _nodes.data();
     std::size_t capacity = _nodes.size();
+    // A child is tested before it is pushed, not after it is taken: the same nodes in the same
+    // order, without a push and a pop for each of the many that miss.
     for (const btDbvt& set : _broadphase->m_sets) {
-        if (set.m_root == nullptr) continue;
+        if (set.m_root == nullptr || !Overlaps(set.m_root->volume, boxLo, boxHi)) continue;
         std::size_t top = 0;
         stack[top++] = set.m_root;
         do {
             const btDbvtNode* node = stack[--top];
-            if (!Overlaps(node->volume, boxLo, boxHi)) continue;
             if (node->isinternal()) {
                 if (top + 2 > capacity) {
                     _nodes.resize(2 * capacity);
                     stack = _nodes.data();
                     capacity = _nodes.size();
                 }
-                stack[top++] = node->childs[0];
-                stack[top++] = node->childs[1];
+                if (Overlaps(node->childs[0]->volume, boxLo, boxHi)) stack[top++] = node->childs[0];
+                if (Overlaps(node->childs[1]->volume, boxLo, boxHi)) stack[top++] = node->childs[1];
             } else if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(
                            static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject))) {
                 _candidates.push_back({c, 0.0f});
