@@ -15,6 +15,7 @@ std::uint64_t nextVersion = 0;
 void Transform::Recompute() const {
     // The values are built with exactly the operations of an uncached walk up the parent
     // chain, so that cached and recomputed poses agree to the bit (replays depend on it).
+    if (_held) PullHeld(true);
     if (_parent == nullptr) {
         _worldPosition = _localPosition;
         _worldRotation = _localRotation;
@@ -30,6 +31,23 @@ void Transform::Recompute() const {
     _inverseFresh = false;
     _stale = false;
     _worldVersion = ++nextVersion;
+}
+
+void Transform::PullHeld(bool recomputing) const {
+    // Reads are const, but the held position is this transform's value all along: storing it
+    // changes nothing a reader could tell.
+    _holder->PullHeld(const_cast<Transform&>(*this), recomputing);
+}
+
+void Transform::Hold(TransformHolder& holder) {
+    _holder = &holder;
+    _held = true;
+}
+
+void Transform::Release(const Vector3& localPosition) {
+    _localPosition = localPosition;
+    _held = false;
+    _holder = nullptr;
 }
 
 void Transform::BuildMatrix() const {
@@ -83,14 +101,19 @@ void Transform::RemoveListener(TransformListener& listener) {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;
+    AfterSet();
     Invalidate();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
+    BeforeSet();
     _localRotation = glm::normalize(q);
+    AfterSet();
     Invalidate();
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    BeforeSet();
     _localScale = s;
+    AfterSet();
     Invalidate();
 }
 
@@ -141,6 +164,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     for (Transform* p = parent; p != nullptr; p = p->_parent)
         if (p == this) return;  // would make a cycle
+    BeforeSet();
     const Vector3 wp = Position();
     const Quaternion wr = Rotation();
     const Vector3 ws = LossyScale();
@@ -154,6 +178,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         // A child lives in its parent's scene, so that unloading that scene takes it along.
         _owner->MoveToScene(*parent->_owner->Scene());
     }
+    AfterSet();
     // The old parent's pose no longer applies, whether or not the world pose stays.
     Invalidate();
     if (worldPositionStays) {

@@ -10,6 +10,12 @@
 // agents) can tell when to re-sync. A TransformListener is told when the world pose goes
 // stale: once per change after the pose was last read, so a listener that reads the pose
 // when told hears of every later change.
+//
+// A TransformHolder may hold the local position ahead of the transform (the physics step keeps
+// a moving shot's position in its own packed list, and moves it there): every read of the
+// pose or of the local position asks the holder first, and every change made through the
+// transform is reported to it, so that readers see exactly what they would have seen had each
+// move been stored in the transform.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +37,21 @@ protected:
     ~TransformListener() = default;
 };
 
+// Holds a transform's local position between reads (see Transform::Hold). Called on the main
+// thread; it must not move transforms from either call.
+class TransformHolder {
+public:
+    // Store the held position into the transform now (Transform::StoreHeld). `recomputing`:
+    // the world pose is about to be recomputed from it, so the transform is fresh after this.
+    virtual void PullHeld(Transform& t, bool recomputing) = 0;
+    // A local value or the parent was set through the transform; `localPosition` is its local
+    // position now (held again from here on).
+    virtual void OnHeldSet(Transform& t, const Vector3& localPosition) = 0;
+
+protected:
+    ~TransformHolder() = default;
+};
+
 class Transform {
 public:
     explicit Transform(platform::SceneObject& owner) : _owner(&owner) {}
@@ -39,7 +60,10 @@ public:
 
     platform::SceneObject& SceneObject() const { return *_owner; }
 
-    Vector3 LocalPosition() const { return _localPosition; }
+    Vector3 LocalPosition() const {
+        if (_held) PullHeld(false);
+        return _localPosition;
+    }
     Quaternion LocalRotation() const { return _localRotation; }
     Vector3 LocalScale() const { return _localScale; }
     void SetLocalPosition(const Vector3& p);
@@ -49,7 +73,7 @@ public:
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
     Vector3 Position() const {
-        if (_parent == nullptr) return _localPosition;
+        if (_parent == nullptr) return LocalPosition();
         return World()._worldPosition;
     }
     Quaternion Rotation() const {
@@ -97,6 +121,16 @@ public:
     void AddListener(TransformListener& listener);
     void RemoveListener(TransformListener& listener);
 
+    // Holding: from Hold on, `holder` has the local position (the transform's own copy is
+    // older); Release stores the holder's last value and ends it. StoreHeld is the holder's
+    // answer to PullHeld. HeldPositionChanged: the holder moved the position, the world pose
+    // goes stale as after SetLocalPosition (listeners and children are told as there).
+    void Hold(TransformHolder& holder);
+    void Release(const Vector3& localPosition);
+    bool Held() const { return _held; }
+    void StoreHeld(const Vector3& localPosition) { _localPosition = localPosition; }
+    void HeldPositionChanged() { Invalidate(); }
+
 private:
     friend class platform::SceneObject;
     friend class Scene;
@@ -107,6 +141,14 @@ private:
         return *this;
     }
     void Recompute() const;
+    void PullHeld(bool recomputing) const;
+    // Around a setter: the held position is brought in first and the holder told after.
+    void BeforeSet() const {
+        if (_held) PullHeld(false);
+    }
+    void AfterSet() {
+        if (_held) _holder->OnHeldSet(*this, _localPosition);
+    }
     // The world matrix of a fresh transform, built on first use after a recompute: most
     // moving objects are only asked for their position, rotation and scale.
     const glm::mat4& Matrix() const {
@@ -139,6 +181,7 @@ private:
     mutable bool _inverseFresh = false;
     mutable bool _matrixFresh = false;
     bool _moreListeners = false;  // _otherListeners is not empty
+    bool _held = false;           // _holder has the local position
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
@@ -150,6 +193,7 @@ private:
     mutable glm::mat4 _world{1.0f};
     mutable glm::mat4 _inverse{1.0f};
     std::vector<TransformListener*> _otherListeners;  // after _listener, in the order they came
+    TransformHolder* _holder = nullptr;               // while _held
 };
 
 }  // namespace platform

@@ -39,20 +39,7 @@ public:
 
     static void Reflect(Fields<Collider>& f);
 
-    bool isTrigger = false;
-
-private:
-    // What every step reads of a collider shares one cache line with isTrigger and center:
-    // the step's passes over thousands of colliders then wait for one line of each, not for
-    // the whole object (PhysicsWorld asks for that line ahead).
-    friend class PhysicsWorld;
-    enum class Mode : std::uint8_t { None, Static, Kinematic, Swept, Body };
-    Mode _mode = Mode::None;
-    bool _triggerSeen = false;
-    bool _touchingAny = false;  // _touching is not empty
-
-public:
-    Vector3 center{0, 0, 0};
+    // (isTrigger and center are declared last, below: see there.)
 
     // The live rigid body on this object or the nearest parent that has one; nullptr if none.
     Rigidbody* AttachedRigidbody() const;
@@ -66,6 +53,9 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class PhysicsWorld;
+    enum class Mode : std::uint8_t { None, Static, Kinematic, Swept, Body };
+
     void OnTransformChanged(platform::Transform& t) override;
 
     std::uint32_t _id = 0;  // fresh on every registration, so a re-enabled collider starts over
@@ -80,17 +70,35 @@ private:
     PhysicsWorld* _world = nullptr;
     platform::Transform* _parentSeen = nullptr;
     bool _dirty = false;
-    bool _moved = false;        // listed in the world's moved colliders
     std::size_t _listedAt = 0;  // its place in the world's dirty list, while _dirty
     std::size_t _movedAt = 0;   // its place in the world's moved list, while _moved
     std::uint64_t _syncedVersion = 0;
-    Vector3 _builtParams{0, 0, 0};
     Vector3 _builtScale{0, 0, 0};
     std::unique_ptr<btCollisionShape> _shape;
     std::unique_ptr<btCollisionObject> _object;
     // Swept colliders: ids of the colliders touched in the previous step, and this step's.
     std::vector<std::uint32_t> _touching;
     std::vector<std::uint32_t> _touchingNext;
+
+    // What every step reads of a collider: its flags and centre in one aligned 32-byte block at
+    // the end of the base, so that the shape's own fields (a sphere's radius, a box's size)
+    // follow in the same block and never in another cache line (a shot's step then waits for
+    // one line of its sphere); the built size just before, for the shapes polled each step.
+    // (32, not 64: every collider would grow by up to a line, and the passes that touch whole
+    // colliders, registrations and refreshes, would wait for more.)
+    Vector3 _builtParams{0, 0, 0};  // the shape's size as last built (compared every step)
+    bool _moved = false;            // listed in the world's moved colliders
+
+public:
+    alignas(32) bool isTrigger = false;
+
+private:
+    Mode _mode = Mode::None;
+    bool _triggerSeen = false;
+    bool _touchingAny = false;  // _touching is not empty
+
+public:
+    Vector3 center{0, 0, 0};
 };
 
 }  // namespace platform

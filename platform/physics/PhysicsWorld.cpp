@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,25 @@ void PrefetchCollider(const Collider* c) {
 // nearer (their pointers must have arrived by then).
 constexpr std::size_t prefetchFar = 16;
 constexpr std::size_t prefetchNear = 8;
+
+// A point through a transform matrix: glm's mat4 * vec4 with w = 1, in glm's own order of
+// operations (so to the bit what Transform computes), written out so that the shots' loop, which
+// runs it twice per shot, keeps it inline.
+inline __attribute__((always_inline)) Vector3 MulPoint(const glm::mat4& m, const Vector3& p) {
+    const glm::vec4 a0 = m[0] * p.x + m[1] * p.y;
+    const glm::vec4 a1 = m[2] * p.z + m[3] * 1.0f;
+    return Vector3(a0 + a1);
+}
+
+// Bullet's overlap test of two boxes as this build of Bullet makes it (each axis: the node's
+// minimum <= the box's maximum and its maximum >= the box's minimum; false on NaN), with the
+// six comparisons at once instead of a branch each: the tree walk's branches on them were
+// unpredictable, and the walk meets some 14 nodes per shot per step.
+inline bool Overlaps(const btDbvtVolume& node, __m128 lo, __m128 hi) {
+    const __m128 mi = _mm_loadu_ps(&node.Mins().x());
+    const __m128 mx = _mm_loadu_ps(&node.Maxs().x());
+    return (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(mi, hi), _mm_cmpge_ps(mx, lo))) & 7) == 7;
+}
 
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
@@ -172,6 +192,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     rb._world = this;
     rb._index = static_cast<int>(_bodies.size());
     _bodies.push_back({&rb, &rb.Transform(), nullptr, false});
+    _shots.emplace_back();
     rb._mode = Rigidbody::Mode::None;
     MarkDirty(rb);
     // Colliders below it may now belong to it.
@@ -198,9 +219,12 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     RemoveBody(rb);
     rb._mode = Rigidbody::Mode::None;
     const int i = rb._index;
+    ReleaseShot(static_cast<std::size_t>(i));
     _bodies[i] = _bodies.back();
+    _shots[i] = _shots.back();
     _bodies[i].body->_index = i;
     _bodies.pop_back();
+    _shots.pop_back();
     rb._index = -1;
     rb._world = nullptr;
 }
@@ -238,8 +262,9 @@ void PhysicsWorld::Attach(Collider& c, Rigidbody* rb) {
     if (c._attached != nullptr) {
         EraseValue(c._attached->_colliders, &c);
         if (c._attached->_index >= 0 && _bodies[c._attached->_index].shot == &c)
-            _bodies[c._attached->_index].shot = nullptr;  // found again by the next refresh
-        if (c._attached->_bodyCollider == &c) {           // the body is built on this collider's shape
+            SetShot(static_cast<std::size_t>(c._attached->_index),
+                    nullptr);                    // found again by the next refresh
+        if (c._attached->_bodyCollider == &c) {  // the body is built on this collider's shape
             RemoveBody(*c._attached);
             c._attached->_bodyCollider = nullptr;
         }
@@ -266,15 +291,20 @@ void PhysicsWorld::CheckFlags() {
     _hierarchySeen = Transform::HierarchyVersion();
     const std::size_t n = _colliders.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Far ahead only the line of the flags; nearer, once those have arrived, the rest of a
-        // collider whose shape is polled below (most colliders are shots, whose shape is not).
+        // Far ahead only the line of the flags; nearer, once those have arrived, the other lines
+        // of a collider whose shape is polled below (most colliders are shots, whose shape is not).
         if (i + prefetchFar < n) {
             __builtin_prefetch(&_colliders[i + prefetchFar].collider->isTrigger);
             if (reparented) __builtin_prefetch(_colliders[i + prefetchFar].transform);
         }
         if (i + prefetchNear < n) {
+            // Its first line, for the shape's virtual call, and its built size (the flags and the
+            // shape's own size are in the line asked for above).
             const Collider* ahead = _colliders[i + prefetchNear].collider;
-            if (ahead->_mode != Collider::Mode::Swept) PrefetchCollider(ahead);
+            if (ahead->_mode != Collider::Mode::Swept) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->_builtParams);
+            }
         }
         Collider* c = _colliders[i].collider;
         if (c->isTrigger != c->_triggerSeen ||
@@ -344,8 +374,13 @@ void PhysicsWorld::Refresh() {
     for (Rigidbody* rb : _bodiesToBuild)
         if (rb->_mode == Rigidbody::Mode::Dynamic && rb->_body == nullptr && rb->_bodyCollider != nullptr)
             RebuildBody(*rb);
+    // (a body is listed once per changed collider of it, and once more if it changed itself)
+    ++_refreshes;
     for (Rigidbody* rb : _bodiesToBuild)
-        if (rb->_world == this) UpdateSlot(*rb);
+        if (rb->_world == this && rb->_slotRefresh != _refreshes) {
+            rb->_slotRefresh = _refreshes;
+            UpdateSlot(*rb);
+        }
     _bodiesToBuild.clear();
 }
 
@@ -406,10 +441,36 @@ void PhysicsWorld::UpdateSlot(Rigidbody& rb) {
     slot.simulated = rb._body != nullptr;
     // The shot's sphere is read without a virtual call: only a SphereCollider takes this path.
     auto* only = rb._colliders.size() == 1 ? dynamic_cast<SphereCollider*>(rb._colliders[0]) : nullptr;
-    slot.shot = rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
-                        only->_mode == Collider::Mode::Swept && &only->SceneObject() == &rb.SceneObject()
-                    ? only
-                    : nullptr;
+    SetShot(static_cast<std::size_t>(rb._index), rb._mode == Rigidbody::Mode::Moved && only != nullptr &&
+                                                         only->_mode == Collider::Mode::Swept &&
+                                                         &only->SceneObject() == &rb.SceneObject()
+                                                     ? only
+                                                     : nullptr);
+}
+
+void PhysicsWorld::SetShot(std::size_t body, SphereCollider* shot) {
+    if (shot != _bodies[body].shot) ReleaseShot(body);
+    _bodies[body].shot = shot;
+}
+
+void PhysicsWorld::ReleaseShot(std::size_t body) {
+    ShotState& st = _shots[body];
+    if (!st.held) return;
+    st.held = false;
+    st.parent = nullptr;
+    _bodies[body].transform->Release(st.local);
+}
+
+void PhysicsWorld::PullShot(Rigidbody& rb, Transform& t, bool recomputing) {
+    ShotState& st = _shots[rb._index];
+    t.StoreHeld(st.local);
+    if (recomputing) st.exposed = true;
+}
+
+void PhysicsWorld::ShotSet(Rigidbody& rb, const Vector3& localPosition) {
+    ShotState& st = _shots[rb._index];
+    st.local = localPosition;
+    st.reload = true;
 }
 
 bool PhysicsWorld::BuildShape(Collider& c) {
@@ -603,9 +664,24 @@ void PhysicsWorld::SyncMoved() {
     _movedBodies.clear();
 }
 
-void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
+const PhysicsWorld::ShotParentCache& PhysicsWorld::ShotParent(const Transform& parent,
+                                                              std::uint64_t version) {
+    // Most shots hang under one pool: its matrices are copied once per version, not asked for
+    // twice per shot. (Keyed by the version too: a parent moved within the loop is a new entry.)
+    if (&parent != _shotParent.parent || version != _shotParent.version) {
+        _shotParent.parent = &parent;
+        _shotParent.version = version;
+        _shotParent.toWorld = parent.LocalToWorldMatrix();
+        _shotParent.toLocal = parent.WorldToLocalMatrix();
+    }
+    return _shotParent;
+}
+
+void PhysicsWorld::MoveShot(std::size_t body, float dt) {
     // The common case of the loop below, for a body whose one collider is a swept sphere on
     // its own object: the same arithmetic in the same order, reached without the lists.
+    const BodySlot& slot = _bodies[body];
+    ShotState& st = _shots[body];
     Rigidbody& rb = *slot.body;
     SphereCollider& c = *slot.shot;
     Transform& t = *slot.transform;
@@ -615,28 +691,73 @@ void PhysicsWorld::MoveShot(BodySlot& slot, float dt) {
     rb._force = Vector3(0);
     rb._velocity = v;
     const Vector3 delta = v * dt;
-    const Vector3 from = c.center == Vector3(0) ? t.Position() : t.TransformPoint(c.center);
-    const Vector3 s = AbsScale(t);
-    const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
+    if (c.center != Vector3(0)) {
+        // An offset sphere follows the transform's own matrix: not held.
+        ReleaseShot(body);
+        const Vector3 from = t.TransformPoint(c.center);
+        const Vector3 s = AbsScale(t);
+        const float r = std::max(c.radius * std::max({s.x, s.y, s.z}), minSize);
+        _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
+        if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
+        return;
+    }
+    // The held position is the transform's local one; the world position is what a recompute
+    // of the transform gives (its parent's matrix times the local position), and the move
+    // stores what SetPosition would (the parent's inverse times the new world position): the
+    // same values to the bit as moving the transform itself.
+    // (The parent pointer is followed only while held: a released slot's parent may be gone.)
+    Transform* parent = st.parent;
+    const bool current = st.held && !st.reload;
+    const std::uint64_t parentVersion = current && parent != nullptr ? parent->Version() : 0;
+    Vector3 from;
+    const bool reread = !current || parentVersion != st.parentVersion;
+    if (reread) {
+        // Not held yet, set by code since, or the parent moved (its scale may have changed).
+        from = t.Position();
+        const Vector3 s = AbsScale(t);
+        st.scale = std::max({s.x, s.y, s.z});
+        parent = t.Parent();
+        st.parent = parent;
+        st.parentVersion = parent != nullptr ? parent->Version() : 0;
+        st.local = t.LocalPosition();
+        st.reload = false;
+        st.exposed = true;  // just read
+        if (!st.held) {
+            t.Hold(rb);
+            st.held = true;
+        }
+    }
+    const ShotParentCache* pose = parent != nullptr ? &ShotParent(*parent, st.parentVersion) : nullptr;
+    if (!reread) from = pose != nullptr ? MulPoint(pose->toWorld, st.local) : st.local;
+    const float r = std::max(c.radius * st.scale, minSize);
     _sweeps.push_back({&c, from, from + delta, r, c._touchingAny});
-    if (delta != Vector3(0)) t.SetPosition(t.Position() + delta);
+    if (delta == Vector3(0)) return;
+    const Vector3 to = from + delta;
+    st.local = pose != nullptr ? MulPoint(pose->toLocal, to) : to;
+    // A transform nobody read since the last move is stale already: only a fresh one is told.
+    if (st.exposed) {
+        st.exposed = false;
+        t.HeldPositionChanged();
+    }
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
     _sweeps.clear();
+    _shotParent.parent = nullptr;
     const std::size_t n = _bodies.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + prefetchFar < n) {
             // A slot holds every pointer a shot's step follows: all of them are asked for at
-            // once, and of each object only the lines the step reads (the flags and motion of
-            // the body, the sphere's first line and radius, the transform's pose lines).
+            // once, and of each object only the line the step reads (the flags and motion of
+            // the body, the sphere's flags, centre and radius); the transform's pose lines only
+            // when the step reads them (a held shot's position is in its slot).
             const BodySlot& far = _bodies[i + prefetchFar];
             if (far.shot != nullptr) {
-                __builtin_prefetch(&far.body->_velocity);
-                __builtin_prefetch(&far.shot->center);
-                __builtin_prefetch(&far.shot->radius);
-                for (std::size_t at = 0; at < 192; at += 64)
-                    __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
+                __builtin_prefetch(&far.body->isKinematic);
+                __builtin_prefetch(&far.shot->isTrigger);
+                if (const ShotState& st = _shots[i + prefetchFar]; !st.held || st.reload)
+                    for (std::size_t at = 0; at < 192; at += 64)
+                        __builtin_prefetch(reinterpret_cast<const char*>(far.transform) + at);
             } else {
                 Prefetch(far.body);
             }
@@ -651,7 +772,7 @@ void PhysicsWorld::MoveBodies(float dt) {
         }
         BodySlot& slot = _bodies[i];
         if (slot.shot != nullptr) {
-            MoveShot(slot, dt);
+            MoveShot(i, dt);
             continue;
         }
         Rigidbody* rb = slot.body;
@@ -738,26 +859,37 @@ void PhysicsWorld::CollectPairs() {
 }
 
 // Bullet's own box query of the broadphase (both trees, the moving set first, each depth first
-// with the second child first, the trees' overlap test), walked here: the same candidates in
+// with the second child first, the trees' overlap test, see Overlaps), walked here: the same candidates in
 // the same order, without two virtual calls per tree and one per leaf met, 15,000 times a step.
 void PhysicsWorld::GatherCandidates(const Vector3& lo, const Vector3& hi) {
-    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(lo), ToBt(hi));
+    const __m128 boxLo = _mm_setr_ps(lo.x, lo.y, lo.z, 0.0f);
+    const __m128 boxHi = _mm_setr_ps(hi.x, hi.y, hi.z, 0.0f);
+    // The walk's stack is a plain array in _nodes (grown when a deep tree needs it): the loop
+    // runs for every node met, and a vector's checks on every push were a good part of it.
+    if (_nodes.size() < 64) _nodes.resize(64);
+    const btDbvtNode** stack = _nodes.data();
+    std::size_t capacity = _nodes.size();
+    // A child is tested before it is pushed, not after it is taken: the same nodes in the same
+    // order, without a push and a pop for each of the many that miss.
     for (const btDbvt& set : _broadphase->m_sets) {
-        if (set.m_root == nullptr) continue;
-        _nodes.clear();
-        _nodes.push_back(set.m_root);
+        if (set.m_root == nullptr || !Overlaps(set.m_root->volume, boxLo, boxHi)) continue;
+        std::size_t top = 0;
+        stack[top++] = set.m_root;
         do {
-            const btDbvtNode* node = _nodes.back();
-            _nodes.pop_back();
-            if (!Intersect(node->volume, box)) continue;
+            const btDbvtNode* node = stack[--top];
             if (node->isinternal()) {
-                _nodes.push_back(node->childs[0]);
-                _nodes.push_back(node->childs[1]);
+                if (top + 2 > capacity) {
+                    _nodes.resize(2 * capacity);
+                    stack = _nodes.data();
+                    capacity = _nodes.size();
+                }
+                if (Overlaps(node->childs[0]->volume, boxLo, boxHi)) stack[top++] = node->childs[0];
+                if (Overlaps(node->childs[1]->volume, boxLo, boxHi)) stack[top++] = node->childs[1];
             } else if (Collider* c = ColliderOf(static_cast<const btCollisionObject*>(
                            static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject))) {
                 _candidates.push_back({c, 0.0f});
             }
-        } while (!_nodes.empty());
+        } while (top > 0);
     }
 }
 
@@ -790,7 +922,15 @@ void PhysicsWorld::RunSweeps() {
     };
     for (std::size_t k = 0; k < n; ++k) {
         ahead(
-            k + prefetchFar, [](const Collider* c) { PrefetchCollider(c); },
+            k + prefetchFar,
+            [](const Collider* c) {
+                // its object, id and body, contact lists, and flags
+                __builtin_prefetch(c);
+                __builtin_prefetch(&c->_id);
+                __builtin_prefetch(&c->_touching);
+                __builtin_prefetch(&c->_touchingNext);
+                __builtin_prefetch(&c->_touchingAny);
+            },
             [](const Collider* c) {
                 __builtin_prefetch(c);
                 __builtin_prefetch(&c->_attached);

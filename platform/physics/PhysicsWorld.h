@@ -12,6 +12,12 @@
 //     (SceneObject::SendTriggerContact), once per pair: first the pairs found by the Bullet
 //     world, then the swept spheres' contacts in the order they were met along the path.
 //
+// A shot (a moved body whose one collider is a swept sphere on its own object, centred) is
+// stepped from the world's packed list: the world holds its transform's local position between
+// reads (Transform::Hold) and moves it there, so a step reads only the body's and the sphere's
+// step fields, and its transform is written only when something reads it; every read sees the
+// values a transform moved each step would have, to the bit.
+//
 // Swept spheres are not broadphase objects: they never touch one another, and a sweep is
 // exact (capsule of the path against the target shape), so a fast sphere cannot pass through
 // a trigger between two steps. A contact is delivered only while both colliders are still in
@@ -101,6 +107,22 @@ private:
         SphereCollider* shot;
         bool simulated;  // has a Bullet body
     };
+    // A shot's packed state, beside its body's slot (in _shots, at the same index: the flag
+    // pass reads the slots alone). While `held`, the world has the transform's local position
+    // (Transform::Hold) and moves it here: the step reads and writes no transform of a shot
+    // that nobody else reads. `exposed`: the transform was recomputed since the last move (so the
+    // next move must make it stale); `reload`: it was set through the transform since (scale,
+    // parent), so the next step reads it all again. `scale` is the largest axis of its lossy
+    // scale, `parent` and `parentVersion` the parent it was read under.
+    struct ShotState {
+        bool held = false;
+        bool exposed = false;
+        bool reload = false;
+        Vector3 local{0, 0, 0};
+        float scale = 1.0f;
+        Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+    };
     struct ColliderSlot {
         Collider* collider;
         Transform* transform;
@@ -122,7 +144,20 @@ private:
     void UpdateBounds(btCollisionObject& o);
     void RemoveBody(Rigidbody& rb);
     void UpdateSlot(Rigidbody& rb);
-    void MoveShot(BodySlot& slot, float dt);
+    void SetShot(std::size_t body, SphereCollider* shot);
+    void ReleaseShot(std::size_t body);
+    // A held shot's transform asks for its position, or was set by code (Rigidbody forwards).
+    void PullShot(Rigidbody& rb, Transform& t, bool recomputing);
+    void ShotSet(Rigidbody& rb, const Vector3& localPosition);
+    void MoveShot(std::size_t body, float dt);
+    // The matrices of a held shot's parent at a version of its pose.
+    struct ShotParentCache {
+        const Transform* parent = nullptr;
+        std::uint64_t version = 0;
+        glm::mat4 toWorld{1.0f};
+        glm::mat4 toLocal{1.0f};
+    };
+    const ShotParentCache& ShotParent(const Transform& parent, std::uint64_t version);
     bool BuildShape(Collider& c);
     void SyncCollider(Collider& c);
     void NoteMoved(Collider& c);
@@ -148,6 +183,7 @@ private:
     int _withBody = 0;  // broadphase objects that belong to a body (outside the withoutBody group)
     std::vector<ColliderSlot> _colliders;
     std::vector<BodySlot> _bodies;
+    std::vector<ShotState> _shots;                     // beside _bodies
     std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check
     std::vector<Collider*> _below;
     std::vector<Collider*> _detaching;  // scratch: colliders of a body that leaves                     //
@@ -157,11 +193,13 @@ private:
     std::vector<Rigidbody*> _dirtyBodies;
     std::vector<Collider*> _modeDirty;
     std::vector<Rigidbody*> _bodiesToBuild;
+    std::uint64_t _refreshes = 0;  // refreshes that updated slots (Rigidbody::_slotRefresh)
     std::vector<Collider*> _movedColliders;
     std::vector<Rigidbody*> _movedBodies;
 
+    ShotParentCache _shotParent;
     std::vector<Sweep> _sweeps;
-    std::vector<const btDbvtNode*> _nodes;  // scratch: the walk of the broadphase trees
+    std::vector<const btDbvtNode*> _nodes;  // scratch: the stack of the walk of the broadphase trees
     std::vector<Candidate> _candidates;
     std::vector<BusySweep> _busySweeps;
     std::vector<std::uint64_t> _pairs;

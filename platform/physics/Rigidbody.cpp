@@ -27,6 +27,14 @@ void Rigidbody::OnTransformChanged(platform::Transform&) {
     if (_world != nullptr && _body != nullptr) _world->NoteMoved(*this);
 }
 
+void Rigidbody::PullHeld(platform::Transform& t, bool recomputing) {
+    _world->PullShot(*this, t, recomputing);
+}
+
+void Rigidbody::OnHeldSet(platform::Transform&, const Vector3& localPosition) {
+    _world->ShotSet(*this, localPosition);
+}
+
 void Rigidbody::OnEnable() { Engine::Current().Service<PhysicsWorld>().Add(*this); }
 
 void Rigidbody::OnDisable() {

@@ -9,7 +9,9 @@
 //   shape is its first solid collider (on its own object if it has one); further colliders
 //   move with it. A body whose colliders are all triggers has nothing to push against and is
 //   moved by the world directly; its trigger spheres are swept along the path of each step
-//   (the fast small bodies: projectiles).
+//   (the fast small bodies: projectiles). A shot (such a body whose one collider is a trigger
+//   sphere on its own object) has its position held by the world between reads of its
+//   transform (Transform::Hold): the transform reads the same as if it were moved each step.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,20 +31,21 @@ class Fields;
 class Collider;
 class PhysicsWorld;
 
-class Rigidbody final : public Component, private TransformListener {
+class Rigidbody final : public Component, private TransformListener, private TransformHolder {
 public:
     Rigidbody();
     ~Rigidbody() override;
 
     static void Reflect(Fields<Rigidbody>& f);
 
-    bool isKinematic = false;
+    // The flags, the mass and the motion: an aligned 32-byte block, so in one cache line, all
+    // that a moved body's step reads of the body (PhysicsWorld asks for that line ahead).
+    alignas(32) bool isKinematic = false;
     bool useGravity = true;
 
 private:
     friend class PhysicsWorld;
     enum class Mode : std::uint8_t { None, Kinematic, Moved, Dynamic };
-    // Beside the flags and the mass, in one cache line: what a moved body's step reads.
     Mode _mode = Mode::None;
     bool _kinematicSeen = false;
 
@@ -65,6 +68,8 @@ protected:
 
 private:
     void OnTransformChanged(platform::Transform& t) override;
+    void PullHeld(platform::Transform& t, bool recomputing) override;
+    void OnHeldSet(platform::Transform& t, const Vector3& localPosition) override;
 
     PhysicsWorld* _world = nullptr;
     int _index = -1;
@@ -75,6 +80,7 @@ private:
     std::vector<Collider*> _colliders;  // live colliders attached to this body
     Collider* _bodyCollider = nullptr;  // the shape of a simulated body
     std::uint64_t _syncedVersion = 0;
+    std::uint64_t _slotRefresh = 0;  // the world's refresh that last updated its slot
     std::unique_ptr<btCompoundShape> _compound;
     std::unique_ptr<btRigidBody> _body;
 };

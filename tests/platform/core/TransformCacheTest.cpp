@@ -290,4 +290,68 @@ TEST_F(TransformCacheTest, SeveralListenersHearInTheOrderTheyCameAsTheyComeAndGo
     EXPECT_EQ(change(), (std::vector<int>{}));
 }
 
+// A holder keeps a transform's local position ahead of it (the physics step does so for its
+// shots) and moves it there, telling the transform only when it was read since the last move.
+// Every way of reading the pose sees the held value, setters hand their result to the holder,
+// and a release leaves the last held value in the transform.
+struct FakeHolder final : TransformHolder {
+    Vector3 local{0};
+    bool fresh = false;  // read since the last move
+    int sets = 0;
+    void PullHeld(Transform& t, bool recomputing) override {
+        t.StoreHeld(local);
+        if (recomputing) fresh = true;
+    }
+    void OnHeldSet(Transform&, const Vector3& localPosition) override {
+        local = localPosition;
+        ++sets;
+    }
+    void Move(Transform& t, Vector3 to) {
+        local = to;
+        if (fresh) {
+            fresh = false;
+            t.HeldPositionChanged();
+        }
+    }
+};
+
+TEST_F(TransformCacheTest, AHeldPositionIsWhatEveryReadSeesAndSettersHandItBack) {
+    Transform& hand = rig[Hand];  // under Root and Arm, with Finger below
+    FakeHolder holder;
+    holder.local = hand.LocalPosition();
+    hand.Hold(holder);
+    CountingListener heard;
+    hand.AddListener(heard);  // reads the pose
+    EXPECT_TRUE(holder.fresh);
+
+    holder.Move(hand, {3, -1, 2});
+    EXPECT_EQ(heard.calls, 1);
+    EXPECT_EQ(hand.LocalPosition(), Vector3(3, -1, 2));
+    ExpectFresh("moved once, then read");
+    holder.Move(hand, {4, 0, 0});
+    holder.Move(hand, {5, 0, 0});
+    EXPECT_EQ(heard.calls, 2) << "the second move came before any read";
+    ExpectFresh("moved twice");
+    EXPECT_EQ(rig[Finger].Position(), Compose(rig[Finger]).position) << "the child sees the held move";
+
+    const Vector3 before = holder.local;
+    hand.SetLocalEulerAngles({0, 90, 0});
+    EXPECT_EQ(holder.sets, 1);
+    EXPECT_EQ(holder.local, before) << "a rotation leaves the held position as it was";
+    hand.SetPosition({1, 1, 1});
+    EXPECT_EQ(holder.local, hand.LocalPosition());
+    EXPECT_EQ(hand.Position(), Compose(hand).position);
+    hand.SetParent(&rig[Other], true);
+    EXPECT_EQ(holder.local, hand.LocalPosition()) << "the local position that keeps the world one";
+    ExpectFresh("re-parented while held");
+
+    holder.Move(hand, {0, 2, 0});
+    hand.Release(holder.local);
+    holder.local = {9, 9, 9};
+    EXPECT_FALSE(hand.Held());
+    EXPECT_EQ(hand.LocalPosition(), Vector3(0, 2, 0)) << "released with the last held value";
+    ExpectFresh("released");
+    hand.RemoveListener(heard);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
@@ -598,6 +599,216 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    true}),
     testsupport::CaseName());
+
+// A shot's position is kept by the world between reads of its transform. Beside each shot
+// flies a twin: a plain object under a parent of the same pose, moved by this test the way a
+// transform moved by every step would be (velocity, gravity and force, then SetPosition). Read
+// at any phase and in any pattern, after code moves, rescales or re-parents it, or after it
+// stops being a shot for a while, the shot's transform reads the twin's values to the bit.
+struct Twin {
+    SceneObject* shot;
+    SceneObject* twin;
+    SceneObject* parent;
+    SceneObject* twinParent;
+    Vector3 velocity;
+    Vector3 force{0};  // added to both before each step
+};
+
+struct HeldCase {
+    std::string name;
+    int readEvery;  // compare after every n-th step (0: only at the end)
+    // Applied to both the shot's and the twin's side after the given step.
+    std::function<void(int step, SceneObject& shot, SceneObject& parent, Twin& twin)> between;
+    bool rooted = false;  // shot and twin without a parent
+    bool gravity = false;
+};
+
+class HeldShotTest : public PhysicsTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldShotTest, ShotReadsAsATransformMovedEveryStep) {
+    const HeldCase& hc = GetParam();
+    Twin tw{};
+    const auto side = [&](const char* name, SceneObject*& parent) -> SceneObject& {
+        SceneObject& o = SceneObject::Create(name);
+        SceneObject& visual = SceneObject::Create("Visual");
+        visual.Transform().SetParent(&o.Transform(), false);
+        visual.Transform().SetLocalPosition({0, 0.5f, -0.25f});
+        parent = &SceneObject::Create("Parent");
+        parent->Transform().SetPosition({0.3f, -1.7f, 2.9f});
+        parent->Transform().SetEulerAngles({5, 37, -3});
+        parent->Transform().SetLocalScale({1.5f, 0.75f, 1.25f});
+        if (!hc.rooted) o.Transform().SetParent(&parent->Transform(), false);
+        o.Transform().SetPosition({0.1f, 1.3f, -0.7f});
+        return o;
+    };
+    tw.shot = &side("Shot", tw.parent);
+    tw.twin = &side("Twin", tw.twinParent);
+    tw.velocity = {1.1f, 0.3f, 17.0f};
+    auto& rb = tw.shot->AddComponent<Rigidbody>();
+    rb.useGravity = hc.gravity;
+    rb.SetVelocity(tw.velocity);
+    auto& sphere = tw.shot->AddComponent<SphereCollider>();
+    sphere.radius = 0.1f;
+    sphere.isTrigger = true;
+    const auto expectSame = [&](int step) {
+        SCOPED_TRACE("after step " + std::to_string(step));
+        const Transform& a = tw.shot->Transform();
+        const Transform& b = tw.twin->Transform();
+        EXPECT_EQ(a.LocalPosition(), b.LocalPosition());
+        EXPECT_EQ(a.Position(), b.Position());
+        EXPECT_EQ(a.LocalToWorldMatrix(), b.LocalToWorldMatrix());
+        EXPECT_EQ(a.Children()[0]->Position(), b.Children()[0]->Position());
+        EXPECT_EQ(rb.Velocity(), tw.velocity);
+    };
+    const float dt = Time::fixedDeltaTime;
+    for (int step = 1; step <= 12; ++step) {
+        rb.AddForce(tw.force);
+        Steps(1);
+        // The twin moves when the world moves the shot: while it is live and not kinematic.
+        if (tw.shot->ActiveInHierarchy() && !rb.isKinematic) {
+            if (hc.gravity) tw.velocity += Physics::Gravity() * dt;
+            if (tw.force != Vector3(0)) tw.velocity += tw.force * (dt / std::max(rb.mass, 1e-4f));
+            Transform& t = tw.twin->Transform();
+            if (tw.velocity * dt != Vector3(0)) t.SetPosition(t.Position() + tw.velocity * dt);
+        }
+        if (hc.readEvery > 0 && step % hc.readEvery == 0) expectSame(step);
+        if (hc.between) {
+            hc.between(step, *tw.shot, *tw.parent, tw);
+            hc.between(step, *tw.twin, *tw.twinParent, tw);
+        }
+    }
+    expectSame(12);
+}
+
+// Applies `f` to each side after step `at`; the force and velocity of the pair are changed once.
+template <class F>
+std::function<void(int, SceneObject&, SceneObject&, Twin&)> At(int at, F f) {
+    return [at, f](int step, SceneObject& o, SceneObject& parent, Twin& tw) {
+        if (step == at) f(o, parent, tw);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, HeldShotTest,
+                         ::testing::Values(
+                             HeldCase{"NeverReadInFlight", 0, nullptr}, HeldCase{"ReadEveryStep", 1, nullptr},
+                             HeldCase{"ReadEveryThirdStep", 3, nullptr},
+                             HeldCase{"WithoutAParent", 2, nullptr, true},
+                             HeldCase{"UnderGravity", 0, nullptr, false, true},
+                             HeldCase{"PushedByAForce", 4,
+                                      At(2,
+                                         [](SceneObject& o, SceneObject&, Twin& tw) {
+                                             if (&o == tw.shot) tw.force = {0, 30, -5};
+                                         })},
+                             HeldCase{"MovedByCodeUnread", 0,
+                                      At(4,
+                                         [](SceneObject& o, SceneObject&, Twin&) {
+                                             o.Transform().SetPosition({-2, 0.5f, 1});
+                                         })},
+                             HeldCase{"LocalPositionSetAfterARead", 5,
+                                      At(5,
+                                         [](SceneObject& o, SceneObject&, Twin&) {
+                                             o.Transform().SetLocalPosition(o.Transform().LocalPosition() +
+                                                                            Vector3(0.5f, 0, 0));
+                                         })},
+                             HeldCase{"RotatedAndRescaled", 0,
+                                      At(3,
+                                         [](SceneObject& o, SceneObject&, Twin&) {
+                                             o.Transform().SetEulerAngles({0, 90, 0});
+                                             o.Transform().SetLocalScale({2, 2, 2});
+                                         })},
+                             HeldCase{"ParentMovedAndScaled", 0,
+                                      At(4,
+                                         [](SceneObject&, SceneObject& parent, Twin&) {
+                                             parent.Transform().SetPosition({4, 0, -1});
+                                             parent.Transform().SetLocalScale({0.5f, 2, 1});
+                                         })},
+                             HeldCase{"ReparentedKeepingItsLocalPose", 0,
+                                      At(6, [](SceneObject& o, SceneObject&,
+                                               Twin&) { o.Transform().SetParent(nullptr, false); })},
+                             HeldCase{"VelocityChangedByCode", 0,
+                                      At(3,
+                                         [](SceneObject& o, SceneObject&, Twin& tw) {
+                                             if (&o != tw.shot) return;
+                                             tw.velocity = {-3, 2, 9};
+                                             o.GetComponent<Rigidbody>()->SetVelocity(tw.velocity);
+                                         })},
+                             HeldCase{"OffCentreForAWhile", 0,
+                                      [](int step, SceneObject& o, SceneObject&, Twin& tw) {
+                                          if (&o != tw.shot) return;
+                                          if (step == 3)
+                                              o.GetComponent<SphereCollider>()->center = {0, 0.2f, 0};
+                                          if (step == 7)
+                                              o.GetComponent<SphereCollider>()->center = Vector3(0);
+                                      }},
+                             HeldCase{"KinematicForAStep", 0,
+                                      [](int step, SceneObject& o, SceneObject&, Twin& tw) {
+                                          if (&o != tw.shot) return;
+                                          if (step == 3) o.GetComponent<Rigidbody>()->isKinematic = true;
+                                          if (step == 4) o.GetComponent<Rigidbody>()->isKinematic = false;
+                                      }},
+                             HeldCase{"DisabledAndBack", 0,
+                                      [](int step, SceneObject& o, SceneObject&, Twin& tw) {
+                                          if (&o != tw.shot) return;
+                                          if (step == 4) o.SetActive(false);
+                                          if (step == 8) o.SetActive(true);
+                                      }}),
+                         testsupport::CaseName());
+
+// The radius of a shot scales with its parent: a parent widened in flight widens the sweep
+// from the next step on (a sphere of 0.1 passes the target 1 unit to the side; one of 1.0 meets it).
+TEST_F(PhysicsTest, AShotWhoseParentIsScaledInFlightSweepsAtItsNewSize) {
+    SceneObject& pool = SceneObject::Create("Pool");
+    SceneObject& shot = Projectile({0, 0, 0});
+    shot.Transform().SetParent(&pool.Transform(), true);
+    auto& target = Trigger<SphereCollider>({1.0f, 0, 6.4f});
+    target.radius = 0.1f;
+    Steps(2);
+    EXPECT_TRUE(Rec(shot).contacts.empty());
+    pool.Transform().SetLocalScale({10, 1, 1});
+    Steps(8);
+    ASSERT_EQ(Rec(shot).contacts.size(), 1u);
+    EXPECT_EQ(Rec(shot).contacts[0].other, &target);
+}
+
+// A handler that reads the shot and takes it out of the world in the middle of the contacts:
+// it reads where the step left the shot, and the shot stays there, out of the world.
+struct ReadOnContact final : Component {
+    std::vector<Vector3> seen;
+    void OnTriggerContact(Collider&) override {
+        seen.push_back(Transform().Position());
+        SceneObject().SetActive(false);
+    }
+};
+
+TEST_F(PhysicsTest, AShotReadAndDisabledInItsContactHandlerStaysWhereTheStepLeftIt) {
+    SceneObject& pool = SceneObject::Create("Pool");
+    pool.Transform().SetPosition({0, 0, 1});
+    pool.Transform().SetEulerAngles({0, 20, 0});
+    SceneObject& shot = SceneObject::Create("Shot");
+    shot.Transform().SetParent(&pool.Transform(), false);
+    shot.Transform().SetPosition({0, 0, 0});
+    auto& rb = shot.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.SetVelocity({0, 0, 40});
+    auto& s = shot.AddComponent<SphereCollider>();
+    s.radius = 0.1f;
+    s.isTrigger = true;
+    auto& reader = shot.AddComponent<ReadOnContact>();
+    auto& first = Trigger<SphereCollider>({0, 0, 4.4f}, "First");
+    first.radius = 0.2f;
+    auto& second = Trigger<SphereCollider>({0, 0, 4.6f}, "Second");  // met in the same step
+    second.radius = 0.2f;
+    Steps(10);
+    // Six steps of 0.8: the sixth meets both.
+    Transform& t = shot.Transform();
+    ASSERT_EQ(reader.seen.size(), 1u) << "out of the world after the first contact";
+    EXPECT_TRUE(Rec(second).contacts.empty()) << "its later contact is cancelled";
+    EXPECT_EQ(reader.seen[0], t.Position());
+    EXPECT_NEAR(t.Position().z, 4.8f, 1e-4f);
+    EXPECT_FALSE(t.Held());
+    Steps(3);
+    EXPECT_EQ(reader.seen[0], t.Position()) << "a disabled shot does not move";
+}
 
 TEST_F(PhysicsTest, FreeBodyFallsUnderGravityUnlessDisabled) {
     SceneObject& a = SceneObject::Create("Falls");
