@@ -68,6 +68,17 @@ void SceneObject::AskForLists() const {
     __builtin_prefetch(_transform.Children().data());
 }
 
+void SceneObject::AskForContactTakers() const {
+    unsigned takers = _contactTakers;
+    const std::size_t n = _components.size();
+    while (takers != 0) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(takers));
+        if (i >= n) return;
+        __builtin_prefetch(_components[i].get());
+        takers &= takers - 1;
+    }
+}
+
 void SceneObject::AskForSubtree(int step) const {
     if (step <= 1) {
         if (step == 0)

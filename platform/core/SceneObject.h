@@ -149,6 +149,9 @@ public:
 
     // Delivers a trigger contact to every live component of this object.
     void SendTriggerContact(Collider& other);
+    // Asks for the components a contact is delivered to (once AskForLists has had time to
+    // come): for the physics step, which knows the objects of the contacts it delivers next.
+    void AskForContactTakers() const;
     // Delivers the spawned hook to every component of this object and its children.
     void SendSpawned(Pool& pool);
 

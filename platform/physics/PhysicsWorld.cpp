@@ -986,7 +986,22 @@ void PhysicsWorld::RunSweeps() {
 }
 
 void PhysicsWorld::Deliver() {
-    for (std::size_t i = 0; i < _contacts.size(); ++i) {
+    // Each contact calls into components of two objects met nowhere else in the step (a shot's
+    // and a grower's): the objects of the contacts ahead are asked for, then their component
+    // lists, then the components that take contacts, each once the one before has come.
+    const std::size_t n = _contacts.size();
+    const auto ask = [&](std::size_t k, auto&& what) {
+        if (k >= n) return;
+        what(_contacts[k].a->SceneObject());
+        what(_contacts[k].b->SceneObject());
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        ask(i + prefetchFar, [](const SceneObject& o) {
+            __builtin_prefetch(&o);  // its flags, contact takers and lists (SceneObject's layout)
+            __builtin_prefetch(reinterpret_cast<const char*>(&o) + 64);
+        });
+        ask(i + prefetchNear, [](const SceneObject& o) { o.AskForLists(); });
+        ask(i + prefetchNear / 2, [](const SceneObject& o) { o.AskForContactTakers(); });
         const Contact& ct = _contacts[i];
         // A handler may have taken either collider out of the world.
         const auto present = [&] { return ct.a->_id == ct.idA && ct.b->_id == ct.idB; };
