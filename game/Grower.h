@@ -15,9 +15,9 @@
 //
 // Crowding: the agent's radius grows with the model's target scale, so grown growers keep
 // as far apart as their bodies are wide. Far from the player in a large crowd (NavWorld's
-// slower rate tiers) a grower keeps apart by separation alone, without avoidance. The burst takes the body's
-// colour and is
-// `_burstScale` times the effect's authored size (bigger kinds pop bigger).
+// slower rate tiers) a grower keeps apart by separation alone, without avoidance. The burst
+// takes the body's colour and is `_burstScale` times the effect's authored size (bigger kinds
+// pop bigger).
 #include <cstdint>
 #include <memory>
 

@@ -38,7 +38,7 @@ void Projectile::OnCreate() {
 }
 
 void Projectile::OnSpawned(platform::Pool& pool) {
-    if (_myPool.Get() != &pool) _myPool = &pool;  // most spawns: the same pool, no count to change
+    _myPool = &pool;
     const int n = static_cast<int>(_visuals.size());
     const int k = platform::Random::Range(0, n);
     for (int i = 0; i < n; ++i)

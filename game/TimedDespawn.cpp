@@ -35,8 +35,7 @@ float TimedDespawn::Duration() const { return _duration > 0.0f ? _duration : Lon
 float TimedDespawn::Age() const { return _clock != nullptr ? _clock->Age(*this) : _age; }
 
 void TimedDespawn::OnSpawned(platform::Pool& pool) {
-    // Most spawns come from the pool of the last one: the reference stays as it is.
-    if (_myPool.Get() != &pool) _myPool = &pool;
+    _myPool = &pool;
     _age = 0.0f;
     if (_clock != nullptr) _clock->SetAge(*this, 0.0f);
 }

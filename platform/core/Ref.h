@@ -45,13 +45,21 @@ public:
         Reset(other.Get());
     }
 
+    // Pointing a reference at the object it already holds leaves the handle's count alone:
+    // pooled objects set their pool again on every spawn, thousands of times a frame.
+    Ref& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
+
     void Reset(T* p = nullptr) {
         if (p == nullptr) {
             _handle.reset();
             _ptr = nullptr;
             return;
         }
-        _handle = static_cast<const Object*>(p)->Handle();
+        const std::shared_ptr<ObjectHandle>& handle = static_cast<const Object*>(p)->Handle();
+        if (handle != _handle) _handle = handle;
         _ptr = p;
     }
 

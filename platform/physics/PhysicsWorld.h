@@ -185,9 +185,8 @@ private:
     std::vector<BodySlot> _bodies;
     std::vector<ShotState> _shots;                     // beside _bodies
     std::uint64_t _hierarchySeen = ~std::uint64_t{0};  // Transform::HierarchyVersion() at the last check
-    std::vector<Collider*> _below;
-    std::vector<Collider*> _detaching;  // scratch: colliders of a body that leaves                     //
-                                        // scratch: colliders under a body that joins
+    std::vector<Collider*> _below;                     // scratch: colliders under a body that joins
+    std::vector<Collider*> _detaching;                 // scratch: colliders of a body that leaves
     // Entries of colliders and bodies that leave the world are blanked (nullptr).
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
